@@ -1,0 +1,30 @@
+#pragma once
+// The game's command-line options (see `embervale --help`).
+#include <optional>
+#include <string>
+
+namespace embervale::desktop {
+
+struct Options {
+    bool headless = false;
+    double seconds = 0.0;       // game seconds to run; 0 = until the window closes
+    std::string dataDir;        // writable directory; default $XDG_DATA_HOME/embervale/
+    std::string assetDir;       // asset root; default the build's asset folder
+    std::string lang;           // "ja" or "en"; empty = English
+    std::optional<unsigned long long> seed;  // scripted random source
+    std::optional<long long> clock;          // fixed wall clock start
+    std::string screenshot;     // PNG written after the last frame
+    std::string script;         // timed input file
+    bool autoplay = false;
+    std::string logFile;
+    std::string trace;          // JSON-lines run trace
+    std::string start;          // "stage:N" or "boss:N"
+    std::string configFile;     // default $XDG_CONFIG_HOME/embervale/config.toml
+    int scale = 2;              // window pixels per design unit
+};
+
+/// Fills `options` from argv. Returns an exit code when the program should stop now
+/// (--help, a bad flag), nothing when it should run.
+std::optional<int> parseCommandLine(int argc, char** argv, Options& options);
+
+}  // namespace embervale::desktop

@@ -1,0 +1,121 @@
+#include "engine/io/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSeparator(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() : assetRoot_("assets"), writablePath_("./") {}
+
+void FileUtils::setAssetRoot(const std::string& root) { assetRoot_ = root; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSeparator(dir);
+    std::error_code ec;
+    fs::create_directories(writablePath_, ec);
+    if (ec) {
+        ENG_LOGE("FileUtils: cannot create the writable directory %s: %s", writablePath_.c_str(),
+                 ec.message().c_str());
+    }
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name[0] == '/') return isRegularFile(name) ? name : std::string();
+    std::string root = withSeparator(assetRoot_);
+    for (const auto& sub : searchPaths_) {
+        std::string candidate = root + withSeparator(sub) + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = root + name;
+    return isRegularFile(candidate) ? candidate : std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+    return !fullPathForFilename(path).empty();
+}
+
+std::optional<std::string> FileUtils::getFileData(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        ENG_LOGW("FileUtils: %s not found under %s (search paths and root)", name.c_str(),
+                 assetRoot_.c_str());
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ENG_LOGW("FileUtils: cannot read %s", path.c_str());
+        return std::nullopt;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ENG_LOGE("FileUtils: cannot write %s: %s", temp.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ENG_LOGE("FileUtils: cannot replace %s: %s", path.c_str(), strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+}  // namespace eng

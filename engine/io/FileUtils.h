@@ -1,0 +1,45 @@
+#pragma once
+// Finds asset files through the search paths and reads them; knows the writable directory.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    /// The root of the asset tree (a directory). Relative names are resolved against it.
+    void setAssetRoot(const std::string& root);
+    const std::string& getAssetRoot() const { return assetRoot_; }
+
+    /// Sub-folders of the asset root tried first, in order, before the root itself.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    /// The app's private persistent directory; always ends with a separator. Created on set.
+    void setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const { return writablePath_; }
+
+    /// Full path of an asset: "<root>/<search path>/<name>" for the first search path holding
+    /// it, then "<root>/<name>". Absolute names are kept. Empty when the file is nowhere.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    /// True when `path` (absolute, or an asset name) names an existing regular file.
+    bool isFileExist(const std::string& path) const;
+
+    /// The whole file, or nothing when it is missing or unreadable (logged with its name).
+    std::optional<std::string> getFileData(const std::string& name) const;
+
+    /// Writes `data` to `path` atomically: temp file, fsync, rename, fsync of the directory.
+    static bool writeFileAtomically(const std::string& path, const std::string& data);
+
+private:
+    FileUtils();
+    std::string assetRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng
