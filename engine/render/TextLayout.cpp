@@ -62,6 +62,8 @@ void wrapParagraph(const Measurer& m, const std::u32string& paragraph, const Tex
         } else {
             rest = std::u32string(1, c);
         }
+        size_t last = line.find_last_not_of(U' ');
+        line.erase(last == std::u32string::npos ? 0 : last + 1);
         lines.push_back(line);
         // Spaces a wrap moves to the start of the next line are not shown.
         size_t first = rest.find_first_not_of(U' ');

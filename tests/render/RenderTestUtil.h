@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
 
 namespace rendertest {
