@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "data/AppToAppManager.h"
 #include "data/ArmData.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMaster.h"
@@ -21,6 +22,7 @@
 #include "data/ItemMasterManager.h"
 #include "data/PlayerParameterManager.h"
 #include "data/PlayerPrameter.h"
+#include "data/PresentManager.h"
 #include "data/SystemParameter.h"
 #include "data/SystemParameterManager.h"
 #include "engine/audio/AudioEngine.h"
@@ -205,6 +207,10 @@ void MasterDataSeeder::seedTables() {
     seedArms();
     seedItems();
     seedCharacters();
+    // The online tables have no master file; the server's answers fill them later. Making
+    // their managers here creates them, so the first start leaves every table in place.
+    PresentManager::create();
+    AppToAppManager::create();
 }
 
 void MasterDataSeeder::preloadMedia() {

@@ -13,7 +13,8 @@ public:
     /// EnemyData, ArmMaster, ArmData (from ArmMaster.csv; only the first weapon owned),
     /// ItemMaster, ItemData (from ItemMaster.csv), CharacterMaster, CharacterData (from
     /// CharacterMaster.csv; only the first companion unlocked). A row with fewer fields than
-    /// its table needs is skipped with a log line naming the file and the row.
+    /// its table needs is skipped with a log line naming the file and the row. The online
+    /// tables (Present, AppToApp) are created empty.
     static void seedTables();
 
     /// Preloads the four pieces of music and every sound effect, adds the five atlases to the
