@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/UiSupport.h"
 
