@@ -30,16 +30,21 @@ SDL_Color toSDL(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
-    : renderer_(renderer), surface_(surface), window_(window), serial_(gNextSerial++) {
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window,
+                   Size designSize, bool makeCurrent)
+    : renderer_(renderer),
+      surface_(surface),
+      window_(window),
+      serial_(gNextSerial++),
+      public_(makeCurrent) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Target screen;
     screen.pixelWidth = w;
     screen.pixelHeight = h;
-    screen.designSize = Size(kDesignWidth, kDesignHeight);
-    screen.scaleX = static_cast<float>(w) / kDesignWidth;
-    screen.scaleY = static_cast<float>(h) / kDesignHeight;
+    screen.designSize = designSize;
+    screen.scaleX = static_cast<float>(w) / designSize.width;
+    screen.scaleY = static_cast<float>(h) / designSize.height;
     targets_.push_back(screen);
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
@@ -65,11 +70,13 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
         ENG_LOGE("Renderer: cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, window));
+    return std::unique_ptr<Renderer>(
+        new Renderer(renderer, nullptr, window, Size(kDesignWidth, kDesignHeight), true));
 }
 
-std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
-    if (pixelWidth <= 0 || pixelHeight <= 0) {
+std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHeight,
+                                                     Size designSize, bool makeCurrent) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || designSize.width <= 0 || designSize.height <= 0) {
         ENG_LOGE("Renderer: offscreen size %dx%d is not drawable", pixelWidth, pixelHeight);
         return nullptr;
     }
@@ -86,12 +93,16 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHei
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, nullptr));
+    return std::unique_ptr<Renderer>(
+        new Renderer(renderer, surface, nullptr, designSize, makeCurrent));
 }
 
 Renderer* Renderer::getCurrent() {
     auto& live = liveRenderers();
-    return live.empty() ? nullptr : live.back();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        if ((*it)->public_) return *it;
+    }
+    return nullptr;
 }
 
 bool Renderer::isAlive(uint64_t serial) {
