@@ -28,6 +28,16 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 SDL_Color toSDL(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+// True when the picture's horizontal runs along the quad's vertical edge or the other way
+// round: the quad shows its texture turned by a quarter (a rotated atlas frame, or a mirrored
+// node turned 90 degrees).
+bool turnsTexture(const Quad& q) {
+    Vec2 edge = q.br - q.bl, uv = q.uvBr - q.uvBl;
+    bool edgeHorizontal = std::fabs(edge.x) >= std::fabs(edge.y);
+    bool uvHorizontal = std::fabs(uv.x) >= std::fabs(uv.y);
+    return edgeHorizontal != uvHorizontal;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window,
@@ -183,8 +193,17 @@ void Renderer::drawQuad(Texture2D* texture, const Quad& q, BlendMode blend) {
     add(q.br, q.uvBr);
     add(q.tl, q.uvTl);
     add(q.tr, q.uvTr);
-    const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : quadIndices) indices_.push_back(base + i);
+    if (texture && turnsTexture(q)) {
+        // SDL's software path draws a pair of triangles that form an upright rectangle as a
+        // rectangle copy, which cannot turn the picture a quarter: it comes out transposed.
+        // Four triangles around the centre take SDL's general triangle path instead.
+        add((q.bl + q.tr) * 0.5f, (q.uvBl + q.uvTr) * 0.5f);
+        const int fanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+        for (int i : fanIndices) indices_.push_back(base + i);
+    } else {
+        const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
+        for (int i : quadIndices) indices_.push_back(base + i);
+    }
     ++stats_.quads;
 }
 

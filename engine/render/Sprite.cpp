@@ -66,7 +66,7 @@ bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
 
 bool Sprite::initWithTexture(Texture2D* texture) {
     if (!texture) return false;
-    return initWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+    return initWithTexture(texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
@@ -88,7 +88,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* texture) {
     texture_ = texture;
-    if (texture && !hasRect_) setTextureRect(Rect(Vec2(), texture->getContentSize()));
+    if (texture && !hasRect_) setTextureRect(Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
