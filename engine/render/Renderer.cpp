@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 namespace {
@@ -148,6 +149,12 @@ void Renderer::beginFrame(Color4B clearColor) {
 void Renderer::endFrame() {
     flush();
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::drawScene(Node* root) {
+    beginFrame(Color4B(0, 0, 0, 255));
+    if (root) root->visit(*this, AffineTransform());
+    endFrame();
 }
 
 void Renderer::clear(Color4B color) {

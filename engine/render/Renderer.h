@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class Node;
 class Texture2D;
 
 /// How a quad's colour meets what is under it.
@@ -79,6 +80,8 @@ public:
     void beginFrame(Color4B clearColor = Color4B(0, 0, 0, 255));
     /// Sends what is queued and, on a window, shows the frame.
     void endFrame();
+    /// One whole frame: beginFrame (black), `root` visited from the world origin, endFrame.
+    void drawScene(Node* root);
     /// Fills the whole current target with `color` (no blending).
     void clear(Color4B color);
 

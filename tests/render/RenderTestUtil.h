@@ -16,6 +16,10 @@ namespace rendertest {
 
 using PixelFn = std::function<eng::Color4B(int x, int y)>;
 
+/// A tiny bitmap font (page "tiny.png", 64 x 16): A, B, V, ? advance 10 px, space 6, the kana
+/// U+3042 and U+3044 12; line height 16; kerning A-V -2.
+extern const char* const kTinyFont;
+
 /// Writes a w x h PNG whose pixel (x, y) (y down, as in the file) is fn(x, y).
 void writePng(const std::string& path, int w, int h, const PixelFn& fn);
 void writeText(const std::string& path, const std::string& text);
