@@ -1,0 +1,176 @@
+#include "app/GameController.h"
+
+#include <cmath>
+
+#include "app/LanguageCode.h"
+#include "data/MasterDataSeeder.h"
+#include "engine/base/Log.h"
+#include "engine/base/Platform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+
+GameController* GameController::sharedInstance() {
+    // Never released: the controller lives for the whole process.
+    static GameController* instance = new GameController();
+    return instance;
+}
+
+GameController::~GameController() = default;
+
+namespace {
+// Overlay, arrow and alerts sit above everything else of the screen they are added to.
+constexpr int kTopZ = 999;
+}  // namespace
+
+eng::LayerColor* GameController::getBlackLayer() const { return blackLayer_.get(); }
+void GameController::setBlackLayer(eng::LayerColor* layer) { blackLayer_ = layer; }
+
+// ---------------------------------------------------------------------------------------------
+// Screens.
+
+eng::Node* GameController::getRunningScene() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return nullptr;
+    return scene->getChildren().back().get();
+}
+
+eng::Rect GameController::getViewRect(eng::Node* node) {
+    eng::Vec2 p = node->convertToWorldSpace(eng::Vec2(0, 0));
+    float sx = node->getScaleX();
+    float sy = node->getScaleY();
+    for (eng::Node* up = node->getParent(); up; up = up->getParent()) {
+        sx *= up->getScaleX();
+        sy *= up->getScaleY();
+    }
+    const eng::Size& size = node->getContentSize();
+    // A mirrored node's local origin is its right (or top) edge on screen.
+    if (sx < 0) {
+        p.x += sx * size.width;
+        sx = -sx;
+    }
+    if (sy < 0) {
+        p.y += sy * size.height;
+        sy = -sy;
+    }
+    return eng::Rect(p.x, p.y, sx * size.width, sy * size.height);
+}
+
+void GameController::showBlack(eng::Node* node) {
+    removeBlack();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::LayerColor* veil =
+        eng::LayerColor::create(eng::Color4B(155, 155, 155, 100), win.width, win.height);
+    veil->setPosition(0, 0);
+    node->addChild(veil, kTopZ);
+    setBlackLayer(veil);
+}
+
+void GameController::removeBlack() {
+    if (!blackLayer_) return;
+    blackLayer_->removeFromParent();
+    setBlackLayer(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progression formulas. Every operation is written out step by step in the order the results
+// depend on: reordering a multiplication or dividing before multiplying changes the integers
+// the screens show.
+
+int GameController::times(int n) { return (n + 4) / 5; }
+
+int64_t GameController::playerNextLevelExp(int level) {
+    const int m = level + 1;
+    double exp = std::pow(static_cast<double>(m), 1.4);
+    exp = exp * 30.0;
+    exp = exp * static_cast<double>(times(m));
+    return static_cast<int64_t>(exp);
+}
+
+int64_t GameController::playerHitPoint(int level) {
+    return static_cast<int64_t>(std::pow(static_cast<double>(level + 1), 1.2) * 30.0);
+}
+
+int64_t GameController::armBaseAttack(int n) {
+    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 3.0);
+}
+
+int64_t GameController::armBaseLevelUpGold(int n) {
+    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 10.0);
+}
+
+int64_t GameController::armAtack(int level, int atackPoint) {
+    // Multiply first, then divide: the attack point is a factor in tenths.
+    return armBaseAttack(level + 1) * static_cast<int64_t>(atackPoint) / 10;
+}
+
+int64_t GameController::armNextLevelGold(int level, int defaultGold) {
+    return armBaseLevelUpGold(level + 1) * static_cast<int64_t>(defaultGold) / 10;
+}
+
+int64_t GameController::armCompositeGold(int /*composite*/, int /*defaultGold*/) { return 30000; }
+
+int64_t GameController::characterNextLevelGold(int level, int base) {
+    const int m = level + 1;
+    double gold = static_cast<double>(base) * std::pow(static_cast<double>(m), 1.618);
+    gold = gold * static_cast<double>(m);
+    gold = gold * static_cast<double>(times(m));
+    return static_cast<int64_t>(gold);
+}
+
+int GameController::characterSkillNum(int level) { return level + 1; }
+
+int64_t GameController::treasureGold(int stageIndex) {
+    // The first stage would pay nothing with armBaseLevelUpGold(0).
+    const int64_t base = stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
+    const uint32_t k = eng::platform::arc4random() % 11u;
+    // The factor goes through single precision twice (k, then the sum); the product is a
+    // single-precision multiplication. Doing any of it in double changes some results by one.
+    const float factor = static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
+    const float gold = static_cast<float>(base * 100) * factor;
+    return static_cast<int64_t>(gold);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data and language.
+
+void GameController::initData() { MasterDataSeeder::initData(); }
+
+const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
+
+// ---------------------------------------------------------------------------------------------
+// Host launchers. Seam: the launchers of the host bridge are not on this branch yet, so every
+// wrapper only notes what it would forward.
+
+namespace {
+void launcherMissing(const char* what) {
+    ENG_LOGD("%s: the host launchers are not built yet; nothing is sent", what);
+}
+}  // namespace
+
+void GameController::postTweet(const std::string&, const std::string&) { launcherMissing("postTweet"); }
+void GameController::postSNS(const std::string&, const std::string&) { launcherMissing("postSNS"); }
+void GameController::postScore(int64_t, const std::string&) { launcherMissing("postScore"); }
+void GameController::showScore(const std::string& leaderboardId) {
+    ENG_LOGD("showScore %s", leaderboardId.c_str());
+    launcherMissing("showScore");
+}
+void GameController::showAppC() { launcherMissing("showAppC"); }
+void GameController::showGameFeat() { launcherMissing("showGameFeat"); }
+void GameController::showAppliPromotion() { launcherMissing("showAppliPromotion"); }
+void GameController::showBead() { launcherMissing("showBead"); }
+void GameController::showAst(float, int) { launcherMissing("showAst"); }
+void GameController::openUrl(const std::string&) { launcherMissing("openUrl"); }
+void GameController::openAppStore(const std::string&) { launcherMissing("openAppStore"); }
+bool GameController::isInsalled(const std::string&) {
+    launcherMissing("isInsalled");
+    return false;
+}
+std::string GameController::getAppVersion() {
+    launcherMissing("getAppVersion");
+    return {};
+}
+void GameController::trackEvent(const std::string&, const std::string&, const std::string&) {
+    launcherMissing("trackEvent");
+}
+void GameController::trackPageView(const std::string&) { launcherMissing("trackPageView"); }
