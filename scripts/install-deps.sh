@@ -13,6 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev
   openjdk-17-jdk-headless
   xvfb xauth
+  xdg-utils
 )
 
 missing=()

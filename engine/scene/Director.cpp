@@ -46,11 +46,11 @@ Scene* Director::getRunningScene() const {
     return root_.get();
 }
 
-void Director::exitScene(Scene* scene) {
+void Director::exitScene(Scene* scene, bool exitAlreadyStarted) {
     if (!scene) return;
     scene->setFrozenRecursively(false);
     if (scene->isRunning()) {
-        scene->onExitTransitionDidStart();
+        if (!exitAlreadyStarted) scene->onExitTransitionDidStart();
         scene->onExit();
     }
     scene->cleanup();
@@ -86,7 +86,8 @@ void Director::finishTransition(TransitionScene* transition) {
     if (transition != transition_) return;
     RefPtr<TransitionScene> keep(transition);
     RefPtr<Scene> in = transition->getInScene();
-    exitScene(transition->getOutScene());
+    // The outgoing scene got onExitTransitionDidStart when the transition began.
+    exitScene(transition->getOutScene(), true);
     transition_ = nullptr;
     if (transition->isRunning()) transition->onExit();
     transition->cleanup();
@@ -155,7 +156,7 @@ void Director::reset() {
     if (transition_) {
         RefPtr<TransitionScene> transition(transition_);
         transition_ = nullptr;
-        exitScene(transition->getOutScene());
+        exitScene(transition->getOutScene(), true);
         exitScene(transition->getInScene());
         exitScene(transition.get());
         transition->releaseScenes();

@@ -101,7 +101,7 @@ private:
 
     void setNextScene();
     void startTransition(TransitionScene* transition);
-    void exitScene(Scene* scene);
+    void exitScene(Scene* scene, bool exitAlreadyStarted = false);
     void runFrameStartHooks();
     void drainPool();
 
