@@ -111,6 +111,10 @@ void Director::removeFrameStartHook(int id) {
     }
 }
 
+bool Director::hasFrameStartHook(int id) const {
+    return std::any_of(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h->id == id && !h->dead; });
+}
+
 void Director::runFrameStartHooks() {
     bool anyDead = false;
     for (size_t i = 0, n = hooks_.size(); i < n; ++i) {

@@ -172,8 +172,13 @@ TEST_F(SceneTest, FrameStartHooksRunFirstAndCanRemoveThemselves) {
         director()->removeFrameStartHook(id);
     });
     director()->setDrawFunction([&](Scene*) { order.push_back("draw"); });
+    EXPECT_TRUE(director()->hasFrameStartHook(id));
     frames(2);
     EXPECT_EQ(order, (std::vector<std::string>{"hook", "update", "draw", "update", "draw"}));
+    EXPECT_FALSE(director()->hasFrameStartHook(id));
+    int kept = director()->addFrameStartHook([] {});
+    director()->reset();
+    EXPECT_FALSE(director()->hasFrameStartHook(kept)) << "reset drops hooks";
 }
 
 TEST_F(SceneTest, DrawOnlyWhenAskedWhenNotDrawingEveryFrame) {
