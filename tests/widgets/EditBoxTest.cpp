@@ -108,7 +108,7 @@ TEST_F(EditBoxTest, MaximumLengthCountsCharactersNotBytes) {
     const Case cases[] = {
         {"あいうえおかきくけこ", "あいうえおかきく"},  // 10 characters of 3 bytes: 8 kept
         {"abcdefghij", "abcdefgh"},
-        {"abcあいうえおかき", "abcあいうえ"},
+        {"abcあいうえおかき", "abcあいうえお"},
         {"\xF0\x9F\x98\x80" "1234567890", "\xF0\x9F\x98\x80" "1234567"},  // a 4-byte character
     };
     for (const auto& c : cases) {
