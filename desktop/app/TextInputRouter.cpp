@@ -34,10 +34,16 @@ bool routeTextInputEvent(const SDL_Event& event) {
             return true;
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE: box->deleteBackward(); return true;
+                case SDLK_BACKSPACE:
+                    box->deleteBackward();
+                    return true;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: box->returnKey(); return true;
-                case SDLK_ESCAPE: box->endEditing(); return true;
+                case SDLK_KP_ENTER:
+                    box->returnKey();
+                    return true;
+                case SDLK_ESCAPE:
+                    box->endEditing();
+                    return true;
                 case SDLK_v:
                     if ((event.key.keysym.mod & KMOD_CTRL) == 0) return false;
                     if (char* text = SDL_GetClipboardText()) {
@@ -45,9 +51,11 @@ bool routeTextInputEvent(const SDL_Event& event) {
                         SDL_free(text);
                     }
                     return true;
-                default: return false;
+                default:
+                    return false;
             }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Feeds the desktop keyboard to the edit box that has the keyboard: SDL text input events become
-// typed text, Backspace deletes, Enter is the return key, Escape puts the keyboard away, Ctrl+V pastes. Text
-// input is switched on only while an edit box is editing, so the keys mean nothing to SDL's IME
-// otherwise.
+// typed text, Backspace deletes, Enter is the return key, Escape puts the keyboard away, Ctrl+V
+// pastes. Text input is switched on only while an edit box is editing, so the keys mean nothing to
+// SDL's IME otherwise.
 union SDL_Event;
 
 namespace embervale::desktop {

@@ -8,7 +8,7 @@
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     /// Called with the activated item as sender.
     using Callback = std::function<void(Ref* sender)>;
 
@@ -44,7 +44,7 @@ public:
     /// ancestor's transform applied).
     bool containsWorldPoint(const Vec2& world);
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;

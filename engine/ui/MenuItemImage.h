@@ -9,20 +9,19 @@
 namespace eng {
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  Callback callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, Callback callback = nullptr);
     template <class T>
-    static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 T* target, void (T::*handler)(Ref*)) {
+    static MenuItemImage* create(const std::string& normal, const std::string& selected, T* target,
+                                 void (T::*handler)(Ref*)) {
         return create(normal, selected, std::string(), target, handler);
     }
     template <class T>
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, T* target,
-                                 void (T::*handler)(Ref*)) {
+                                 const std::string& disabled, T* target, void (T::*handler)(Ref*)) {
         MenuItemImage* item = create(normal, selected, disabled);
         if (item) item->setTarget(target, handler);
         return item;

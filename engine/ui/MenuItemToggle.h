@@ -10,7 +10,7 @@
 namespace eng {
 
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     static MenuItemToggle* create(Callback callback, std::initializer_list<MenuItem*> items);
     static MenuItemToggle* create(Callback callback, const std::vector<MenuItem*>& items);
     template <class T>
@@ -37,7 +37,7 @@ public:
     /// Enables or disables every sub-item with the toggle.
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     std::vector<RefPtr<MenuItem>> subItems_;
     unsigned selectedIndex_ = 0;
     bool hasShownItem_ = false;

@@ -1,9 +1,8 @@
 // The edit box driven by injected touches and keys: focus by tap, typing, maximum length in
 // characters, delegate events in order, single line versus multi-line, and the desktop router
 // that turns SDL keyboard events into those calls.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -37,7 +36,7 @@ struct Recorder : EditBoxDelegate {
 using Events = std::vector<std::string>;
 
 class EditBoxTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         std::string assets = dataDir() + "assets";
@@ -109,7 +108,10 @@ TEST_F(EditBoxTest, MaximumLengthCountsCharactersNotBytes) {
         {"あいうえおかきくけこ", "あいうえおかきく"},  // 10 characters of 3 bytes: 8 kept
         {"abcdefghij", "abcdefgh"},
         {"abcあいうえおかき", "abcあいうえお"},
-        {"\xF0\x9F\x98\x80" "1234567890", "\xF0\x9F\x98\x80" "1234567"},  // a 4-byte character
+        {"\xF0\x9F\x98\x80"
+         "1234567890",
+         "\xF0\x9F\x98\x80"
+         "1234567"},  // a 4-byte character
     };
     for (const auto& c : cases) {
         box_->setText("");
@@ -148,7 +150,10 @@ TEST_F(EditBoxTest, TypedTextIsCleanedForTheBoxMode) {
     const Case cases[] = {
         {EditBox::InputMode::SingleLine, "ab\ncd\r\te", "abcde"},
         {EditBox::InputMode::SingleLine, "a\xFF\xC3(b\xE3\x81", "a(b"},  // broken UTF-8 dropped
-        {EditBox::InputMode::SingleLine, "\xC0\xAF" "c", "c"},          // overlong '/'
+        {EditBox::InputMode::SingleLine,
+         "\xC0\xAF"
+         "c",
+         "c"},  // overlong '/'
         {EditBox::InputMode::Numeric, "1a2.3", "123"},
         {EditBox::InputMode::Decimal, "1a2.3", "12.3"},
         {EditBox::InputMode::Any, "ab\ncd", "ab\ncd"},
