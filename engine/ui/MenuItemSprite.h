@@ -10,9 +10,9 @@ class MenuItemSprite : public MenuItem {
   public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   Callback callback = nullptr);
-    template <class T>
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, T* target,
-                                  void (T::*handler)(Ref*)) {
+    template <class Target, class Owner, class Arg>
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Target* target,
+                                  void (Owner::*handler)(Arg*)) {
         MenuItemSprite* item = create(normal, selected, disabled);
         if (item) item->setTarget(target, handler);
         return item;

@@ -13,8 +13,8 @@ class MenuItemToggle : public MenuItem {
   public:
     static MenuItemToggle* create(Callback callback, std::initializer_list<MenuItem*> items);
     static MenuItemToggle* create(Callback callback, const std::vector<MenuItem*>& items);
-    template <class T>
-    static MenuItemToggle* create(T* target, void (T::*handler)(Ref*),
+    template <class Target, class Owner, class Arg>
+    static MenuItemToggle* create(Target* target, void (Owner::*handler)(Arg*),
                                   std::initializer_list<MenuItem*> items) {
         MenuItemToggle* toggle = create(Callback(), items);
         if (toggle) toggle->setTarget(target, handler);

@@ -260,6 +260,12 @@ TEST_F(MenuTest, ItemPicturesFollowEnabledAndSelectedStates) {
         }
     }
     EXPECT_EQ(MenuItemSprite::create(nullptr, box(1, 1)), nullptr);
+    // One node given for two states stays the normal picture only.
+    Node* shared = box(30, 20);
+    MenuItemSprite* item = MenuItemSprite::create(shared, shared);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 1u);
 }
 
 TEST_F(MenuTest, ItemPicturesDoNotAnswerToTheCallersTags) {
@@ -283,7 +289,11 @@ TEST_F(MenuTest, DisabledItemIsNeitherSelectedNorActivated) {
 
 struct Target : Ref {
     void pressed(Ref* sender) { senders.push_back(sender); }
+    void pressedItem(MenuItem* item) { items.push_back(item); }
+    void pressedToggle(MenuItemToggle* toggle) { toggles.push_back(toggle); }
     std::vector<Ref*> senders;
+    std::vector<MenuItem*> items;
+    std::vector<MenuItemToggle*> toggles;
 };
 
 TEST_F(MenuTest, TargetAndHandlerPairIsCalledWithTheItem) {
@@ -293,9 +303,27 @@ TEST_F(MenuTest, TargetAndHandlerPairIsCalledWithTheItem) {
         MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressed);
     item->setPosition(Vec2(100, 100));
     menu_->addChild(item);
+    MenuItemSprite* typed =
+        MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressedItem);
+    typed->setPosition(Vec2(200, 100));
+    menu_->addChild(typed);
+    MenuItemToggle* toggle = MenuItemToggle::create(target.get(), &Target::pressedToggle,
+                                                    {MenuItemSprite::create(box(40, 40), nullptr)});
+    toggle->setPosition(Vec2(100, 200));
+    menu_->addChild(toggle);
+    // A handler for a type the item is not gets null rather than a wrong pointer.
+    MenuItemSprite* wrong =
+        MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressedToggle);
+    wrong->setPosition(Vec2(200, 200));
+    menu_->addChild(wrong);
+
     tap(Vec2(100, 100));
-    ASSERT_EQ(target->senders.size(), 1u);
-    EXPECT_EQ(target->senders[0], item);
+    tap(Vec2(200, 100));
+    tap(Vec2(100, 200));
+    tap(Vec2(200, 200));
+    EXPECT_EQ(target->senders, std::vector<Ref*>{item});
+    EXPECT_EQ(target->items, std::vector<MenuItem*>{typed});
+    EXPECT_EQ(target->toggles, (std::vector<MenuItemToggle*>{toggle, nullptr}));
 }
 
 // ---- toggles ----
