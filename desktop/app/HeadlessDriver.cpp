@@ -30,11 +30,13 @@ int runHeadless(const Options& options) {
     auto oldTerm = std::signal(SIGTERM, requestStop);
     auto started = std::chrono::steady_clock::now();
     long ran = 0;
-    for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran) director->mainLoop(kHeadlessStep);
+    for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran)
+        director->mainLoop(kHeadlessStep);
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ENG_LOGI("headless: %ld frames, %.2f s of game time in %.3f s", ran, director->getTotalTime(), wall);
+    ENG_LOGI("headless: %ld frames, %.2f s of game time in %.3f s", ran, director->getTotalTime(),
+             wall);
     return 0;
 }
 
