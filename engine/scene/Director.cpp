@@ -133,6 +133,7 @@ void Director::mainLoop(float dt) {
         drainPool();
         return;
     }
+    if (!(dt >= 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing
     if (next_) setNextScene();
     totalTime_ += dt;
     ++frameCount_;

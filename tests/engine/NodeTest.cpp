@@ -10,6 +10,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "support/HeadlessFixture.h"
 
@@ -306,6 +307,38 @@ TEST_F(NodeTest, TreeChangesFromInsideCallbacksAreSafe) {
     EXPECT_EQ(tagsOf(holder), (std::vector<int>{5, 1, 77}));
     EXPECT_EQ(holder->getChildByTag(1)->getPositionX(), 3);
     EXPECT_EQ(holder->getChildByTag(5)->getPositionX(), 3);
+}
+
+class Updater : public Node {
+  public:
+    std::function<void()> onUpdate;
+    int updates = 0;
+    void update(float) override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(NodeTest, PerFrameUpdatesMayRemoveThemselvesAndNodesNotYetUpdated) {
+    Scene* scene = runScene();
+    auto* first = createWithInit<Updater>();
+    auto* second = createWithInit<Updater>();
+    auto* third = createWithInit<Updater>();
+    for (Updater* u : {first, second, third}) {
+        scene->addChild(u);
+        u->scheduleUpdate();
+    }
+    RefPtr<Updater> keepSecond(second);
+    first->onUpdate = [&] {
+        second->removeFromParent();  // not updated yet this frame: it must not be
+        first->removeFromParent();
+        scene->reorderChild(third, -3);
+        scene->addChild(Node::create(), 0, 99);
+    };
+    frames(2);
+    EXPECT_EQ(second->updates, 0);
+    EXPECT_EQ(third->updates, 2);
+    EXPECT_EQ(tagsOf(scene), (std::vector<int>{third->getTag(), 99}));
 }
 
 TEST_F(NodeTest, ANodeRemovingItselfFromItsOwnCallbackSurvivesTheCall) {
