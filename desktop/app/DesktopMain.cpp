@@ -7,6 +7,7 @@
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/WindowHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -56,10 +57,9 @@ void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f)
 void shutDownDirector() { eng::Director::getInstance()->reset(); }
 
 int runGame(const Options& options) {
-    if (!options.headless) {
-        ENG_LOGW("this build has no window yet; running headless instead");
-    }
-    return runHeadless(options);
+    if (options.headless) return runHeadless(options);
+    WindowHost host(options);
+    return host.run();
 }
 
 }  // namespace
