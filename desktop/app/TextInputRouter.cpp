@@ -7,8 +7,6 @@
 namespace embervale::desktop {
 
 void installTextInputRouter() {
-    // SDL starts with text input on; keys should be plain keys until a box takes them.
-    SDL_StopTextInput();
     eng::EditBox::setKeyboardHandler([](eng::EditBox* editing) {
         if (editing) {
             SDL_StartTextInput();
@@ -25,7 +23,11 @@ void uninstallTextInputRouter() {
 
 bool routeTextInputEvent(const SDL_Event& event) {
     eng::EditBox* box = eng::EditBox::getEditingBox();
-    if (!box) return false;
+    if (!box) {
+        // SDL switches text input on when its video starts; keep it off while nobody types.
+        if (SDL_IsTextInputActive()) SDL_StopTextInput();
+        return false;
+    }
     switch (event.type) {
         case SDL_TEXTINPUT:
             box->insertText(event.text.text);

@@ -7,8 +7,7 @@ union SDL_Event;
 
 namespace embervale::desktop {
 
-/// Connects edit boxes to SDL's text input (and switches it off until a box asks). Call once
-/// after the window exists.
+/// Connects edit boxes to SDL's text input: it is switched on while a box edits, off otherwise.
 void installTextInputRouter();
 /// Disconnects (before the window goes).
 void uninstallTextInputRouter();

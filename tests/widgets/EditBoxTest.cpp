@@ -10,6 +10,8 @@
 
 #include "WidgetTestUtil.h"
 #include "desktop/app/TextInputRouter.h"
+#include "desktop/app/WindowHost.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"
 #include "engine/render/LabelBMFont.h"
@@ -274,6 +276,45 @@ TEST_F(EditBoxTest, DesktopKeyboardReachesTheEditingBoxOnly) {
     EXPECT_TRUE(routeTextInputEvent(keyEvent(SDLK_ESCAPE)));  // puts the keyboard away
     EXPECT_FALSE(box_->isEditing());
     EXPECT_EQ(recorder_.events.back(), "end");
+}
+
+class BackCounter : public Layer {
+  public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+// The window host as the program sets it up: the router sees events first, so Escape while
+// typing puts the keyboard away instead of acting as the back key.
+TEST_F(EditBoxTest, WindowHostSendsClicksToTheBoxAndKeysToTheRouterFirst) {
+    BackCounter* keys = createWithInit<BackCounter>();
+    keys->setKeypadEnabled(true);
+    scene_->addChild(keys);
+    embervale::desktop::Options options;
+    embervale::desktop::WindowHost host(options);
+    host.setWindowSize(640, 1136);
+    host.addEventHandler(embervale::desktop::routeTextInputEvent);
+
+    // The box's centre (160, 340) is window pixel (320, 456) at two pixels per unit.
+    host.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 456));
+    host.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 320, 456));
+    ASSERT_TRUE(box_->isEditing());
+    host.handleEvent(textEvent("id42"));
+    host.handleEvent(keyEvent(SDLK_ESCAPE));
+    EXPECT_FALSE(box_->isEditing());
+    EXPECT_EQ(box_->getText(), "id42");
+    EXPECT_EQ(keys->backs, 0);
+    host.handleEvent(keyEvent(SDLK_ESCAPE));  // nobody typing: the back key again
+    EXPECT_EQ(keys->backs, 1);
 }
 
 }  // namespace
