@@ -7,6 +7,7 @@
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -59,7 +60,11 @@ void shutDownDirector() { eng::Director::getInstance()->reset(); }
 int runGame(const Options& options) {
     if (options.headless) return runHeadless(options);
     WindowHost host(options);
-    return host.run();
+    installTextInputRouter();
+    host.addEventHandler(routeTextInputEvent);
+    int code = host.run();
+    uninstallTextInputRouter();
+    return code;
 }
 
 }  // namespace
