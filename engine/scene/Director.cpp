@@ -35,7 +35,9 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        ENG_LOGE("Director::replaceScene: the scene is null (a failed create?); keeping the current one");
+        ENG_LOGE(
+            "Director::replaceScene: the scene is null (a failed create?); keeping the current "
+            "one");
         return;
     }
     next_ = scene;
@@ -111,6 +113,11 @@ void Director::removeFrameStartHook(int id) {
     }
 }
 
+bool Director::hasFrameStartHook(int id) const {
+    return std::any_of(hooks_.begin(), hooks_.end(),
+                       [id](const auto& h) { return h->id == id && !h->dead; });
+}
+
 void Director::runFrameStartHooks() {
     bool anyDead = false;
     for (size_t i = 0, n = hooks_.size(); i < n; ++i) {
@@ -126,6 +133,7 @@ void Director::mainLoop(float dt) {
         drainPool();
         return;
     }
+    if (!(dt >= 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing
     if (next_) setNextScene();
     totalTime_ += dt;
     ++frameCount_;

@@ -28,7 +28,7 @@ namespace eng {
 class TransitionScene;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     /// The design area every screen lays out in: always 320 × 568 units.
@@ -74,6 +74,8 @@ public:
     /// add or remove hooks (added ones run from the next frame).
     int addFrameStartHook(std::function<void()> hook);
     void removeFrameStartHook(int id);
+    /// False once the hook was removed, or dropped by reset() (owners re-register then).
+    bool hasFrameStartHook(int id) const;
 
     /// Installed by the renderer; called with getSceneToDraw() at the draw step.
     void setDrawFunction(std::function<void(Scene*)> draw) { draw_ = std::move(draw); }
@@ -91,7 +93,7 @@ public:
     /// Called by a transition when its time is up.
     void finishTransition(TransitionScene* transition);
 
-private:
+  private:
     Director() = default;
     struct Hook {
         int id;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class TransitionScene : public Scene {
-public:
+  public:
     static TransitionScene* create(float duration, Scene* incoming);
     bool init(float duration, Scene* incoming);
 
@@ -21,6 +21,8 @@ public:
     float getProgress() const;
 
     void onEnter() override;
+    /// Shows the incoming scene; subclasses draw the way between the two scenes.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     // Used by the Director.
     void setOutScene(Scene* out) { out_ = out; }
@@ -28,7 +30,7 @@ public:
     void advance(float dt);
     void releaseScenes();
 
-private:
+  private:
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
     float duration_ = 0;
