@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/AudioTrace.h"
 #include "app/GameSettings.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/TextInputRouter.h"
+#include "desktop/app/WindowHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -45,8 +48,14 @@ void shutDownPlatform() {
     eng::setLogFile("");
 }
 
-void setUpAudio() { eng::AudioEngine::getInstance()->init(); }
-void shutDownAudio() { eng::AudioEngine::getInstance()->end(); }
+void setUpAudio() {
+    eng::AudioEngine::getInstance()->init();
+    installAudioTrace();
+}
+void shutDownAudio() {
+    uninstallAudioTrace();
+    eng::AudioEngine::getInstance()->end();
+}
 
 void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
 void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }
@@ -56,10 +65,13 @@ void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f)
 void shutDownDirector() { eng::Director::getInstance()->reset(); }
 
 int runGame(const Options& options) {
-    if (!options.headless) {
-        ENG_LOGW("this build has no window yet; running headless instead");
-    }
-    return runHeadless(options);
+    if (options.headless) return runHeadless(options);
+    WindowHost host(options);
+    installTextInputRouter();
+    host.addEventHandler(routeTextInputEvent);
+    int code = host.run();
+    uninstallTextInputRouter();
+    return code;
 }
 
 }  // namespace
