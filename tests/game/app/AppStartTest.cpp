@@ -15,7 +15,9 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -132,6 +134,31 @@ TEST_F(AppStartTest, SplashPictureFollowsTheDeviceLanguage) {
         EXPECT_EQ(picture->getPosition(), eng::Vec2(160, 284));
         EXPECT_EQ(picture->getContentSize(), eng::Size(c.size, c.size));
     }
+}
+
+TEST_F(AppStartTest, SplashIsStretchedOverAWindowOfAnotherShape) {
+    // A full-screen picture (640 x 1136 pixels = the whole design area) on a square window:
+    // exact fit stretches it to every edge instead of leaving black bars.
+    eng::TextureCache::getInstance()->removeAllTextures();
+    testsupport::writeSolidPng(pictureRoot_ + "HD/Splash_en.png", 640, 1136, {0, 0, 255, 255});
+    auto renderer = eng::Renderer::createOffscreen(500, 500);
+    ASSERT_NE(renderer, nullptr);
+    eng::Scene* splash = SplashScene::scene();
+    Director::getInstance()->runWithScene(splash);
+    renderer->drawScene(splash);
+    eng::SurfacePtr frame = renderer->readPixels();
+    ASSERT_NE(frame, nullptr);
+    SDL_Surface* s = frame.get();
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{498, 1}, std::pair{1, 498}, std::pair{498, 498},
+                        std::pair{250, 250}}) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+        uint8_t r, g, b;
+        SDL_GetRGB(pixel, s->format, &r, &g, &b);
+        EXPECT_EQ(b, 255) << "pixel " << x << "," << y;
+        EXPECT_EQ(r, 0) << "pixel " << x << "," << y;
+    }
+    eng::TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST_F(AppStartTest, HubFollowsHalfASecondAfterTheEntryTransitionAndDataIsSeededOnce) {
