@@ -17,8 +17,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -33,11 +33,11 @@ using eng::Director;
 
 // Stand-ins for the menu hub's layer (and a subclass of it, which must not count as the hub).
 class HubLayer : public eng::Layer {
-public:
+  public:
     static HubLayer* create() { return eng::createWithInit<HubLayer>(); }
 };
 class HubLayerVariant : public HubLayer {
-public:
+  public:
     static HubLayerVariant* create() { return eng::createWithInit<HubLayerVariant>(); }
 };
 
@@ -50,11 +50,21 @@ eng::Scene* sceneWith(eng::Layer* layer) {
 void writeWav(const std::string& path, uint32_t samples) {
     const uint32_t dataBytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i)));
+    };
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
@@ -62,7 +72,7 @@ void writeWav(const std::string& path, uint32_t samples) {
 }
 
 class AppStartTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         // The splash pictures differ in size so the test can tell which one was loaded.
@@ -201,10 +211,9 @@ TEST_F(AppStartTest, LaunchSetsUpTheCoordinateSystemAndPicksTheFirstScene) {
         eng::TargetPlatform platform;
         bool hubFirst;
     };
-    for (const Case& c : {Case{eng::TargetPlatform::Desktop, false},
-                          Case{eng::TargetPlatform::Android, false},
-                          Case{eng::TargetPlatform::IPhone, true},
-                          Case{eng::TargetPlatform::IPad, true}}) {
+    for (const Case& c :
+         {Case{eng::TargetPlatform::Desktop, false}, Case{eng::TargetPlatform::Android, false},
+          Case{eng::TargetPlatform::IPhone, true}, Case{eng::TargetPlatform::IPad, true}}) {
         SCOPED_TRACE(static_cast<int>(c.platform));
         Director::getInstance()->reset();
         AppDelegate::forgetDataInitialisedForTests();
@@ -245,10 +254,10 @@ TEST_F(AppStartTest, BackgroundPausesFramesAndMusicForegroundResumesAndRefreshes
         eng::Layer* (*top)();
         int refreshes;
     };
-    for (const Case& c :
-         {Case{"battle", [] { return eng::Layer::create(); }, 0},
-          Case{"hub", []() -> eng::Layer* { return HubLayer::create(); }, 1},
-          Case{"subclass of the hub", []() -> eng::Layer* { return HubLayerVariant::create(); }, 0}}) {
+    for (const Case& c : {Case{"battle", [] { return eng::Layer::create(); }, 0},
+                          Case{"hub", []() -> eng::Layer* { return HubLayer::create(); }, 1},
+                          Case{"subclass of the hub",
+                               []() -> eng::Layer* { return HubLayerVariant::create(); }, 0}}) {
         SCOPED_TRACE(c.screen);
         Director::getInstance()->reset();
         Director::getInstance()->runWithScene(sceneWith(c.top()));

@@ -18,7 +18,7 @@
 namespace {
 
 class GameControllerHostTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         ASSERT_FALSE(eng::JniHelper::isAttached());
@@ -31,7 +31,8 @@ protected:
     std::vector<nlohmann::json> analytics() const {
         std::vector<nlohmann::json> events;
         std::ifstream in(dataDir() + "analytics.log");
-        for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            events.push_back(nlohmann::json::parse(line));
         return events;
     }
     GameController* gc = GameController::sharedInstance();
