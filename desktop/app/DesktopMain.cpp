@@ -7,6 +7,7 @@
 #include "app/GameSettings.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
+#include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -87,6 +88,7 @@ int runMain(int argc, char** argv) {
     setUpDirector();
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
+    installGameStart();
     int code = runGame(options);
     shutDownDirector();
     shutDownHttpClient();
