@@ -22,12 +22,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--trace", o.trace, "Write the run trace (one JSON object per line) to FILE");
     app.add_option("--start", o.start, "Development: start at stage:N or boss:N");
     app.add_option("--config", o.configFile, "Configuration file (config.toml)");
-    app.add_option("--scale", o.scale, "Window pixels per design unit")->check(CLI::Range(1, 6));
+    app.add_option("--scale", o.scale, "Window pixels per design unit (overrides the config)")
+        ->check(CLI::Range(1, 6));
+    app.add_option("--api-url", o.apiRootUrl, "API server root URL (overrides the config)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    o.scaleGiven = app.count("--scale") > 0;
     return std::nullopt;
 }
 

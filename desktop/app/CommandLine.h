@@ -20,7 +20,9 @@ struct Options {
     std::string trace;          // JSON-lines run trace
     std::string start;          // "stage:N" or "boss:N"
     std::string configFile;     // default $XDG_CONFIG_HOME/embervale/config.toml
-    int scale = 2;              // window pixels per design unit
+    int scale = 2;              // window pixels per design unit (config, then --scale)
+    bool scaleGiven = false;    // --scale was on the command line (it beats the config file)
+    std::string apiRootUrl;     // --api-url: overrides the config's API root URL
 };
 
 /// Fills `options` from argv. Returns an exit code when the program should stop now

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/GameSettings.h"
 #include "desktop/app/CommandLine.h"
+#include "desktop/app/ConfigLoader.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
@@ -38,6 +40,7 @@ int runMain(int argc, char** argv) {
     Options options;
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     setUpPlatform(options);
+    applyConfiguration(options, GameSettings::getInstance());
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
     return 0;
