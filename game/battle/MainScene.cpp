@@ -10,6 +10,7 @@
 #include "actors/SkillManager.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
+#include "app/GameSettings.h"
 #include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
@@ -63,29 +64,12 @@ std::string formatted(const char* format, int value) {
     return text;
 }
 
-/// Starts a new run: hit points from the hero's level, skill uses from the companion's level,
-/// empty totals. The list of found weapons is kept (the result screen empties it).
-void resetRunState() {
-    auto* state = GameStateModel::sharedInstance();
-    const int level = static_cast<int>(GameModel::getPPValue("Level"));
-    const int64_t hp = controller()->playerHitPoint(level);
-    state->setmaxPlayerHp(hp);
-    state->setplayerHp(hp);
-    state->setgetGold(0);
-    state->setgetExp(0);
-    state->setmonsterCnt(0);
-    // Without a companion row there is no skill to fire, so no skill uses: a swipe up must
-    // never pause the field with nothing to resume it.
-    int skills = 0;
-    if (auto character = GameModel::getCharacterData(static_cast<int>(GameModel::getPPValue("Friend")))) {
-        skills = controller()->characterSkillNum(character->getLevel());
-    }
-    state->setmaxSkillNum(skills);
-    state->setskillNum(skills);
-    state->ensureArmIdArray();
-}
-
 }  // namespace
+
+std::string gameWebLink() {
+    return GameSettings::getInstance().getWebPageUrl() + "/Embervale/?la=" +
+           GameController::sharedInstance()->getCurrentLanguageStr();
+}
 
 MainScene* runningMainScene() {
     return dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
@@ -119,7 +103,7 @@ bool MainScene::init(int stageNum, bool isBoss, bool newRun) {
     skillEnabled_ = true;
     fieldStarted_ = false;
 
-    if (newRun) resetRunState();
+    if (newRun) GameStateModel::sharedInstance()->startNewRun();
 
     const eng::Size win = winSize();
     const bool japanese = eng::platform::currentLanguage() == eng::LanguageType::Japanese;
@@ -471,8 +455,7 @@ void MainScene::tweetPromotion() {
     char text[512];
     snprintf(text, sizeof text, "%s%d%s%s%s", LocalizedString("TWEET_BOSS_1", nullptr), stageNum_ + 1,
              LocalizedString("TWEET_BOSS_2", nullptr), bossName.c_str(), LocalizedString("TWEET_BOSS_3", nullptr));
-    const std::string link = controller()->shareLink();
-    controller()->postTweet(text, link.c_str());
+    controller()->postTweet(text, gameWebLink());
     if (picture) picture->removeFromParent();
     controller()->showAlert(callOn(this, &MainScene::nextStage), nullptr, this,
                             LocalizedString("TWEET_PROMOTION_BOSS_AFTER", nullptr), 1);

@@ -4,6 +4,7 @@
 // stage after the entry transition, steers the hero from the finger, pauses and resumes the
 // actors, applies damage, and leads every end of a stage to the next scene or the result screen.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -159,3 +160,6 @@ private:
 
 /// The battle layer of the running scene, or null when the running scene is not a battle.
 MainScene* runningMainScene();
+
+/// The game's web page with the share path and the device language: ".../Embervale/?la=xx".
+std::string gameWebLink();

@@ -107,7 +107,6 @@ void PauseLayer::pressTweetBtn(eng::Ref*) {
     // Hidden while the screenshot is taken, so the share shows the battle itself.
     setVisible(false);
     GameController* controller = GameController::sharedInstance();
-    const std::string link = controller->shareLink();
-    controller->postTweet(LocalizedString("TWEET_STR", nullptr), link.c_str());
+    controller->postTweet(LocalizedString("TWEET_STR", nullptr), gameWebLink());
     setVisible(true);
 }
