@@ -1,0 +1,370 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+// What the worker needs to run one request: plain data, no reference-counted objects, so the
+// worker never touches a reference count.
+struct HttpClient::Job {
+    uint64_t id = 0;
+    HttpRequest::Type type = HttpRequest::Type::Get;
+    std::string method;  // for Type::Other
+    std::string url;
+    std::vector<std::string> headers;
+    std::vector<char> body;
+    Limits limits;
+};
+
+struct HttpClient::Result {
+    uint64_t id = 0;
+    bool succeed = false;
+    long code = 0;
+    std::vector<char> body;
+    std::string header;
+    std::string error;
+};
+
+namespace {
+
+// One running transfer on the worker.
+struct Transfer {
+    std::unique_ptr<HttpClient::Job> job;
+    std::unique_ptr<HttpClient::Result> result;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    auto& body = transfer->result->body;
+    if (body.size() + bytes > transfer->job->limits.maxResponseBytes) {
+        transfer->tooLarge = true;
+        return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+    }
+    body.insert(body.end(), data, data + bytes);
+    return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    auto& header = transfer->result->header;
+    if (header.size() + bytes <= 256u * 1024u) header.append(data, bytes);
+    return bytes;
+}
+
+bool isMethodToken(const std::string& method) {
+    if (method.empty()) return false;
+    return std::all_of(method.begin(), method.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+    });
+}
+
+// Why a request cannot be sent as it is, or empty when it can.
+std::string validate(const HttpRequest& request) {
+    if (request.getUrl().empty()) return "the request has no URL";
+    for (const std::string& line : request.getHeaders()) {
+        if (line.find_first_of("\r\n") != std::string::npos)
+            return "header line holds a line break: " + line.substr(0, line.find_first_of("\r\n"));
+    }
+    if (request.getRequestType() == HttpRequest::Type::Other && !isMethodToken(request.getCustomMethod()))
+        return "request type Other needs a method name (setCustomMethod), got \"" + request.getCustomMethod() + "\"";
+    return {};
+}
+
+void setMethod(Transfer& t) {
+    const auto& job = *t.job;
+    const char* body = job.body.empty() ? "" : job.body.data();
+    auto sendBody = [&] {
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+    };
+    switch (job.type) {
+        case HttpRequest::Type::Get:
+            curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpRequest::Type::Post:
+            sendBody();
+            break;
+        case HttpRequest::Type::Put:
+            sendBody();
+            curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            break;
+        case HttpRequest::Type::Delete:
+            if (!job.body.empty()) sendBody();
+            curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
+        case HttpRequest::Type::Other:
+            if (job.method == "HEAD") {
+                curl_easy_setopt(t.easy, CURLOPT_NOBODY, 1L);
+            } else {
+                if (!job.body.empty()) sendBody();
+                curl_easy_setopt(t.easy, CURLOPT_CUSTOMREQUEST, job.method.c_str());
+            }
+            break;
+    }
+}
+
+bool configure(Transfer& t) {
+    t.easy = curl_easy_init();
+    if (!t.easy) return false;
+    const auto& job = *t.job;
+    const auto& limits = job.limits;
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    // Signals cannot interrupt a worker thread safely (name resolution would otherwise use
+    // SIGALRM for its time-out).
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.requestTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    // Only web requests: no file://, no other protocol reached through a URL or a redirect.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Embervale");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    for (const std::string& line : job.headers) t.headers = curl_slist_append(t.headers, line.c_str());
+    // Send bodies at once instead of waiting for a "100 Continue" some servers never send.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    setMethod(t);
+    return true;
+}
+
+void finish(Transfer& t, CURLcode code) {
+    HttpClient::Result& r = *t.result;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
+    if (code != CURLE_OK) {
+        r.succeed = false;
+        if (t.tooLarge) {
+            r.error = "response body larger than " + std::to_string(t.job->limits.maxResponseBytes) + " bytes";
+        } else {
+            r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+        }
+    } else if (r.code < 200 || r.code > 299) {
+        r.succeed = false;
+        r.error = "HTTP status " + std::to_string(r.code);
+    } else {
+        r.succeed = true;
+    }
+    if (!r.succeed) ENG_LOGD("HTTP %s failed: %s", t.job->url.c_str(), r.error.c_str());
+}
+
+std::once_flag gCurlInit;
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient instance;
+    return &instance;
+}
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() { stop(); }
+
+void HttpClient::start() {
+    if (isRunning()) return;
+    std::call_once(gCurlInit, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a peer that hangs up while
+        // TLS writes would otherwise end the process.
+        std::signal(SIGPIPE, SIG_IGN);
+    });
+    multi_ = curl_multi_init();
+    if (!multi_) {
+        ENG_LOGE("HTTP client: curl_multi_init failed; requests will fail");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+    worker_ = std::thread([this] { workerLoop(); });
+}
+
+void HttpClient::stop() {
+    if (isRunning()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            jobs_.clear();
+        }
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        worker_.join();
+    }
+    if (multi_) {
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
+        multi_ = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.clear();
+        jobs_.clear();
+    }
+    // Dropping these releases each request and, with it, the target it kept alive.
+    std::map<uint64_t, RefPtr<HttpRequest>> dropped;
+    dropped.swap(inFlight_);
+}
+
+void HttpClient::setMaxConcurrentTransfers(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    maxConcurrent_ = std::max(1, count);
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    if (!isRunning()) start();
+    const uint64_t id = nextId_++;
+    inFlight_[id] = request;
+
+    const std::string problem = validate(*request);
+    if (!problem.empty() || !isRunning()) {
+        auto result = std::make_unique<Result>();
+        result->id = id;
+        result->error = problem.empty() ? "the HTTP client could not start" : problem;
+        ENG_LOGW("HTTP request to %s not sent: %s", request->getUrl().c_str(), result->error.c_str());
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.push_back(std::move(result));
+        resultReady_.notify_all();
+        return;
+    }
+
+    auto job = std::make_unique<Job>();
+    job->id = id;
+    job->type = request->getRequestType();
+    job->method = request->getCustomMethod();
+    job->url = request->getUrl();
+    job->headers = request->getHeaders();
+    job->body = request->getRequestData();
+    job->limits = limits_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+size_t HttpClient::dispatchResponses() {
+    std::deque<std::unique_ptr<Result>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(results_);
+    }
+    size_t delivered = 0;
+    for (auto& result : batch) {
+        auto it = inFlight_.find(result->id);
+        if (it == inFlight_.end()) continue;  // dropped by stop() from an earlier callback
+        RefPtr<HttpRequest> request = it->second;
+        inFlight_.erase(it);
+
+        auto* raw = new HttpResponse();
+        raw->init(request.get());
+        RefPtr<HttpResponse> response(raw);
+        raw->release();
+        response->setSucceed(result->succeed);
+        response->setResponseCode(result->code);
+        response->setResponseData(std::move(result->body));
+        response->setResponseHeader(std::move(result->header));
+        response->setErrorBuffer(std::move(result->error));
+
+        HttpRequest::Callback callback = request->getCallback();
+        RefPtr<Ref> target = request->getTarget();
+        if (callback) callback(this, response.get());
+        request->clearResponseCallback();
+        ++delivered;
+    }
+    return delivered;
+}
+
+bool HttpClient::waitForResponses(size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return resultReady_.wait_for(lock, timeout, [this, count] { return results_.size() >= count; });
+}
+
+void HttpClient::workerLoop() {
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    auto publish = [this](std::unique_ptr<Result> result) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.push_back(std::move(result));
+        resultReady_.notify_all();
+    };
+
+    for (;;) {
+        std::vector<std::unique_ptr<Job>> starting;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) break;
+            while (!jobs_.empty() && active.size() + starting.size() < static_cast<size_t>(maxConcurrent_)) {
+                starting.push_back(std::move(jobs_.front()));
+                jobs_.pop_front();
+            }
+        }
+        for (auto& job : starting) {
+            auto transfer = std::make_unique<Transfer>();
+            transfer->result = std::make_unique<Result>();
+            transfer->result->id = job->id;
+            transfer->job = std::move(job);
+            if (!configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                transfer->result->error = "could not set up a transfer for " + transfer->job->url;
+                publish(std::move(transfer->result));
+                continue;
+            }
+            CURL* easy = transfer->easy;
+            active[easy] = std::move(transfer);
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        bool finishedAny = false;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode code = message->data.result;
+            auto it = active.find(easy);
+            if (it == active.end()) continue;
+            finish(*it->second, code);
+            curl_multi_remove_handle(multi, easy);
+            publish(std::move(it->second->result));
+            active.erase(it);
+            finishedAny = true;
+        }
+        // A finished transfer frees a place for a queued job: take it before waiting.
+        if (!finishedAny) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
+    active.clear();
+}
+
+}  // namespace eng

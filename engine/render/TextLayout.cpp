@@ -1,0 +1,182 @@
+#include "engine/render/TextLayout.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+class Measurer {
+public:
+    Measurer(const BMFontConfiguration& font, float scale) : font_(font), scale_(scale) {}
+
+    const BMFontGlyph* glyphFor(char32_t c) const {
+        const BMFontGlyph* g = font_.glyph(c);
+        return g ? g : font_.glyph(font_.fallbackCodepoint());
+    }
+
+    /// Width of a line in units, trailing spaces left out: the pen's end, or the last glyph's
+    /// right edge when it reaches further.
+    float width(const std::u32string& line) const {
+        size_t end = line.size();
+        while (end > 0 && line[end - 1] == U' ') --end;
+        float pen = 0, extent = 0;
+        char32_t prev = 0;
+        for (size_t i = 0; i < end; ++i) {
+            const BMFontGlyph* g = glyphFor(line[i]);
+            if (!g) continue;
+            if (prev) pen += font_.kerning(prev, line[i]);
+            if (g->rect.size.width > 0) extent = std::max(extent, pen + g->xOffset + g->rect.size.width);
+            pen += g->xAdvance;
+            prev = line[i];
+        }
+        return std::max(pen, extent) / scale_;
+    }
+
+private:
+    const BMFontConfiguration& font_;
+    float scale_;
+};
+
+// Greedy wrapping of one paragraph (no '\n') at `maxWidth`.
+void wrapParagraph(const Measurer& m, const std::u32string& paragraph, const TextLayoutOptions& o,
+                   std::vector<std::u32string>& lines) {
+    if (o.maxWidth <= 0) {
+        lines.push_back(paragraph);
+        return;
+    }
+    std::u32string line;
+    for (char32_t c : paragraph) {
+        std::u32string candidate = line + c;
+        const bool onlySpaces = line.find_first_not_of(U' ') == std::u32string::npos;
+        if (c == U' ' || onlySpaces || m.width(candidate) <= o.maxWidth) {
+            line = std::move(candidate);
+            continue;
+        }
+        size_t space = o.breakAnywhere ? std::u32string::npos : line.rfind(U' ');
+        std::u32string rest;
+        if (space != std::u32string::npos) {
+            rest = line.substr(space + 1) + c;
+            line.erase(space);
+        } else {
+            rest = std::u32string(1, c);
+        }
+        size_t last = line.find_last_not_of(U' ');
+        line.erase(last == std::u32string::npos ? 0 : last + 1);
+        lines.push_back(line);
+        // Spaces a wrap moves to the start of the next line are not shown.
+        size_t first = rest.find_first_not_of(U' ');
+        line = first == std::u32string::npos ? std::u32string() : rest.substr(first);
+    }
+    lines.push_back(line);
+}
+
+}  // namespace
+
+std::u32string TextLayout::decodeUtf8(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        unsigned char b = s[i];
+        int extra;
+        char32_t cp;
+        if (b < 0x80) {
+            extra = 0;
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static const char32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+TextLayoutResult TextLayout::layout(const BMFontConfiguration& font, const std::string& text,
+                                    const TextLayoutOptions& o) {
+    TextLayoutResult r;
+    const float scale = o.contentScale > 0 ? o.contentScale : 1;
+    Measurer m(font, scale);
+    std::u32string all = decodeUtf8(text);
+    all.erase(std::remove(all.begin(), all.end(), U'\r'), all.end());
+    if (all.empty()) return r;
+
+    size_t start = 0;
+    while (true) {
+        size_t nl = all.find(U'\n', start);
+        wrapParagraph(m, all.substr(start, nl == std::u32string::npos ? nl : nl - start), o,
+                      r.lines);
+        if (nl == std::u32string::npos) break;
+        start = nl + 1;
+    }
+
+    const float lineHeight = font.getLineHeight() / scale;
+    for (const auto& line : r.lines) {
+        r.lineWidths.push_back(m.width(line));
+        r.size.width = std::max(r.size.width, r.lineWidths.back());
+    }
+    r.size.height = lineHeight * static_cast<float>(r.lines.size());
+
+    for (size_t li = 0; li < r.lines.size(); ++li) {
+        const std::u32string& line = r.lines[li];
+        float shift = 0;
+        if (o.alignment == TextAlignment::Center) shift = (r.size.width - r.lineWidths[li]) / 2;
+        if (o.alignment == TextAlignment::Right) shift = r.size.width - r.lineWidths[li];
+        const float top = r.size.height - lineHeight * static_cast<float>(li);
+        float pen = 0;  // pixels
+        char32_t prev = 0;
+        for (char32_t c : line) {
+            const BMFontGlyph* g = font.glyph(c);
+            if (!g) {
+                font.reportMissing(c);
+                g = font.glyph(font.fallbackCodepoint());
+                if (!g) continue;
+            }
+            if (prev) pen += font.kerning(prev, c);
+            if (g->rect.size.width > 0 && g->rect.size.height > 0) {
+                PlacedGlyph p;
+                p.codepoint = c;
+                p.glyph = g;
+                p.line = static_cast<int>(li);
+                float w = g->rect.size.width / scale, h = g->rect.size.height / scale;
+                float x = shift + (pen + g->xOffset) / scale;
+                float yTop = top - g->yOffset / scale;
+                p.quad = Rect(x, yTop - h, w, h);
+                r.glyphs.push_back(p);
+            }
+            pen += g->xAdvance;
+            prev = c;
+        }
+    }
+    return r;
+}
+
+}  // namespace eng
