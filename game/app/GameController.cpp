@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/LanguageCode.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 
@@ -80,23 +81,7 @@ void GameController::initData() {
     ENG_LOGW("initData: the master data seeder is not built yet; the database is not seeded");
 }
 
-const char* GameController::getCurrentLanguageStr() {
-    // Seam until the localisation module lands with its language-code function.
-    switch (static_cast<int>(eng::platform::currentLanguage())) {
-        case 1: return "zh";
-        case 2: return "fr";
-        case 3: return "it";
-        case 4: return "de";
-        case 5: return "es";
-        case 7: return "ru";
-        case 8: return "ko";
-        case 9: return "ja";
-        case 10: return "hu";
-        case 11: return "pt";
-        case 12: return "ar";
-        default: return "en";
-    }
-}
+const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 
 // ---------------------------------------------------------------------------------------------
 // Host launchers. Seam: the launchers of the host bridge are not on this branch yet, so every

@@ -1,0 +1,14 @@
+#pragma once
+// Fades the target from opaque (255) to fully transparent (0) over a duration.
+#include "engine/actions/FadeTo.h"
+
+namespace eng {
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+    bool init(float duration) { return FadeTo::init(duration, 0); }
+    void startWithTarget(Node* target) override;
+};
+
+}  // namespace eng

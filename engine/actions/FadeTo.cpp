@@ -1,0 +1,29 @@
+#include "engine/actions/FadeTo.h"
+
+#include <cmath>
+
+#include "engine/base/AutoreleasePool.h"
+
+namespace eng {
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createWithInit<FadeTo>(duration, opacity);
+}
+
+bool FadeTo::init(float duration, uint8_t opacity) {
+    to_ = opacity;
+    return initWithDuration(duration);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target) from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    float value = t >= 1 ? to_ : from_ + (to_ - from_) * t;
+    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+}
+
+}  // namespace eng

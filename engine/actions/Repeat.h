@@ -1,0 +1,25 @@
+#pragma once
+// Runs a finite action `times` times in a row, carrying time from one round to the next.
+#include "engine/actions/ActionInterval.h"
+
+namespace eng {
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    void advanceTo(double now);
+
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_ = 1;
+    unsigned done_ = 0;
+};
+
+}  // namespace eng

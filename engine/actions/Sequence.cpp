@@ -1,0 +1,68 @@
+#include "engine/actions/Sequence.h"
+
+#include <algorithm>
+
+#include "engine/base/AutoreleasePool.h"
+
+namespace eng {
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createWithArray(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
+    return createWithInit<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    double end = 0;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        actions_.emplace_back(action);
+        end += action->getDuration();
+        ends_.push_back(end);
+    }
+    return initWithDuration(static_cast<float>(end));
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::step(float dt) {
+    elapsed_ += dt;
+    advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
+}
+
+void Sequence::update(float t) { advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_)); }
+
+void Sequence::advanceTo(double now) {
+    const unsigned run = startCount_;
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* action = actions_[current_].get();
+        if (!currentStarted_) {
+            action->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        double begin = ends_[current_] - action->getDuration();
+        if (now + kTimeEpsilon < ends_[current_]) {
+            action->update(static_cast<float>(std::max(0.0, (now - begin) / action->getDuration())));
+            return;
+        }
+        action->update(1);
+        if (!stillRunning(run)) return;
+        action->stop();
+        ++current_;
+        currentStarted_ = false;
+    }
+}
+
+void Sequence::stop() {
+    if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
+    currentStarted_ = false;
+    ActionInterval::stop();
+}
+
+}  // namespace eng

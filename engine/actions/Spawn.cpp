@@ -1,0 +1,71 @@
+#include "engine/actions/Spawn.h"
+
+#include <algorithm>
+
+#include "engine/base/AutoreleasePool.h"
+
+namespace eng {
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return createWithArray(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
+    return createWithInit<Spawn>(actions);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    float longest = 0;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        actions_.emplace_back(action);
+        longest = std::max(longest, action->getDuration());
+    }
+    finished_.assign(actions_.size(), 0);
+    return initWithDuration(longest);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    const unsigned run = startCount_;
+    std::fill(finished_.begin(), finished_.end(), 0);
+    for (auto& action : actions_) {
+        action->startWithTarget(target);
+        if (!stillRunning(run)) return;
+    }
+}
+
+void Spawn::step(float dt) {
+    elapsed_ += dt;
+    advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
+}
+
+void Spawn::update(float t) { advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_)); }
+
+void Spawn::advanceTo(double now) {
+    const unsigned run = startCount_;
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* action = actions_[i].get();
+        double duration = action->getDuration();
+        if (now + kTimeEpsilon < duration) {
+            action->update(static_cast<float>(now / duration));
+        } else {
+            action->update(1);
+            if (!stillRunning(run)) return;
+            finished_[i] = 1;
+            action->stop();
+        }
+        if (!stillRunning(run)) return;
+    }
+}
+
+void Spawn::stop() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (!finished_[i] && actions_[i]->getTarget()) actions_[i]->stop();
+        finished_[i] = 1;
+    }
+    ActionInterval::stop();
+}
+
+}  // namespace eng

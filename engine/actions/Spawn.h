@@ -1,0 +1,34 @@
+#pragma once
+// Runs finite actions together; lasts as long as the longest. Null entries are skipped.
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+#include "engine/actions/ActionInterval.h"
+
+namespace eng {
+
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* createWithArray(const std::vector<FiniteTimeAction*>& actions);
+    template <class... A>
+        requires(std::is_convertible_v<A, FiniteTimeAction*> && ...)
+    static Spawn* create(A... actions) {
+        return createWithArray({static_cast<FiniteTimeAction*>(actions)...});
+    }
+    bool init(const std::vector<FiniteTimeAction*>& actions);
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void update(float t) override;
+    void stop() override;
+
+private:
+    void advanceTo(double now);
+
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+    std::vector<char> finished_;
+};
+
+}  // namespace eng

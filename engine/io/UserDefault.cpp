@@ -1,0 +1,113 @@
+#include "engine/io/UserDefault.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace eng {
+namespace {
+std::unique_ptr<UserDefault>& instanceSlot() {
+    static std::unique_ptr<UserDefault> instance;
+    return instance;
+}
+
+std::string currentPath() { return FileUtils::getInstance()->getWritablePath() + UserDefault::kFileName; }
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    auto& slot = instanceSlot();
+    std::string path = currentPath();
+    if (!slot || slot->path_ != path) slot.reset(new UserDefault(path));
+    return slot.get();
+}
+
+void UserDefault::destroyInstance() { instanceSlot().reset(); }
+
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
+
+void UserDefault::load() {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;  // first start: no settings yet
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        ENG_LOGE("UserDefault: %s is not a JSON object; keeping it as %s.corrupt and starting empty",
+                 path_.c_str(), path_.c_str());
+        std::rename(path_.c_str(), (path_ + ".corrupt").c_str());
+        return;
+    }
+    for (auto& [key, value] : doc.items()) {
+        if (value.is_string()) {
+            values_[key] = value.get<std::string>();
+        } else {
+            ENG_LOGW("UserDefault: %s: key %s holds no text; ignored", path_.c_str(), key.c_str());
+        }
+    }
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    int value = 0;
+    const std::string& s = it->second;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size()) {
+        ENG_LOGW("UserDefault: key %s holds \"%s\", not an integer; using %d", key.c_str(), s.c_str(),
+                 defaultValue);
+        return defaultValue;
+    }
+    return value;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (it->second == "true") return true;
+    if (it->second == "false") return false;
+    ENG_LOGW("UserDefault: key %s holds \"%s\", not true/false; using the default", key.c_str(),
+             it->second.c_str());
+    return defaultValue;
+}
+
+void UserDefault::set(const std::string& key, std::string value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    dirty_ = true;
+}
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, std::to_string(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    if (values_.erase(key) > 0) dirty_ = true;
+}
+
+bool UserDefault::flush() {
+    if (!dirty_) return true;
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) doc[key] = value;
+    // Invalid UTF-8 in a value is replaced rather than thrown on.
+    std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!FileUtils::writeFileAtomically(path_, text)) {
+        ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory", path_.c_str());
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+#include "support/HeadlessFixture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Platform.h"
+#include "engine/base/Ref.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+namespace {
+std::string makeTempDir() {
+    fs::path base = fs::temp_directory_path() / "embervale-test-XXXXXX";
+    std::string pattern = base.string();
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot create a temporary directory under " << fs::temp_directory_path();
+        return (fs::temp_directory_path() / "embervale-test").string() + "/";
+    }
+    return pattern + "/";
+}
+}  // namespace
+
+void HeadlessFixture::SetUp() {
+    using namespace eng;
+    Director::getInstance()->reset();
+    dataDir_ = makeTempDir();
+    auto* files = FileUtils::getInstance();
+    files->setAssetRoot(EMBERVALE_ASSET_DIR);
+    files->setSearchPaths({"HD"});
+    files->setWritablePath(dataDir_);
+    UserDefault::destroyInstance();
+    platform::setSeededRandom(1);
+    platform::setFixedClock(kDefaultClock);
+    platform::setCurrentLanguage(LanguageType::English);
+    platform::setTargetPlatform(TargetPlatform::Desktop);
+    liveAtSetUp_ = Ref::liveObjectCount();
+}
+
+void HeadlessFixture::TearDown() {
+    using namespace eng;
+    Director::getInstance()->reset();
+    UserDefault::destroyInstance();
+    platform::setRandomSource({});
+    platform::setFixedClock(-1);
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+}
+
+void HeadlessFixture::frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(dt);
+}
+
+void HeadlessFixture::step(double seconds, float dt) {
+    if (seconds <= 0) return;
+    int count = std::max(1, static_cast<int>(std::lround(seconds / dt)));
+    frames(count, dt);
+}
+
+void HeadlessFixture::tap(const eng::Vec2& p) {
+    auto* touches = eng::Director::getInstance()->getTouchDispatcher();
+    touches->touchBegan(p);
+    frames(1);
+    touches->touchEnded(p);
+    frames(1);
+}
+
+void HeadlessFixture::drag(const eng::Vec2& from, const eng::Vec2& to, double seconds) {
+    auto* touches = eng::Director::getInstance()->getTouchDispatcher();
+    int count = std::max(1, static_cast<int>(std::lround(seconds / kFrame)));
+    touches->touchBegan(from);
+    for (int i = 1; i <= count; ++i) {
+        frames(1);
+        touches->touchMoved(from + (to - from) * (static_cast<float>(i) / count));
+    }
+    touches->touchEnded(to);
+    frames(1);
+}
+
+void HeadlessFixture::tapNode(const eng::Node* node) {
+    ASSERT_NE(node, nullptr) << "tapNode: no node to tap";
+    eng::Size size = node->getContentSize();
+    tap(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+}
+
+eng::Node* HeadlessFixture::findByTagPath(std::initializer_list<int> tags) const {
+    eng::Node* node = eng::Director::getInstance()->getRunningScene();
+    for (int tag : tags) {
+        if (!node) return nullptr;
+        node = node->getChildByTag(tag);
+    }
+    return node;
+}
+
+void HeadlessFixture::scriptRandom(std::vector<uint32_t> values) {
+    eng::platform::setScriptedRandom(std::move(values));
+}
+
+void HeadlessFixture::fixClock(time_t t) { eng::platform::setFixedClock(t); }
+
+int64_t HeadlessFixture::liveObjectsSinceSetUp() const {
+    return eng::Ref::liveObjectCount() - liveAtSetUp_;
+}
+
+}  // namespace testsupport
