@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/Animation.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
 #include "engine/render/SpriteFrameCache.h"
 
 BaseEffect::BaseEffect(const char* pictureName, int frameCount, float frameDelay, float atackWidthFactor,
@@ -21,7 +23,7 @@ BaseEffect::~BaseEffect() = default;
 bool BaseEffect::init() {
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(pictureName_ + ".plist");
     if (!initWithSpriteFrameName(pictureName_ + "_0.png")) return false;
-    setBlendAdditive(true);
+    setBlendFunc(eng::kBlendAdditive);
     callBack_ = eng::DelayTime::create(0.01f);
     if (atackWidthFactor_ > 0) {
         const eng::Size size = getContentSize();

@@ -15,8 +15,15 @@
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/EnemyData.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Blink.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/render/Texture2D.h"
@@ -212,7 +219,7 @@ void Enemy::bossDead() {
     steps.push_back(eng::Spawn::create(eng::RotateBy::create(0.8f, 360.0f), eng::ScaleTo::create(0.8f, 0.0f),
                                        eng::MoveBy::create(0.8f, eng::Vec2(0, 80))));
     steps.push_back(eng::CallFunc::create([this] { remove(); }));
-    runAction(eng::Sequence::create(steps));
+    runAction(eng::Sequence::createWithArray(steps));
 }
 
 void Enemy::remove() {

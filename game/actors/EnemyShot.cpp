@@ -7,8 +7,9 @@
 #include "battle/BattleAudio.h"
 #include "battle/MainScene.h"
 #include "battle/Player.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/AutoreleasePool.h"
 
 EnemyShot* EnemyShot::create(int atackType, int atackPoint) {

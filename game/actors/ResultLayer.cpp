@@ -13,8 +13,13 @@
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
@@ -73,7 +78,7 @@ bool ResultLayer::init() {
         {"RESULT_EXP", 0.85f * bh - 75, kTagExp, "pt"},
     };
     auto caption = [&](const char* key, float y) {
-        if (auto* label = eng::LabelBMFont::create(LocalizedString(key, nullptr), kFont, 0, eng::TextHAlignment::LEFT)) {
+        if (auto* label = eng::LabelBMFont::create(LocalizedString(key, nullptr), kFont, 0, eng::TextAlignment::Left)) {
             label->setAnchorPoint(eng::Vec2(0, 0.5f));
             label->setScale(0.85f);
             label->setPosition(0.06f * bw, y);
@@ -84,7 +89,7 @@ bool ResultLayer::init() {
     for (const Line& line : lines) {
         caption(line.key, line.y);
         if (auto* value = ScaleLabelBMFont::create(line.initial, kFont, 0.5f * bw, 0.85f)) {
-            value->setAlignment(eng::TextHAlignment::RIGHT);
+            value->setAlignment(eng::TextAlignment::Right);
             value->setAnchorPoint(eng::Vec2(1, 0.5f));
             value->setPosition(0.94f * bw, line.y);
             panel->addChild(value, 1, line.valueTag);

@@ -3,8 +3,10 @@
 #include "actors/Character.h"
 #include "actors/Enemy.h"
 #include "battle/MainScene.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/scene/Director.h"
 
 SkillManager* SkillManager::sharedInstance() {

@@ -2,15 +2,16 @@
 
 #include <cstdio>
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/AutoreleasePool.h"
 
 ExpLabel* ExpLabel::create(int64_t maxExp, int64_t exp) { return eng::createWithInit<ExpLabel>(maxExp, exp); }
 
 bool ExpLabel::init(int64_t maxExp, int64_t exp) {
     limitWidth_ = 0;  // no squeeze before the fields are set
-    if (!eng::LabelBMFont::initWithString("", "LevelUp_En.fnt", 0, eng::TextHAlignment::LEFT)) return false;
+    if (!eng::LabelBMFont::initWithString("", "LevelUp_En.fnt", 0, eng::TextAlignment::Left)) return false;
     limitWidth_ = 300.0f;
     currentScale_ = 0.92f;
     addExp_ = 0;

@@ -19,17 +19,27 @@
 #include "battle/PauseLayer.h"
 #include "battle/Player.h"
 #include "data/GameModel.h"
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/input/Touch.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/scene/TransitionRotoZoom.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "menu/TutorialLayer.h"
@@ -300,7 +310,7 @@ void MainScene::onExit() {
 }
 
 void MainScene::startStage() {
-    setTouchMode(eng::Touch::DispatchMode::ONE_BY_ONE);
+    setTouchMode(eng::TouchMode::OneByOne);
     setTouchEnabled(true);
     setKeypadEnabled(true);
     scheduleUpdate();

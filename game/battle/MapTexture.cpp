@@ -3,7 +3,7 @@
 #include "app/GameController.h"
 #include "battle/MainScene.h"
 #include "battle/MapTile.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"

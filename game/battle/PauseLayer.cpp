@@ -53,7 +53,7 @@ bool PauseLayer::init() {
 
     if (auto* title = eng::LabelBMFont::create(LocalizedString("PAUSE_TITLE", nullptr), "LevelUp.fnt",
                                                0.8f * box->getContentSize().width,
-                                               eng::TextHAlignment::LEFT)) {
+                                               eng::TextAlignment::Left)) {
         title->setLineBreakWithoutSpace(true);
         title->setAnchorPoint(eng::Vec2(0.5f, 1));
         title->setPosition(win.width / 2, 0.65f * win.height);

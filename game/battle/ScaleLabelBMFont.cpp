@@ -12,7 +12,7 @@ bool ScaleLabelBMFont::init(const std::string& text, const std::string& fontFile
     // The limit is stored before the first layout so that the layout hook can apply it.
     limitWidth_ = 0;
     currentScale_ = scale;
-    if (!eng::LabelBMFont::initWithString(text, fontFile, 0, eng::TextHAlignment::LEFT)) return false;
+    if (!eng::LabelBMFont::initWithString(text, fontFile, 0, eng::TextAlignment::Left)) return false;
     limitWidth_ = limitWidth;
     currentScale_ = scale;
     setScale(currentScale_);

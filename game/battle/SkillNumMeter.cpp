@@ -13,7 +13,7 @@ bool SkillNumMeter::init(int maxNum, int skillNum) {
     skillNum_ = skillNum;
     auto* marks = ScaleLabelBMFont::create(getMarkString(skillNum), "Yellow_Eisu.fnt", 100, 0.4f);
     if (!marks) return false;
-    marks->setAlignment(eng::TextHAlignment::LEFT);
+    marks->setAlignment(eng::TextAlignment::Left);
     marks->setAnchorPoint(eng::Vec2(0, 0.5f));
     addChild(marks, 1, kMarksTag);
     return true;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Spawn.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Sprite.h"
 

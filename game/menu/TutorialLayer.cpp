@@ -1,6 +1,8 @@
 #include "menu/TutorialLayer.h"
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/LayerColor.h"
