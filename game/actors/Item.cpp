@@ -14,7 +14,11 @@ Item* Item::create() { return eng::createWithInit<Item>(); }
 
 int Item::drawItemId(unsigned draw) {
     int sum = 0;
-    for (const auto& row : GameModel::getItemMasterArray()) {
+    eng::Array* rows = GameModel::getItemMasterArray();
+    if (!rows) return 0;
+    for (const auto& object : *rows) {
+        auto* row = dynamic_cast<ItemMaster*>(object.get());
+        if (!row) continue;
         sum += row->getDrop();
         if (sum >= static_cast<int>(draw)) return row->getId();
     }

@@ -109,7 +109,11 @@ void TreasureBox::arm() {
 int TreasureBox::getRandomArmId() {
     const float t = static_cast<float>(static_cast<double>(eng::platform::arc4random() % 1000) / 10.0);
     float sum = 0;
-    for (const auto& master : GameModel::getArmMasterArray()) {
+    eng::Array* masters = GameModel::getArmMasterArray();
+    if (!masters) return 1;
+    for (const auto& object : *masters) {
+        auto* master = dynamic_cast<ArmMaster*>(object.get());
+        if (!master) continue;
         sum += static_cast<float>(master->getsilverDrop());
         if (t <= sum) return master->getId();
     }

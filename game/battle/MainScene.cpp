@@ -32,6 +32,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/base/String.h"
 #include "engine/input/Touch.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
@@ -461,7 +462,8 @@ void MainScene::tweetPromotion() {
         addChild(picture, 4, kTagBossPicture);
     }
     const bool japanese = eng::platform::currentLanguage() == eng::LanguageType::Japanese;
-    std::string bossName = row ? (japanese ? row->getJaName() : row->getName()) : std::string();
+    eng::String* name = row ? (japanese ? row->getJaName() : row->getName()) : nullptr;
+    const std::string bossName = name ? name->str() : std::string();
     char text[512];
     snprintf(text, sizeof text, "%s%d%s%s%s", LocalizedString("TWEET_BOSS_1", nullptr), stageNum_ + 1,
              LocalizedString("TWEET_BOSS_2", nullptr), bossName.c_str(), LocalizedString("TWEET_BOSS_3", nullptr));
