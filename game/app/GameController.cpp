@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "app/LanguageCode.h"
+#include "data/MasterDataSeeder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
 
 GameController* GameController::sharedInstance() {
     // Never released: the controller lives for the whole process.
@@ -13,6 +17,60 @@ GameController* GameController::sharedInstance() {
 }
 
 GameController::~GameController() = default;
+
+namespace {
+// Overlay, arrow and alerts sit above everything else of the screen they are added to.
+constexpr int kTopZ = 999;
+}  // namespace
+
+eng::LayerColor* GameController::getBlackLayer() const { return blackLayer_.get(); }
+void GameController::setBlackLayer(eng::LayerColor* layer) { blackLayer_ = layer; }
+
+// ---------------------------------------------------------------------------------------------
+// Screens.
+
+eng::Node* GameController::getRunningScene() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildrenCount() == 0) return nullptr;
+    return scene->getChildren().back().get();
+}
+
+eng::Rect GameController::getViewRect(eng::Node* node) {
+    eng::Vec2 p = node->convertToWorldSpace(eng::Vec2(0, 0));
+    float sx = node->getScaleX();
+    float sy = node->getScaleY();
+    for (eng::Node* up = node->getParent(); up; up = up->getParent()) {
+        sx *= up->getScaleX();
+        sy *= up->getScaleY();
+    }
+    const eng::Size& size = node->getContentSize();
+    // A mirrored node's local origin is its right (or top) edge on screen.
+    if (sx < 0) {
+        p.x += sx * size.width;
+        sx = -sx;
+    }
+    if (sy < 0) {
+        p.y += sy * size.height;
+        sy = -sy;
+    }
+    return eng::Rect(p.x, p.y, sx * size.width, sy * size.height);
+}
+
+void GameController::showBlack(eng::Node* node) {
+    removeBlack();
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::LayerColor* veil =
+        eng::LayerColor::create(eng::Color4B(155, 155, 155, 100), win.width, win.height);
+    veil->setPosition(0, 0);
+    node->addChild(veil, kTopZ);
+    setBlackLayer(veil);
+}
+
+void GameController::removeBlack() {
+    if (!blackLayer_) return;
+    blackLayer_->removeFromParent();
+    setBlackLayer(nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Progression formulas. Every operation is written out step by step in the order the results
@@ -76,10 +134,7 @@ int64_t GameController::treasureGold(int stageIndex) {
 // ---------------------------------------------------------------------------------------------
 // Data and language.
 
-void GameController::initData() {
-    // Seam: the master data seeder is not on this branch yet; the splash still runs.
-    ENG_LOGW("initData: the master data seeder is not built yet; the database is not seeded");
-}
+void GameController::initData() { MasterDataSeeder::initData(); }
 
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 

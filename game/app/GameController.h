@@ -8,6 +8,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace eng {
 class Node;
@@ -23,9 +24,10 @@ public:
     static GameController* sharedInstance();
 
     // --- Remembered overlay and arrow --------------------------------------------------------
-    // The nodes belong to the scene graph; the controller only remembers them.
-    virtual eng::LayerColor* getBlackLayer() const { return blackLayer_; }
-    virtual void setBlackLayer(eng::LayerColor* layer) { blackLayer_ = layer; }
+    // The nodes belong to the scene graph; the controller keeps a reference only so that a
+    // parent destroyed without removeBlack/removeArrow cannot leave a dangling pointer here.
+    virtual eng::LayerColor* getBlackLayer() const;
+    virtual void setBlackLayer(eng::LayerColor* layer);
     virtual eng::Sprite* getArrow() const { return arrow_; }
     virtual void setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
@@ -112,6 +114,6 @@ protected:
     ~GameController() override;
 
 private:
-    eng::LayerColor* blackLayer_ = nullptr;
+    eng::RefPtr<eng::LayerColor> blackLayer_;
     eng::Sprite* arrow_ = nullptr;
 };

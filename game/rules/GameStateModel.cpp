@@ -1,6 +1,8 @@
 #include "rules/GameStateModel.h"
 
 #include "app/GameController.h"
+#include "data/CharacterData.h"
+#include "data/GameModel.h"
 #include "engine/base/Log.h"
 
 GameStateModel* GameStateModel::sharedInstance() {
@@ -20,11 +22,19 @@ void GameStateModel::startNewRun(int heroLevel, std::optional<int> companionLeve
     const int skills = companionLevel ? gc->characterSkillNum(*companionLevel) : 0;
     setmaxSkillNum(skills);
     setskillNum(skills);
-    if (!getarmIdArray()) setarmIdArray(std::make_shared<ArmIdArray>());
+    if (!getarmIdArray()) setarmIdArray(eng::Array::create());
 }
 
 void GameStateModel::startNewRun() {
-    // Seam until the game model lands: a hero at level 0 with a level-0 companion.
-    ENG_LOGW("GameStateModel: the game model is not built yet; starting the run at level 0");
-    startNewRun(0, 0);
+    const int heroLevel = static_cast<int>(GameModel::getPPValue("Level"));
+    const int friendId = static_cast<int>(GameModel::getPPValue("Friend"));
+    std::optional<int> companionLevel;
+    if (CharacterData* companion = GameModel::getCharacterData(friendId)) {
+        companionLevel = companion->getLevel();
+    } else if (friendId != 0) {
+        ENG_LOGW("GameStateModel: the equipped companion %d has no CharacterData row; the run has "
+                 "no skill uses",
+                 friendId);
+    }
+    startNewRun(heroLevel, companionLevel);
 }

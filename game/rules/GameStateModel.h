@@ -3,18 +3,14 @@
 // points, gold and experience collected, monsters defeated, companion skill uses, weapons found.
 // Nothing here is persisted; the result screen turns the totals into saved parameters.
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
+#include "engine/base/Array.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 class GameStateModel : public eng::Ref {
 public:
-    /// The weapons found in a run: the decimal text of each weapon id, repeats allowed.
-    using ArmIdArray = std::vector<std::string>;
-
     /// The single instance: every field zero and no weapon list on the first call; never freed.
     static GameStateModel* sharedInstance();
 
@@ -32,9 +28,11 @@ public:
     virtual void setmaxSkillNum(int v) { maxSkillNum = v; }
     virtual int getskillNum() const { return skillNum; }
     virtual void setskillNum(int v) { skillNum = v; }
-    /// The shared weapon list, or null before the first run of the process created it.
-    virtual std::shared_ptr<ArmIdArray> getarmIdArray() const { return armIdArray; }
-    virtual void setarmIdArray(std::shared_ptr<ArmIdArray> v) { armIdArray = std::move(v); }
+    /// The weapons found in this run: one eng::String per weapon, the decimal text of its id
+    /// (repeats allowed). Null until the first run of the process creates it; the model keeps
+    /// a reference to the array it holds.
+    virtual eng::Array* getarmIdArray() const { return armIdArray.get(); }
+    virtual void setarmIdArray(eng::Array* v) { armIdArray = v; }
 
     /// Start of a run, read from the saved data: the hero level ("Level") and the level of the
     /// companion named by "Friend". The battle scene calls this when it is built for a new run.
@@ -56,5 +54,5 @@ private:
     int monsterCnt = 0;
     int maxSkillNum = 0;
     int skillNum = 0;
-    std::shared_ptr<ArmIdArray> armIdArray;
+    eng::RefPtr<eng::Array> armIdArray;
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 class DataTest : public ::testing::Test {
 protected:
@@ -27,3 +29,18 @@ protected:
 
 /// The shipped asset root of the source tree.
 std::string shippedAssetRoot();
+
+/// Direct SQLite access for checks that must not go through the code under test.
+namespace rawdb {
+using Row = std::vector<std::optional<std::string>>;  // nullopt = SQL NULL
+/// Every row of `sql` on the database file `path`; fails the test when the query fails.
+std::vector<Row> query(const std::string& path, const std::string& sql);
+/// Runs `sql`; fails the test when it fails.
+void exec(const std::string& path, const std::string& sql);
+/// Column names of `table` in declaration order.
+std::vector<std::string> columns(const std::string& path, const std::string& table);
+/// Names of the tables (not indexes) in the file, sorted.
+std::vector<std::string> tables(const std::string& path);
+/// Every table with its schema and every row, as one text; equal texts mean equal contents.
+std::string dump(const std::string& path);
+}  // namespace rawdb

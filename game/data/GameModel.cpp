@@ -1,0 +1,193 @@
+#include "data/GameModel.h"
+
+#include "app/LanguageCode.h"
+#include "app/RunTrace.h"
+#include "data/AppToAppManager.h"
+#include "data/ArmDataManager.h"
+#include "data/ArmMasterManager.h"
+#include "data/CharacterDataManager.h"
+#include "data/CharacterMasterManager.h"
+#include "data/EnemyDataManager.h"
+#include "data/ItemDataManager.h"
+#include "data/ItemMasterManager.h"
+#include "data/PlayerParameterManager.h"
+#include "data/PlayerPrameter.h"
+#include "data/PresentManager.h"
+#include "data/SystemParameter.h"
+#include "data/SystemParameterManager.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+// The matching rows of `pattern` as entities of type Entity, in table order.
+template <class Manager, class Entity>
+eng::Array* selectTyped(const TarnBaseEntity* pattern) {
+    auto* manager = Manager::create();
+    auto* typed = eng::Array::create();
+    if (!manager) return typed;
+    auto* rows = pattern ? manager->selectWithEntity(pattern) : manager->selectAll();
+    for (const auto& row : *rows) {
+        typed->addObject(
+            TarnBaseEntity::createFromRow<Entity>(static_cast<eng::Dictionary*>(row.get())));
+    }
+    return typed;
+}
+
+// The last matching row of `pattern`, or null.
+template <class Manager, class Entity>
+Entity* selectLast(const TarnBaseEntity* pattern) {
+    auto* manager = Manager::create();
+    if (!manager) return nullptr;
+    auto* row = dynamic_cast<eng::Dictionary*>(manager->selectWithEntity(pattern)->lastObject());
+    return TarnBaseEntity::createFromRow<Entity>(row);
+}
+
+template <class Manager, class Entity>
+Entity* selectById(int id) {
+    auto* pattern = Entity::create();
+    pattern->setId(id);
+    return selectLast<Manager, Entity>(pattern);
+}
+
+template <class Manager>
+void saveRow(TarnBaseEntity* row) {
+    if (!row) return;
+    if (auto* manager = Manager::create()) manager->save(row);
+}
+
+// One parameter table: its manager, entity type and the name the run trace gives it.
+template <class Manager, class Entity>
+struct ParameterTable {
+    static Entity* read(const char* name, const char* table) {
+        auto* pattern = Entity::create();
+        pattern->setName(std::string(name ? name : ""));
+        Entity* row = selectLast<Manager, Entity>(pattern);
+        if (!row) ENG_LOGW("GameModel: %s has no parameter named \"%s\"", table, name ? name : "");
+        return row;
+    }
+
+    static int64_t get(const char* name, const char* table) {
+        Entity* row = read(name, table);
+        return row ? row->getValue() : 0;
+    }
+
+    // Stores the low 32 bits of `value` in the row; the row carries its id, so the save
+    // updates it in place.
+    static void store(Entity* row, const char* name, int64_t value, const char* table) {
+        int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(value));
+        row->setValue(stored);
+        saveRow<Manager>(row);
+        RunTrace::instance().event("param", {{"table", table}, {"name", name}, {"value", stored}});
+    }
+
+    static void set(const char* name, int64_t value, const char* table) {
+        if (Entity* row = read(name, table)) store(row, name, value, table);
+    }
+
+    static void add(const char* name, int64_t delta, const char* table) {
+        Entity* row = read(name, table);
+        if (!row) return;
+        uint32_t sum = static_cast<uint32_t>(row->getValue()) + static_cast<uint32_t>(delta);
+        store(row, name, static_cast<int64_t>(static_cast<int32_t>(sum)), table);
+    }
+};
+
+using PlayerTable = ParameterTable<PlayerParameterManager, PlayerPrameter>;
+using SystemTable = ParameterTable<SystemParameterManager, SystemParameter>;
+
+Present* presentById(const char* presentId) {
+    auto* pattern = Present::create();
+    pattern->setPresentId(std::string(presentId ? presentId : ""));
+    return selectLast<PresentManager, Present>(pattern);
+}
+
+AppToApp* offerByName(const char* name) {
+    auto* pattern = AppToApp::create();
+    pattern->setName(std::string(name ? name : ""));
+    return selectLast<AppToAppManager, AppToApp>(pattern);
+}
+
+}  // namespace
+
+int64_t GameModel::getPPValue(const char* name) { return PlayerTable::get(name, "PP"); }
+void GameModel::setPPValue(const char* name, int64_t value) { PlayerTable::set(name, value, "PP"); }
+void GameModel::addPPValue(const char* name, int64_t delta) { PlayerTable::add(name, delta, "PP"); }
+int64_t GameModel::getSPValue(const char* name) { return SystemTable::get(name, "SP"); }
+void GameModel::setSPValue(const char* name, int64_t value) { SystemTable::set(name, value, "SP"); }
+void GameModel::addSPValue(const char* name, int64_t delta) { SystemTable::add(name, delta, "SP"); }
+
+ArmMaster* GameModel::getArmMaster(int id) { return selectById<ArmMasterManager, ArmMaster>(id); }
+eng::Array* GameModel::getArmMasterArray() {
+    return selectTyped<ArmMasterManager, ArmMaster>(nullptr);
+}
+ArmData* GameModel::getArmData(int id) { return selectById<ArmDataManager, ArmData>(id); }
+eng::Array* GameModel::getArmDataArray() { return selectTyped<ArmDataManager, ArmData>(nullptr); }
+void GameModel::setArmData(ArmData* row) { saveRow<ArmDataManager>(row); }
+
+CharacterMaster* GameModel::getCharacterMaster(int id) {
+    return selectById<CharacterMasterManager, CharacterMaster>(id);
+}
+CharacterData* GameModel::getCharacterData(int id) {
+    return selectById<CharacterDataManager, CharacterData>(id);
+}
+eng::Array* GameModel::getCharacterDataArray() {
+    return selectTyped<CharacterDataManager, CharacterData>(nullptr);
+}
+void GameModel::setCharacterData(CharacterData* row) { saveRow<CharacterDataManager>(row); }
+
+ItemMaster* GameModel::getItemMaster(int id) { return selectById<ItemMasterManager, ItemMaster>(id); }
+eng::Array* GameModel::getItemMasterArray() {
+    return selectTyped<ItemMasterManager, ItemMaster>(nullptr);
+}
+ItemData* GameModel::getItemData(int id) { return selectById<ItemDataManager, ItemData>(id); }
+eng::Array* GameModel::getItemDataArray() { return selectTyped<ItemDataManager, ItemData>(nullptr); }
+void GameModel::setItemData(ItemData* row) { saveRow<ItemDataManager>(row); }
+
+EnemyData* GameModel::getEnemyData(int type, int area) {
+    auto* pattern = EnemyData::create();
+    pattern->setType(type);
+    pattern->setArea(area);
+    return selectLast<EnemyDataManager, EnemyData>(pattern);
+}
+
+eng::Array* GameModel::getPresents() {
+    auto* pattern = Present::create();
+    pattern->setPresentGettableFlag(1);
+    return selectTyped<PresentManager, Present>(pattern);
+}
+
+int GameModel::getPresentNum(const char* presentId) {
+    Present* row = presentById(presentId);
+    return row ? row->getPresentNum() : 0;
+}
+
+std::string GameModel::getPresentStr(const char* presentId) {
+    Present* row = presentById(presentId);
+    if (!row) return {};
+    return isJapaneseLanguage() ? row->getPresentStrJa()->str() : row->getPresentStr()->str();
+}
+
+void GameModel::setPresentFlag(const char* presentId) {
+    if (Present* row = presentById(presentId)) {
+        row->setPresentGettableFlag(0);
+        saveRow<PresentManager>(row);
+    }
+}
+
+eng::Array* GameModel::getAppToApps() {
+    auto* pattern = AppToApp::create();
+    pattern->setGettableFlag(1);
+    return selectTyped<AppToAppManager, AppToApp>(pattern);
+}
+
+std::string GameModel::getAppId(const char* name) {
+    AppToApp* row = offerByName(name);
+    return row ? row->getAppId()->str() : std::string();
+}
+
+void GameModel::setAppToAppFlag(const char* name) {
+    if (AppToApp* row = offerByName(name)) {
+        row->setGettableFlag(0);
+        saveRow<AppToAppManager>(row);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The one door through which screens read and write persistent data. Stateless: every call
+// creates the manager of its table (which creates the table if needed), runs one query and,
+// for writes, one save; nothing is cached, so a value written is seen by the next read.
+//
+// Parameters are named integers of PlayerParameter ("PP") and SystemParameter ("SP"). The
+// functions take and return 64-bit values but a value is stored in 32 bits: writes keep the
+// low 32 bits, reads widen the stored value with its sign, additions wrap in 32 bits. Every
+// write is also reported to the run trace as a "param" event. A name without a row reads as
+// 0 and is not written (both logged); the seed files hold a row for every name the game uses.
+//
+// Row lookups return a typed entity or null; when several rows match, the last one read
+// (highest id) is used. Arrays hold typed entities in table order.
+#include <cstdint>
+#include <string>
+
+#include "data/AppToApp.h"
+#include "data/ArmData.h"
+#include "data/ArmMaster.h"
+#include "data/CharacterData.h"
+#include "data/CharacterMaster.h"
+#include "data/EnemyData.h"
+#include "data/ItemData.h"
+#include "data/ItemMaster.h"
+#include "data/Present.h"
+#include "engine/base/Array.h"
+
+class GameModel {
+public:
+    static int64_t getPPValue(const char* name);
+    static void setPPValue(const char* name, int64_t value);
+    static void addPPValue(const char* name, int64_t delta);
+    static int64_t getSPValue(const char* name);
+    static void setSPValue(const char* name, int64_t value);
+    static void addSPValue(const char* name, int64_t delta);
+
+    static ArmMaster* getArmMaster(int id);
+    static eng::Array* getArmMasterArray();
+    static ArmData* getArmData(int id);
+    static eng::Array* getArmDataArray();
+    static void setArmData(ArmData* row);
+
+    static CharacterMaster* getCharacterMaster(int id);
+    static CharacterData* getCharacterData(int id);
+    static eng::Array* getCharacterDataArray();
+    static void setCharacterData(CharacterData* row);
+
+    static ItemMaster* getItemMaster(int id);
+    static eng::Array* getItemMasterArray();
+    static ItemData* getItemData(int id);
+    static eng::Array* getItemDataArray();
+    static void setItemData(ItemData* row);
+
+    /// The row of that kind (5 = boss) and stage index, or null.
+    static EnemyData* getEnemyData(int type, int area);
+
+    /// Presents still to be claimed (flag 1), in table order.
+    static eng::Array* getPresents();
+    static int getPresentNum(const char* presentId);
+    /// The Japanese name on a Japanese device, the other name elsewhere; "" without a row.
+    static std::string getPresentStr(const char* presentId);
+    /// Marks the present claimed (flag 0).
+    static void setPresentFlag(const char* presentId);
+
+    /// Offers whose reward is still to be claimed (flag 1), in table order.
+    static eng::Array* getAppToApps();
+    static std::string getAppId(const char* name);
+    /// Marks the offer's reward claimed (flag 0).
+    static void setAppToAppFlag(const char* name);
+};
