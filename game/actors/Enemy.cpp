@@ -50,7 +50,7 @@ bool Enemy::init(EnemyData* row) {
     if (!row) return false;
     area_ = row->getArea();
     type_ = row->getType();
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "Enemy_%d_%d.png", area_ + 1, type_ + 1);
     if (!initWithSpriteFrameName(name)) return false;
     if (getTexture()) getTexture()->setAliasTexParameters();

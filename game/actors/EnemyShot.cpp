@@ -17,7 +17,7 @@ EnemyShot* EnemyShot::create(int atackType, int atackPoint) {
 }
 
 bool EnemyShot::init(int atackType, int atackPoint) {
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "EnemyEffect_%d.png", atackType);
     if (!initWithFile(name)) return false;
     atackPoint_ = atackPoint;

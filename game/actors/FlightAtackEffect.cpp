@@ -24,7 +24,7 @@ bool FlightAtackEffect::init(int armId) {
         ENG_LOGE("FlightAtackEffect: weapon %d has no ArmMaster or ArmData row", armId);
         return false;
     }
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "Flight_Arm_%d.png", master->getAtackVer());
     if (!initWithFile(name)) return false;
     armId_ = armId;

@@ -27,7 +27,7 @@ int Item::drawItemId(unsigned draw) {
 
 bool Item::init() {
     id_ = drawItemId(eng::platform::arc4random() % 100);
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "Item_%d.png", id_);
     return initWithFile(name);
 }

@@ -20,7 +20,10 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -248,10 +251,12 @@ void ResultLayer::resultActionSix() {
     const float bw = panel->getContentSize().width;
     const float bh = panel->getContentSize().height;
     bool shownWeapon = false;
-    if (auto found = state()->getarmIdArray()) {
+    if (eng::Array* found = state()->getarmIdArray()) {
         int i = 0;
-        for (const std::string& text : *found) {
-            const int id = std::atoi(text.c_str());
+        for (const auto& object : *found) {
+            auto* text = dynamic_cast<eng::String*>(object.get());
+            if (!text) continue;
+            const int id = text->intValue();
             auto data = GameModel::getArmData(id);
             if (!data) {
                 ENG_LOGE("ResultLayer: found weapon %d has no ArmData row; it is not credited", id);
@@ -284,7 +289,7 @@ void ResultLayer::resultActionSix() {
             }
             ++i;
         }
-        found->clear();
+        found->removeAllObjects();
     }
 
     auto* home = LabelOnBtn::create("Box_Game_Back.png", LocalizedString("RESULT_HOME", nullptr),

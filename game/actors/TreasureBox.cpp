@@ -14,7 +14,9 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/String.h"
 #include "engine/base/Platform.h"
 #include "rules/GameStateModel.h"
 
@@ -37,8 +39,8 @@ bool TreasureBox::init() {
     } else {
         treasureVer_ = kTreasureArm;
     }
-    auto found = GameStateModel::sharedInstance()->getarmIdArray();
-    if (treasureVer_ == kTreasureArm && found && found->size() > 7) treasureVer_ = kTreasureGold;
+    eng::Array* found = GameStateModel::sharedInstance()->getarmIdArray();
+    if (treasureVer_ == kTreasureArm && found && found->count() > 7) treasureVer_ = kTreasureGold;
     return true;
 }
 
@@ -89,7 +91,7 @@ void TreasureBox::arm() {
     battle::playSound("System_ItemGet.wav");
     setOpacity(0);
     const int id = getRandomArmId();
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "Arm_Icon_%d.png", id);
     if (auto* icon = eng::Sprite::create(name)) {
         const eng::Size size = getContentSize();
@@ -99,9 +101,9 @@ void TreasureBox::arm() {
     }
     riseAndRemove(100);
     auto* state = GameStateModel::sharedInstance();
-    auto found = state->getarmIdArray();
-    if (!found) found = std::make_shared<GameStateModel::ArmIdArray>();
-    found->push_back(std::to_string(id));
+    eng::RefPtr<eng::Array> found = state->getarmIdArray();
+    if (!found) found = eng::Array::create();
+    found->addObject(eng::String::create(std::to_string(id)));
     state->setarmIdArray(found);
     RunTrace::instance().event("box", {{"kind", "weapon"}, {"id", id}});
 }

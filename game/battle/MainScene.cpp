@@ -42,7 +42,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/scene/TransitionRotoZoom.h"
 #include "engine/ui/Menu.h"
-#include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemImage.h"
 #include "menu/TutorialLayer.h"
 #include "rules/GameStateModel.h"
 

@@ -10,7 +10,7 @@ MapTile* MapTile::create() { return eng::createWithInit<MapTile>(); }
 bool MapTile::init() {
     if (!initWithSpriteFrameName("Map_Tile_0.png")) return false;
     if (eng::platform::arc4random() % 100 < 5) {
-        char name[32];
+        char name[64];
         snprintf(name, sizeof name, "Map_Parts_%u.png", eng::platform::arc4random() & 1u);
         if (auto* part = eng::Sprite::createWithSpriteFrameName(name)) {
             const eng::Size size = getContentSize();

@@ -30,7 +30,7 @@ bool StatusMeter::initWithMeterVer(int kind, int64_t maximum, int64_t current) {
     meterMaxPoint_ = maximum;
     meterStatusPoint_ = current;
     meterPercent_ = percentOf(current);
-    char name[32];
+    char name[64];
     snprintf(name, sizeof name, "MeterMax_%d.png", kind);
     eng::Sprite* fill = eng::Sprite::create(name);
     snprintf(name, sizeof name, "MeterFrame_%d.png", kind);

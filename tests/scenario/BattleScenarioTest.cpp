@@ -8,6 +8,9 @@
 
 #include "actors/Enemy.h"
 #include "app/RunTrace.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "battle/Player.h"

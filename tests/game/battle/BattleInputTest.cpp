@@ -95,7 +95,7 @@ TEST_F(BattleInputTest, TheHeroIsNotSteeredWhileTheGameIsStopped) {
 
 TEST_F(BattleInputTest, PauseFreezesExactlyTheListedNodesAndResumeRestartsThem) {
     MainScene* scene = startBattle(0, false);
-    step(2);
+    step(0.5);  // the first monsters are still far above the hero
     MapTexture* map = scene->getmapTex();
     scene->pressBtn(nullptr);
     auto* pause = dynamic_cast<PauseLayer*>(scene->getChildByTag(MainScene::kTagOverlay));
