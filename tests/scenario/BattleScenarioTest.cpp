@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/Enemy.h"
+#include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -16,6 +17,7 @@
 #include "battle/Player.h"
 #include "data/GameModel.h"
 #include "engine/base/Platform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "rules/GameStateModel.h"
 #include "support/BattleFixture.h"
@@ -142,7 +144,12 @@ uint64_t runHash(int frameCount, const std::function<void(int)>& frames) {
 
 class DeterminismTest : public BattleScenarioTest {
 protected:
+    /// One run from a freshly seeded database of its own (a run pays out into the database,
+    /// and the next run must not start from that).
     uint64_t playStage(uint64_t seed) {
+        static int run = 0;
+        eng::FileUtils::getInstance()->setWritablePath(dataDir() + "run" + std::to_string(run++) + "/");
+        GameController::sharedInstance()->initData();
         eng::platform::setSeededRandom(seed);
         GameStateModel::sharedInstance()->setarmIdArray(nullptr);
         RunTrace::instance().clearEvents();
