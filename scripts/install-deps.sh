@@ -10,9 +10,10 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libtomlplusplus-dev libcli11-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev libssl-dev
   openjdk-17-jdk-headless
   xvfb xauth
+  xdg-utils
 )
 
 missing=()

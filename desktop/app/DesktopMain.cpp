@@ -6,9 +6,14 @@
 #include "app/GameSettings.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
+#include "desktop/app/HeadlessDriver.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
 
 namespace embervale::desktop {
 namespace {
@@ -31,7 +36,30 @@ void setUpPlatform(const Options& o) {
     if (o.clock) platform::setFixedClock(static_cast<time_t>(*o.clock));
     auto* files = FileUtils::getInstance();
     files->setAssetRoot(o.assetDir.empty() ? std::string(EMBERVALE_ASSET_DIR) : o.assetDir);
+    files->setSearchPaths({"HD"});
     files->setWritablePath(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+}
+
+void shutDownPlatform() {
+    eng::UserDefault::getInstance()->flush();
+    eng::setLogFile("");
+}
+
+void setUpAudio() { eng::AudioEngine::getInstance()->init(); }
+void shutDownAudio() { eng::AudioEngine::getInstance()->end(); }
+
+void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
+void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }
+
+void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f); }
+// Exits the running scene (its onExit code runs) and drops every timer, action and handler.
+void shutDownDirector() { eng::Director::getInstance()->reset(); }
+
+int runGame(const Options& options) {
+    if (!options.headless) {
+        ENG_LOGW("this build has no window yet; running headless instead");
+    }
+    return runHeadless(options);
 }
 
 }  // namespace
@@ -39,11 +67,20 @@ void setUpPlatform(const Options& o) {
 int runMain(int argc, char** argv) {
     Options options;
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
+    // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());
+    setUpAudio();
+    setUpHttpClient();
+    setUpDirector();
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
-    return 0;
+    int code = runGame(options);
+    shutDownDirector();
+    shutDownHttpClient();
+    shutDownAudio();
+    shutDownPlatform();
+    return code;
 }
 
 }  // namespace embervale::desktop

@@ -108,8 +108,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         ::unlink(temp.c_str());
         return false;
     }
-    std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? std::string(1, '.') : parent.string();
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -183,8 +184,25 @@ std::once_flag gCurlInit;
 }  // namespace
 
 HttpClient* HttpClient::getInstance() {
-    static HttpClient instance;
-    return &instance;
+    static HttpClient* instance = [] {
+        auto* client = new HttpClient();
+        client->deliverOnFrameStart_ = true;
+        return client;
+    }();
+    return instance;
+}
+
+void HttpClient::attachFrameHook() {
+    if (!deliverOnFrameStart_ || !frameHookAlive_.expired()) return;
+    auto alive = std::make_shared<int>(0);
+    frameHookAlive_ = alive;
+    frameHookId_ = Director::getInstance()->addFrameStartHook([this, alive] { dispatchResponses(); });
+}
+
+void HttpClient::detachFrameHook() {
+    if (!frameHookAlive_.expired()) Director::getInstance()->removeFrameStartHook(frameHookId_);
+    frameHookAlive_.reset();
+    frameHookId_ = -1;
 }
 
 HttpClient::HttpClient() = default;
@@ -192,6 +210,7 @@ HttpClient::HttpClient() = default;
 HttpClient::~HttpClient() { stop(); }
 
 void HttpClient::start() {
+    attachFrameHook();
     if (isRunning()) return;
     std::call_once(gCurlInit, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -230,6 +249,7 @@ void HttpClient::stop() {
         results_.clear();
         jobs_.clear();
     }
+    detachFrameHook();
     // Dropping these releases each request and, with it, the target it kept alive.
     std::map<uint64_t, RefPtr<HttpRequest>> dropped;
     dropped.swap(inFlight_);
@@ -242,7 +262,7 @@ void HttpClient::setMaxConcurrentTransfers(int count) {
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    if (!isRunning()) start();
+    start();
     const uint64_t id = nextId_++;
     inFlight_[id] = request;
 

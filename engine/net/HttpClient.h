@@ -35,8 +35,11 @@ public:
         size_t maxResponseBytes = 64u * 1024u * 1024u;
     };
 
+    /// The game's client. It delivers its responses at the start of every Director frame: the
+    /// hook is registered on start() and again on send() after a Director::reset() dropped it.
     static HttpClient* getInstance();
 
+    /// A client of its own (tests): delivers only when dispatchResponses() is called.
     HttpClient();
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -79,6 +82,8 @@ public:
 
 private:
     void workerLoop();
+    void attachFrameHook();
+    void detachFrameHook();
 
     Limits limits_;
     std::thread worker_;
@@ -87,7 +92,10 @@ private:
     // Main thread only: what every in-flight request id stands for.
     std::map<uint64_t, RefPtr<HttpRequest>> inFlight_;
     uint64_t nextId_ = 1;
+    bool deliverOnFrameStart_ = false;
     int frameHookId_ = -1;
+    // Owned by the registered hook; expires when the Director drops the hook.
+    std::weak_ptr<void> frameHookAlive_;
 
     // Shared with the worker.
     mutable std::mutex mutex_;

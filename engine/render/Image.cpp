@@ -59,6 +59,8 @@ bool Image::initWithImageFile(const std::string& name) {
     return adopt(IMG_Load(path.c_str()), path);
 }
 
+bool Image::initWithSurface(SDL_Surface* surface) { return adopt(surface, "pixels"); }
+
 bool Image::hasAlpha() const {
     if (!surface_) return false;
     const auto* px = static_cast<const uint8_t*>(surface_->pixels);
@@ -72,11 +74,16 @@ bool Image::hasAlpha() const {
 }
 
 bool Image::saveToFile(const std::string& path, bool toRGB) const {
+    const bool jpeg = endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg");
+    return saveAs(path, jpeg ? ImageFormat::JPEG : ImageFormat::PNG, toRGB);
+}
+
+bool Image::saveAs(const std::string& path, ImageFormat format, bool toRGB) const {
     if (!surface_) {
         ENG_LOGE("Image: nothing decoded to save as %s", path.c_str());
         return false;
     }
-    const bool jpeg = endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg");
+    const bool jpeg = format == ImageFormat::JPEG;
     SDL_Surface* out = surface_;
     SDL_Surface* rgb = nullptr;
     if (toRGB || jpeg) {

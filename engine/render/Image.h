@@ -11,6 +11,8 @@ namespace eng {
 
 class Texture2D;
 
+enum class ImageFormat { PNG, JPEG };
+
 class Image : public Ref {
 public:
     static Image* create();
@@ -21,6 +23,8 @@ public:
     bool initWithImageData(const void* data, size_t size);
     /// Decodes an asset or an absolute path.
     bool initWithImageFile(const std::string& name);
+    /// Takes ownership of `surface` (any format; converted). False when it is null.
+    bool initWithSurface(SDL_Surface* surface);
 
     int getWidth() const { return surface_ ? surface_->w : 0; }
     int getHeight() const { return surface_ ? surface_->h : 0; }
@@ -31,6 +35,8 @@ public:
     /// Writes the picture to `path`: JPEG when the name ends in .jpg/.jpeg, PNG otherwise; with
     /// `toRGB` the PNG has no alpha channel. The file is replaced only when writing worked.
     bool saveToFile(const std::string& path, bool toRGB = true) const;
+    /// Same with the format given (a JPEG never has alpha).
+    bool saveAs(const std::string& path, ImageFormat format, bool toRGB) const;
 
     /// A texture holding a copy of the pixels, or null before a successful init.
     Texture2D* createTexture(const std::string& name) const;

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 namespace {
@@ -28,18 +29,33 @@ Rect intersection(const Rect& a, const Rect& b) {
 
 SDL_Color toSDL(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+// True when the picture's horizontal runs along the quad's vertical edge or the other way
+// round: the quad shows its texture turned by a quarter (a rotated atlas frame, or a mirrored
+// node turned 90 degrees).
+bool turnsTexture(const Quad& q) {
+    Vec2 edge = q.br - q.bl, uv = q.uvBr - q.uvBl;
+    bool edgeHorizontal = std::fabs(edge.x) >= std::fabs(edge.y);
+    bool uvHorizontal = std::fabs(uv.x) >= std::fabs(uv.y);
+    return edgeHorizontal != uvHorizontal;
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
-    : renderer_(renderer), surface_(surface), window_(window), serial_(gNextSerial++) {
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window,
+                   Size designSize, bool makeCurrent)
+    : renderer_(renderer),
+      surface_(surface),
+      window_(window),
+      serial_(gNextSerial++),
+      public_(makeCurrent) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     Target screen;
     screen.pixelWidth = w;
     screen.pixelHeight = h;
-    screen.designSize = Size(kDesignWidth, kDesignHeight);
-    screen.scaleX = static_cast<float>(w) / kDesignWidth;
-    screen.scaleY = static_cast<float>(h) / kDesignHeight;
+    screen.designSize = designSize;
+    screen.scaleX = static_cast<float>(w) / designSize.width;
+    screen.scaleY = static_cast<float>(h) / designSize.height;
     targets_.push_back(screen);
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
@@ -65,11 +81,13 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsy
         ENG_LOGE("Renderer: cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, nullptr, window));
+    return std::unique_ptr<Renderer>(
+        new Renderer(renderer, nullptr, window, Size(kDesignWidth, kDesignHeight), true));
 }
 
-std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
-    if (pixelWidth <= 0 || pixelHeight <= 0) {
+std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHeight,
+                                                     Size designSize, bool makeCurrent) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || designSize.width <= 0 || designSize.height <= 0) {
         ENG_LOGE("Renderer: offscreen size %dx%d is not drawable", pixelWidth, pixelHeight);
         return nullptr;
     }
@@ -86,12 +104,16 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int pixelWidth, int pixelHei
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::unique_ptr<Renderer>(new Renderer(renderer, surface, nullptr));
+    return std::unique_ptr<Renderer>(
+        new Renderer(renderer, surface, nullptr, designSize, makeCurrent));
 }
 
 Renderer* Renderer::getCurrent() {
     auto& live = liveRenderers();
-    return live.empty() ? nullptr : live.back();
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        if ((*it)->public_) return *it;
+    }
+    return nullptr;
 }
 
 bool Renderer::isAlive(uint64_t serial) {
@@ -127,6 +149,12 @@ void Renderer::beginFrame(Color4B clearColor) {
 void Renderer::endFrame() {
     flush();
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::drawScene(Node* root) {
+    beginFrame(Color4B(0, 0, 0, 255));
+    if (root) root->visit(*this, AffineTransform());
+    endFrame();
 }
 
 void Renderer::clear(Color4B color) {
@@ -172,8 +200,17 @@ void Renderer::drawQuad(Texture2D* texture, const Quad& q, BlendMode blend) {
     add(q.br, q.uvBr);
     add(q.tl, q.uvTl);
     add(q.tr, q.uvTr);
-    const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
-    for (int i : quadIndices) indices_.push_back(base + i);
+    if (texture && turnsTexture(q)) {
+        // SDL's software path draws a pair of triangles that form an upright rectangle as a
+        // rectangle copy, which cannot turn the picture a quarter: it comes out transposed.
+        // Four triangles around the centre take SDL's general triangle path instead.
+        add((q.bl + q.tr) * 0.5f, (q.uvBl + q.uvTr) * 0.5f);
+        const int fanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+        for (int i : fanIndices) indices_.push_back(base + i);
+    } else {
+        const int quadIndices[6] = {0, 1, 2, 2, 1, 3};
+        for (int i : quadIndices) indices_.push_back(base + i);
+    }
     ++stats_.quads;
 }
 

@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class Node;
 class Texture2D;
 
 /// How a quad's colour meets what is under it.
@@ -50,14 +51,19 @@ public:
 
     /// A renderer on `window` (accelerated when available). Null, with a log line, on failure.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
-    /// A software renderer drawing into an offscreen surface of the given pixel size.
-    static std::unique_ptr<Renderer> createOffscreen(int pixelWidth, int pixelHeight);
+    /// A software renderer drawing into an offscreen surface of the given pixel size, showing
+    /// `designSize` units. With `makeCurrent` false it never becomes getCurrent() (a private
+    /// renderer, e.g. of a render texture made while no other renderer exists).
+    static std::unique_ptr<Renderer> createOffscreen(int pixelWidth, int pixelHeight,
+                                                     Size designSize = Size(kDesignWidth,
+                                                                            kDesignHeight),
+                                                     bool makeCurrent = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// The most recently created renderer that is still alive, or null (render textures and
-    /// screenshots taken by game code draw through it).
+    /// The most recently created public renderer that is still alive, or null (render textures
+    /// and screenshots taken by game code draw through it).
     static Renderer* getCurrent();
     /// True while a renderer with this serial exists (textures check it before freeing).
     static bool isAlive(uint64_t serial);
@@ -74,6 +80,8 @@ public:
     void beginFrame(Color4B clearColor = Color4B(0, 0, 0, 255));
     /// Sends what is queued and, on a window, shows the frame.
     void endFrame();
+    /// One whole frame: beginFrame (black), `root` visited from the world origin, endFrame.
+    void drawScene(Node* root);
     /// Fills the whole current target with `color` (no blending).
     void clear(Color4B color);
 
@@ -122,7 +130,8 @@ private:
         std::vector<Rect> clips;  // world rectangles, each already inside the one before
     };
 
-    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, Size designSize,
+             bool makeCurrent);
     const Target& target() const { return targets_.back(); }
     void applyClip();
     SDL_Texture* textureFor(Texture2D* texture);
@@ -131,6 +140,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // the offscreen surface (owned), or null
     SDL_Window* window_ = nullptr;    // not owned
     uint64_t serial_ = 0;
+    bool public_ = true;
     std::vector<Target> targets_;
     Stats stats_;
 

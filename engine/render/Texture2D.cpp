@@ -1,10 +1,11 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
-float Texture2D::contentScale() { return 2.0f; }
+float Texture2D::contentScale() { return Director::getInstance()->getContentScaleFactor(); }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;

@@ -46,11 +46,11 @@ Scene* Director::getRunningScene() const {
     return root_.get();
 }
 
-void Director::exitScene(Scene* scene) {
+void Director::exitScene(Scene* scene, bool exitAlreadyStarted) {
     if (!scene) return;
     scene->setFrozenRecursively(false);
     if (scene->isRunning()) {
-        scene->onExitTransitionDidStart();
+        if (!exitAlreadyStarted) scene->onExitTransitionDidStart();
         scene->onExit();
     }
     scene->cleanup();
@@ -86,7 +86,8 @@ void Director::finishTransition(TransitionScene* transition) {
     if (transition != transition_) return;
     RefPtr<TransitionScene> keep(transition);
     RefPtr<Scene> in = transition->getInScene();
-    exitScene(transition->getOutScene());
+    // The outgoing scene got onExitTransitionDidStart when the transition began.
+    exitScene(transition->getOutScene(), true);
     transition_ = nullptr;
     if (transition->isRunning()) transition->onExit();
     transition->cleanup();
@@ -108,6 +109,10 @@ void Director::removeFrameStartHook(int id) {
     for (auto& hook : hooks_) {
         if (hook->id == id) hook->dead = true;
     }
+}
+
+bool Director::hasFrameStartHook(int id) const {
+    return std::any_of(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h->id == id && !h->dead; });
 }
 
 void Director::runFrameStartHooks() {
@@ -155,7 +160,7 @@ void Director::reset() {
     if (transition_) {
         RefPtr<TransitionScene> transition(transition_);
         transition_ = nullptr;
-        exitScene(transition->getOutScene());
+        exitScene(transition->getOutScene(), true);
         exitScene(transition->getInScene());
         exitScene(transition.get());
         transition->releaseScenes();

@@ -74,6 +74,8 @@ public:
     /// add or remove hooks (added ones run from the next frame).
     int addFrameStartHook(std::function<void()> hook);
     void removeFrameStartHook(int id);
+    /// False once the hook was removed, or dropped by reset() (owners re-register then).
+    bool hasFrameStartHook(int id) const;
 
     /// Installed by the renderer; called with getSceneToDraw() at the draw step.
     void setDrawFunction(std::function<void(Scene*)> draw) { draw_ = std::move(draw); }
@@ -101,7 +103,7 @@ private:
 
     void setNextScene();
     void startTransition(TransitionScene* transition);
-    void exitScene(Scene* scene);
+    void exitScene(Scene* scene, bool exitAlreadyStarted = false);
     void runFrameStartHooks();
     void drainPool();
 

@@ -1,6 +1,7 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -20,6 +21,18 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
     return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const AffineTransform& toWorld) {
+    const Size& size = getContentSize();
+    const Color3B& c = getColor();
+    Quad q;
+    q.bl = toWorld.apply({0, 0});
+    q.br = toWorld.apply({size.width, 0});
+    q.tl = toWorld.apply({0, size.height});
+    q.tr = toWorld.apply({size.width, size.height});
+    q.color = Color4B(c.r, c.g, c.b, getOpacity());
+    if (q.color.a > 0) renderer.drawQuad(nullptr, q);
 }
 
 }  // namespace eng

@@ -11,6 +11,9 @@ public:
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
     bool init(const Color4B& color, float width, float height);
+
+    /// Fills the content rectangle with the layer's colour at its opacity.
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 };
 
 }  // namespace eng

@@ -92,6 +92,8 @@ public:
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
     /// Detaches a child; with `cleanup` its actions and timers (and its subtree's) stop.
+    /// Without, they stay registered (and resume if the child is added again); a child whose
+    /// own actions retain it (a CallFunc keeping it alive) then lives until cleanup().
     virtual void removeChild(Node* child, bool cleanup = true);
     /// Removes the first child with the tag; nothing happens when none has it.
     void removeChildByTag(int tag, bool cleanup = true);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -19,6 +21,19 @@ uint8_t TransitionFade::getFadeOpacity() const {
     float p = getProgress();
     float cover = p < 0.5f ? p * 2 : (1 - p) * 2;
     return static_cast<uint8_t>(std::lround(255 * cover));
+}
+
+void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    Scene* shown = isShowingInScene() ? getInScene() : getOutScene();
+    if (shown) shown->visit(renderer, parentToWorld);
+    const Size win = Director::getInstance()->getWinSize();
+    Quad q;
+    q.bl = parentToWorld.apply({0, 0});
+    q.br = parentToWorld.apply({win.width, 0});
+    q.tl = parentToWorld.apply({0, win.height});
+    q.tr = parentToWorld.apply({win.width, win.height});
+    q.color = Color4B(fadeColor_.r, fadeColor_.g, fadeColor_.b, getFadeOpacity());
+    if (q.color.a > 0) renderer.drawQuad(nullptr, q);
 }
 
 }  // namespace eng

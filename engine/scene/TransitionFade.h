@@ -16,6 +16,9 @@ public:
     /// True once the incoming scene is the one shown (the second half).
     bool isShowingInScene() const { return getProgress() >= 0.5f; }
 
+    /// The scene shown now under the fade colour at getFadeOpacity().
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+
 private:
     Color3B fadeColor_;
 };

@@ -17,6 +17,9 @@ public:
     /// Rotation (degrees, clockwise) of the scene shown now: 0 → 720, then 720 → 0.
     float getSceneRotation() const;
 
+    /// The scene shown now, turned and scaled about the window's centre.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+
 private:
     /// How far the shown scene is from its full-size pose: 0 at either end, 1 at the middle.
     float away() const;

@@ -51,4 +51,8 @@ void TransitionScene::releaseScenes() {
     in_ = nullptr;
 }
 
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (in_) in_->visit(renderer, parentToWorld);
+}
+
 }  // namespace eng

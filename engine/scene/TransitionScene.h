@@ -21,6 +21,8 @@ public:
     float getProgress() const;
 
     void onEnter() override;
+    /// Shows the incoming scene; subclasses draw the way between the two scenes.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     // Used by the Director.
     void setOutScene(Scene* out) { out_ = out; }

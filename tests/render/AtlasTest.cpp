@@ -50,65 +50,6 @@ TEST_F(AtlasTest, MissingOrCorruptPictureGivesNullAndIsLoggedOnce) {
     EXPECT_EQ(count("broken.png"), 1u) << log;
 }
 
-// An atlas of 32 x 16 pixels with three frames:
-//  "plain.png"  8 x 8 quarter picture at (0, 0), untouched;
-//  "turned.png" a 12 x 8 quarter picture stored a quarter turn clockwise at (10, 0) (8 x 12);
-//  "trim.png"   a 16 x 16 picture trimmed to its 6 x 4 green middle-right part at (20, 0).
-eng::Color4B atlasPixel(int x, int y) {
-    if (x < 8 && y < 8) return quarters(x, y, 8, 8);
-    if (x >= 10 && x < 18 && y < 12) {
-        int rx = x - 10, ry = y;
-        return quarters(ry, 7 - rx, 12, 8);  // R(rx, ry) = P(ry, h - 1 - rx)
-    }
-    if (x >= 20 && x < 26 && y < 4) return kGreen;
-    return {0, 0, 0, 0};
-}
-
-struct PlistCase {
-    const char* name;
-    std::string frames;  // the <dict> of frames
-    int format;
-};
-
-std::string plist(const PlistCase& c, const std::string& texture) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\"><dict><key>frames</key><dict>" +
-           c.frames +
-           "</dict><key>metadata</key><dict><key>format</key><integer>" +
-           std::to_string(c.format) + "</integer><key>textureFileName</key><string>" + texture +
-           "</string><key>size</key><string>{32,16}</string></dict></dict></plist>\n";
-}
-
-std::string v2(const char* name, const char* frame, const char* offset, bool rotated,
-               const char* source) {
-    return std::string("<key>") + name + "</key><dict><key>frame</key><string>" + frame +
-           "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
-           (rotated ? "<true/>" : "<false/>") +
-           "<key>sourceColorRect</key><string>{{0,0},{1,1}}</string><key>sourceSize</key><string>" +
-           source + "</string></dict>";
-}
-
-std::string v3(const char* name, const char* frame, const char* offset, bool rotated,
-               const char* source) {
-    return std::string("<key>") + name + "</key><dict><key>aliases</key><array/>" +
-           "<key>spriteOffset</key><string>" + offset +
-           "</string><key>spriteSize</key><string>{1,1}</string><key>spriteSourceSize</key><string>" +
-           source + "</string><key>textureRect</key><string>" + frame +
-           "</string><key>textureRotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>";
-}
-
-PlistCase formatCase(const char* name, int format,
-                     std::string (*entry)(const char*, const char*, const char*, bool,
-                                          const char*)) {
-    return {name,
-            entry("plain.png", "{{0,0},{8,8}}", "{0,0}", false, "{8,8}") +
-                entry("turned.png", "{{10,0},{12,8}}", "{0,0}", true, "{12,8}") +
-                entry("trim.png", "{{20,0},{6,4}}", "{5,-2}", false, "{16,16}"),
-            format};
-}
-
 class PlistFormatTest : public AtlasTest, public ::testing::WithParamInterface<PlistCase> {};
 
 TEST_P(PlistFormatTest, FramesCarryRectRotationOffsetAndSourceSize) {

@@ -16,6 +16,10 @@ namespace rendertest {
 
 using PixelFn = std::function<eng::Color4B(int x, int y)>;
 
+/// A tiny bitmap font (page "tiny.png", 64 x 16): A, B, V, ? advance 10 px, space 6, the kana
+/// U+3042 and U+3044 12; line height 16; kerning A-V -2.
+extern const char* const kTinyFont;
+
 /// Writes a w x h PNG whose pixel (x, y) (y down, as in the file) is fn(x, y).
 void writePng(const std::string& path, int w, int h, const PixelFn& fn);
 void writeText(const std::string& path, const std::string& text);
@@ -25,6 +29,29 @@ eng::Color4B quarters(int x, int y, int w, int h);
 
 constexpr eng::Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+/// An atlas picture of 32 x 16 pixels with three frames:
+///  "plain.png"  8 x 8 quarter picture at (0, 0), untouched;
+///  "turned.png" a 12 x 8 quarter picture stored a quarter turn clockwise at (10, 0) (8 x 12);
+///  "trim.png"   a 16 x 16 picture trimmed to its 6 x 4 green part at (20, 0), offset (5, -2).
+eng::Color4B atlasPixel(int x, int y);
+
+/// A plist atlas text: the frames dictionary's contents, the format and the picture's name.
+struct PlistCase {
+    const char* name;
+    std::string frames;
+    int format;
+};
+std::string plist(const PlistCase& c, const std::string& texture);
+/// One frame entry in format 2 / format 3 layout.
+std::string v2(const char* name, const char* frame, const char* offset, bool rotated,
+               const char* source);
+std::string v3(const char* name, const char* frame, const char* offset, bool rotated,
+               const char* source);
+/// The three frames of atlasPixel in a format.
+PlistCase formatCase(const char* name, int format,
+                     std::string (*entry)(const char*, const char*, const char*, bool,
+                                          const char*));
 
 /// Reads pixel (x, y) of an ARGB8888 surface (y down).
 eng::Color4B pixelAt(SDL_Surface* surface, int x, int y);

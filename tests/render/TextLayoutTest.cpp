@@ -11,29 +11,12 @@ using eng::TextAlignment;
 using eng::TextLayout;
 using eng::TextLayoutOptions;
 
-// Advances (px): A, B, V, ?, Z-less: 10; space 6; the two kana 12. Line height 16, kerning A-V -2.
-const char* kFont =
-    "info face=\"Tiny Test\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 "
-    "smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n"
-    "common lineHeight=16 base=12 scaleW=64 scaleH=16 pages=1 packed=0\n"
-    "page id=0 file=\"tiny.png\"\n"
-    "chars count=7\n"
-    "char id=65   x=0  y=0 width=8  height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-    "char id=66   x=8  y=0 width=8  height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-    "char id=86   x=16 y=0 width=8  height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-    "char id=63   x=24 y=0 width=8  height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-    "char id=32   x=0  y=0 width=0  height=0  xoffset=0 yoffset=0 xadvance=6  page=0 chnl=15\n"
-    "char id=12354 x=32 y=0 width=12 height=12 xoffset=0 yoffset=1 xadvance=12 page=0 chnl=15\n"
-    "char id=12356 x=44 y=0 width=12 height=12 xoffset=0 yoffset=1 xadvance=12 page=0 chnl=15\n"
-    "kernings count=1\n"
-    "kerning first=65 second=86 amount=-2\n";
-
 class TextLayoutTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
         writePng(asset("HD/tiny.png"), 64, 16, [](int, int) { return kWhite; });
-        writeText(asset("HD/tiny.fnt"), kFont);
+        writeText(asset("HD/tiny.fnt"), kTinyFont);
         font_ = eng::BMFontConfiguration::create("tiny.fnt");
         ASSERT_NE(font_, nullptr);
     }

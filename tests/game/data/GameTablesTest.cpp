@@ -1,6 +1,7 @@
 // The eleven tables: their columns in order, the keys behind the accessors whose names differ
 // from their columns, and typed reads of rows that come back from the file.
 #include "DataTestFixture.h"
+#include "ExpectedTables.h"
 #include "data/AppToAppManager.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
@@ -19,57 +20,7 @@
 
 namespace {
 
-using Columns = std::vector<std::string>;
-
-// The expected layout, written out independently of the managers' column texts.
-struct TableLayout {
-    const char* name;
-    TarnBaseManager* (*create)();
-    Columns columns;
-    Columns types;
-};
-
-template <class M>
-TarnBaseManager* make() {
-    return M::create();
-}
-
-const char* T = "nvarchar(32)";
-const char* I = "INTEGER";
-const char* R = "REAL";
-
-std::vector<TableLayout> layouts() {
-    return {
-        {"PlayerParameter", make<PlayerParameterManager>, {"id", "name", "value"}, {I, T, I}},
-        {"SystemParameter", make<SystemParameterManager>, {"id", "name", "value"}, {I, T, I}},
-        {"EnemyData", make<EnemyDataManager>,
-         {"id", "name", "jaName", "type", "area", "hp", "atack", "atackType", "gold", "exp"},
-         {I, T, T, I, I, I, I, I, I, I}},
-        {"ArmMaster", make<ArmMasterManager>,
-         {"id", "name", "jaName", "cost", "atackPoint", "defaultGold", "atackInterval",
-          "atackVer", "discription", "jaDiscription", "silverFlag", "goldFlag", "silverDrop",
-          "goldDrop"},
-         {I, T, T, I, I, I, R, I, T, T, I, I, R, R}},
-        {"ArmData", make<ArmDataManager>, {"id", "level", "stock", "composite"}, {I, I, I, I}},
-        {"CharacterMaster", make<CharacterMasterManager>,
-         {"id", "name", "jaName", "jewel", "skillVer", "defaultFirstPoint", "defaultSecondPoint",
-          "defaultGold", "defaultUseNum", "discription", "jaDiscriptionKey"},
-         {I, T, T, I, I, I, I, I, I, T, T}},
-        {"CharacterData", make<CharacterDataManager>, {"id", "level", "unlock"}, {I, I, I}},
-        {"ItemMaster", make<ItemMasterManager>,
-         {"id", "name", "jaName", "skillVer", "skillFirstPoint", "skillSecondPoint", "dropPer",
-          "stock", "discription", "jaDiscriptionKey"},
-         {I, T, T, I, I, I, I, I, T, T}},
-        {"ItemData", make<ItemDataManager>, {"id", "stock"}, {I, I}},
-        {"Present", make<PresentManager>,
-         {"id", "presentId", "presentStr", "presentStrJa", "presentGettableFlag", "presentNum",
-          "presentType"},
-         {I, T, T, T, I, I, I}},
-        {"AppToApp", make<AppToAppManager>,
-         {"id", "name", "jaName", "package", "appId", "presentNum", "gettableFlag"},
-         {I, T, T, T, T, I, I}},
-    };
-}
+using namespace expected;
 
 class GameTablesTest : public DataTest {};
 

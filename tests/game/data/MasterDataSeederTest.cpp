@@ -1,6 +1,7 @@
 // Seeding on real files: which tables are filled from which file and how, what a second
 // start leaves alone, and what a broken master file does.
 #include "DataTestFixture.h"
+#include "ExpectedTables.h"
 #include "data/ArmMasterManager.h"
 #include "data/GameModel.h"
 #include "data/MasterDataSeeder.h"
@@ -124,7 +125,10 @@ TEST_F(MasterDataSeederTest, ShippedDataOnAFreshDirectory) {
                   std::to_string(c.rows))
             << c.table;
     }
-    EXPECT_EQ(rawdb::tables(databasePath()).size(), 11u);
+    ASSERT_EQ(rawdb::tables(databasePath()).size(), 11u);
+    for (const auto& layout : expected::layouts()) {
+        EXPECT_EQ(rawdb::columns(databasePath(), layout.name), layout.columns) << layout.name;
+    }
     EXPECT_EQ(query("SELECT id FROM ArmData WHERE stock <> 0 OR level <> 0 OR composite <> 0"),
               (std::vector<rawdb::Row>{{"1"}}));
     EXPECT_EQ(query("SELECT stock FROM ArmData WHERE id = 1"), (std::vector<rawdb::Row>{{"1"}}));

@@ -1,0 +1,152 @@
+// The cost of the game database's open-per-statement design: the first-start seeding, one
+// parameter read and write, and, for comparison, the same seeded rows inserted over a single
+// connection in a single transaction.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameModel.h"
+#include "data/MasterDataSeeder.h"
+#include "data/TarnBaseManager.h"
+#include "data/ArmDataManager.h"
+#include "data/ArmMasterManager.h"
+#include "data/CharacterDataManager.h"
+#include "data/CharacterMasterManager.h"
+#include "data/EnemyDataManager.h"
+#include "data/ItemDataManager.h"
+#include "data/ItemMasterManager.h"
+#include "data/PlayerParameterManager.h"
+#include "data/SystemParameterManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/io/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDirectory(const char* name) {
+    fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::FileUtils::getInstance()->setWritablePath(dir.string());
+    return dir;
+}
+
+void useShippedAssets() {
+    eng::setLogLevel(eng::LogLevel::Warning);
+    auto* files = eng::FileUtils::getInstance();
+    files->setAssetRoot(EMBERVALE_ASSET_DIR);
+    files->setSearchPaths({"HD"});
+}
+
+void BM_FirstStartSeeding(benchmark::State& state) {
+    useShippedAssets();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshDirectory("seed");
+        state.ResumeTiming();
+        MasterDataSeeder::seedTables();
+        eng::AutoreleasePool::current().drain();
+    }
+}
+BENCHMARK(BM_FirstStartSeeding)->Unit(benchmark::kMillisecond);
+
+void BM_ParameterGetSetPair(benchmark::State& state) {
+    useShippedAssets();
+    freshDirectory("param");
+    MasterDataSeeder::seedTables();
+    for (auto _ : state) {
+        int64_t gold = GameModel::getPPValue("Gold");
+        GameModel::setPPValue("Gold", gold + 1);
+        eng::AutoreleasePool::current().drain();
+    }
+}
+BENCHMARK(BM_ParameterGetSetPair)->Unit(benchmark::kMicrosecond);
+
+// The tables the seeding fills, with the rows it stores (read once from a seeded file).
+struct SeededTable {
+    std::string name;
+    std::string columns;  // definitions after "id"
+    std::vector<std::string> keys;
+    std::vector<std::vector<std::string>> rows;
+};
+
+template <class Manager>
+SeededTable readSeeded() {
+    auto* manager = Manager::create();
+    SeededTable table{manager->getTableName(), manager->getColumnDefinitions(), {}, {}};
+    for (const auto& item : *manager->selectAll()) {
+        auto* row = static_cast<eng::Dictionary*>(item.get());
+        if (table.keys.empty()) table.keys = row->allKeys();
+        std::vector<std::string> values;
+        for (const auto& key : table.keys) values.push_back(row->stringForKey(key)->str());
+        table.rows.push_back(std::move(values));
+    }
+    return table;
+}
+
+std::vector<SeededTable> seededTables() {
+    freshDirectory("reference");
+    MasterDataSeeder::seedTables();
+    std::vector<SeededTable> tables = {
+        readSeeded<PlayerParameterManager>(), readSeeded<SystemParameterManager>(),
+        readSeeded<EnemyDataManager>(),       readSeeded<ArmMasterManager>(),
+        readSeeded<ArmDataManager>(),         readSeeded<ItemMasterManager>(),
+        readSeeded<ItemDataManager>(),        readSeeded<CharacterMasterManager>(),
+        readSeeded<CharacterDataManager>(),
+    };
+    eng::AutoreleasePool::current().drain();
+    return tables;
+}
+
+void BM_SameRowsOneConnectionOneTransaction(benchmark::State& state) {
+    useShippedAssets();
+    const std::vector<SeededTable> tables = seededTables();
+    size_t rowCount = 0;
+    for (const auto& t : tables) rowCount += t.rows.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dir = freshDirectory("transaction");
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / "new.db").c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& t : tables) {
+            std::string create = "create table " + t.name +
+                                 " ( id integer primary key autoincrement, " + t.columns + " )";
+            sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+            std::string columns, marks;
+            for (const auto& key : t.keys) {
+                columns += (columns.empty() ? "" : ", ") + key;
+                marks += marks.empty() ? "?" : ", ?";
+            }
+            std::string insert = "insert into " + t.name + " (" + columns + ") values (" + marks + ")";
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr);
+            for (const auto& row : t.rows) {
+                for (size_t i = 0; i < row.size(); ++i) {
+                    sqlite3_bind_text(statement, static_cast<int>(i) + 1, row[i].c_str(), -1,
+                                      SQLITE_TRANSIENT);
+                }
+                sqlite3_step(statement);
+                sqlite3_reset(statement);
+            }
+            sqlite3_finalize(statement);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("commit failed");
+        }
+        sqlite3_close(db);
+    }
+    state.counters["rows"] = static_cast<double>(rowCount);
+}
+BENCHMARK(BM_SameRowsOneConnectionOneTransaction)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

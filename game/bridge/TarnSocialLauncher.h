@@ -1,0 +1,14 @@
+#pragma once
+// The host's social sharing: a text, a link and a fresh screenshot of the running scene.
+#include <string>
+
+class TarnSocialLauncher {
+public:
+    static constexpr const char* kClassPath = "net/kestrel/gamekit/Tarn/SocialKit/TarnSocialKit";
+
+    /// Saves the screenshot (always, even without the host kit), then shares text, link and
+    /// the screenshot's path; `kind` 1 for the game's tweets, 0 for other posts.
+    static void tweet(const std::string& text, const std::string& url, int kind);
+    /// The same as tweet.
+    static void postSNS(const std::string& text, const std::string& url, int kind);
+};

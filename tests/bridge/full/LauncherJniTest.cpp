@@ -1,0 +1,108 @@
+// The launchers with a JavaVM attached: each Java method of the host kits receives exactly the
+// arguments the game passes, and nothing goes to the desktop host layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameSettings.h"
+#include "bridge/TarnAdLauncher.h"
+#include "bridge/TarnApp2AppLauncher.h"
+#include "bridge/TarnGameCenterLauncher.h"
+#include "bridge/TarnSocialLauncher.h"
+#include "bridge/TarnTrackerLauncher.h"
+#include "bridge/TarnUtilityLauncher.h"
+#include "engine/jni/JniHelper.h"
+#include "support/HeadlessFixture.h"
+
+using eng::JniHelper;
+
+namespace {
+
+std::string takeCalls() {
+    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take", "()Ljava/lang/String;").value;
+}
+
+class LauncherJniTest : public testsupport::HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        ASSERT_TRUE(JniHelper::isAttached());
+        GameSettings::getInstance().resetToDefaults();
+        takeCalls();
+    }
+    void TearDown() override {
+        GameSettings::getInstance().resetToDefaults();
+        HeadlessFixture::TearDown();
+    }
+    size_t filesInDataDir() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dataDir()), {}));
+    }
+};
+
+TEST_F(LauncherJniTest, AdKitCallsCarryTheirArguments) {
+    TarnAdLauncher::openURL("https://embervale.example/?la=ja&x=\xe6\x97\xa5");
+    TarnAdLauncher::showInterstitial(1);
+    TarnAdLauncher::showAstForiPhoneAtHeight(135, 135, 0);
+    TarnAdLauncher::showAstForiPhoneAtHeight(100.5f, 180, 1);
+    TarnAdLauncher::showExitAd();
+    EXPECT_EQ(takeCalls(),
+              "openURL [https://embervale.example/?la=ja&x=\xe6\x97\xa5]36\n"
+              "showInterstitial 1\n"
+              "showAstForiPhoneAtHeight 135.0 135.0 0\n"
+              "showAstForiPhoneAtHeight 100.5 180.0 1\n"
+              "showExitAd\n");
+}
+
+TEST_F(LauncherJniTest, StorePagesGoThroughTheAdKitsOpenUrl) {
+    TarnApp2AppLauncher::openAppStore("com.example.other");
+    EXPECT_EQ(takeCalls(), "openURL [https://play.google.com/store/apps/details?id=com.example.other]63\n");
+}
+
+TEST_F(LauncherJniTest, InstalledCheckAsksTheHostNotTheConfig) {
+    GameSettings::getInstance().setInstalledApps({"com.example.configured"});
+    EXPECT_TRUE(TarnApp2AppLauncher::isInstalled("com.example.installed"));
+    EXPECT_FALSE(TarnApp2AppLauncher::isInstalled("com.example.configured"));
+    EXPECT_EQ(takeCalls(),
+              "isInstalled [com.example.installed]21\n"
+              "isInstalled [com.example.configured]22\n");
+}
+
+TEST_F(LauncherJniTest, ScoresTravelAsSixtyFourBitValues) {
+    TarnGameCenterLauncher::postScore(int64_t{1} << 40, "embervale.distance");
+    TarnGameCenterLauncher::postScore(-1, "embervale.clears");
+    TarnGameCenterLauncher::showScore("embervale.monsters");
+    EXPECT_EQ(takeCalls(),
+              "postScore 1099511627776 [embervale.distance]18\n"
+              "postScore -1 [embervale.clears]16\n"
+              "showScore [embervale.monsters]18\n");
+}
+
+TEST_F(LauncherJniTest, AnalyticsAndVersion) {
+    TarnTrackerLauncher::trackLog("Event", "Gacha", "Draw", "");
+    TarnTrackerLauncher::trackLog("ContentView", "MainScene", "", "");
+    EXPECT_EQ(TarnUtilityLauncher::getAppVersion(), "9.8.7-host");
+    EXPECT_EQ(takeCalls(),
+              "trackLog [Event]5 [Gacha]5 [Draw]4 []0\n"
+              "trackLog [ContentView]11 [MainScene]9 []0 []0\n"
+              "getAppVersion\n");
+}
+
+TEST_F(LauncherJniTest, SharesPassTextLinkKindAndTheScreenshotPath) {
+    TarnSocialLauncher::tweet("Stage 3 \xf0\x9f\x94\xa5", "https://embervale.example/", 1);
+    TarnSocialLauncher::postSNS("My id", "https://embervale.example/?la=en", 0);
+    const std::string path = dataDir() + "screenshot.jpg";
+    const std::string shown = "[" + path + "]" + std::to_string(path.size());
+    const std::string calls = takeCalls();
+    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " + shown), std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown), std::string::npos) << calls;
+}
+
+TEST_F(LauncherJniTest, NothingGoesToTheDesktopLayer) {
+    TarnGameCenterLauncher::postScore(5, "embervale.distance");
+    TarnTrackerLauncher::trackLog("Event", "a", "b", "c");
+    TarnAdLauncher::showExitAd();
+    EXPECT_EQ(filesInDataDir(), 0u);
+}
+
+}  // namespace

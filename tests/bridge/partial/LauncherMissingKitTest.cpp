@@ -1,0 +1,59 @@
+// The launchers with a JavaVM whose host kit lacks classes and methods: what is missing is
+// skipped (false, empty text), what is there is still called, and the desktop layer is not used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameSettings.h"
+#include "bridge/TarnAdLauncher.h"
+#include "bridge/TarnApp2AppLauncher.h"
+#include "bridge/TarnGameCenterLauncher.h"
+#include "bridge/TarnSocialLauncher.h"
+#include "bridge/TarnTrackerLauncher.h"
+#include "bridge/TarnUtilityLauncher.h"
+#include "engine/jni/JniHelper.h"
+#include "support/HeadlessFixture.h"
+
+using eng::JniHelper;
+
+namespace {
+
+std::string takeCalls() {
+    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take", "()Ljava/lang/String;").value;
+}
+
+class LauncherMissingKitTest : public testsupport::HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        ASSERT_TRUE(JniHelper::isAttached());
+        takeCalls();
+    }
+};
+
+TEST_F(LauncherMissingKitTest, MissingMethodsAreSkippedAndPresentOnesCalled) {
+    // The ad kit has openURL and a showInterstitial(String) that must not be taken for (I)V.
+    TarnAdLauncher::showInterstitial(1);
+    TarnAdLauncher::showAstForiPhoneAtHeight(100, 100, 0);
+    TarnAdLauncher::showExitAd();
+    TarnAdLauncher::openURL("https://embervale.example/");
+    EXPECT_EQ(takeCalls(), "openURL [https://embervale.example/]26\n");
+}
+
+TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
+    GameSettings::getInstance().setInstalledApps({"com.example.installed"});
+    EXPECT_FALSE(TarnApp2AppLauncher::isInstalled("com.example.installed"));  // no such class
+    GameSettings::getInstance().resetToDefaults();
+    EXPECT_EQ(TarnUtilityLauncher::getAppVersion(), "");  // the method has another signature
+    TarnGameCenterLauncher::postScore(10, "embervale.distance");
+    TarnGameCenterLauncher::showScore("embervale.distance");
+    TarnTrackerLauncher::trackLog("Event", "a", "b", "c");
+    TarnSocialLauncher::tweet("text", "https://embervale.example/", 1);
+    TarnSocialLauncher::postSNS("text", "", 0);
+    EXPECT_EQ(takeCalls(), "");
+    // Skipped calls do not fall back to the desktop layer (no leaderboard or analytics files).
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
+        EXPECT_EQ(entry.path().filename(), "screenshot.jpg") << entry.path();
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The headless driver: the game's start hook runs, the Director runs at the fixed 1/60 s step
+// for the asked game time, and the real program exits 0 and lists its flags.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "desktop/app/AppStart.h"
+#include "desktop/app/HeadlessDriver.h"
+#include "engine/scene/Director.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+using namespace embervale::desktop;
+
+class HeadlessDriverTest : public testsupport::HeadlessFixture {
+protected:
+    void TearDown() override {
+        setStartScene(nullptr);
+        HeadlessFixture::TearDown();
+    }
+};
+
+struct Output {
+    int status;
+    std::string text;
+};
+
+Output runProgram(const std::string& arguments) {
+    std::string command = std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
+                          "/desktop/embervale " + arguments + " 2>&1";
+    Output out{-1, ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.text.append(buffer.data(), n);
+    out.status = pclose(pipe);
+    return out;
+}
+
+TEST_F(HeadlessDriverTest, RunsTheStartSceneAtTheFixedStepForTheAskedTime) {
+    int ticks = 0;
+    double lastDt = 0;
+    setStartScene([&] {
+        eng::Scene* scene = eng::Scene::create();
+        scene->schedule([&](float dt) { ++ticks; lastDt = dt; }, "tick");
+        eng::Director::getInstance()->runWithScene(scene);
+    });
+    Options options;
+    options.headless = true;
+    options.seconds = 2.5;
+    EXPECT_EQ(runHeadless(options), 0);
+    EXPECT_EQ(ticks, 150);
+    EXPECT_FLOAT_EQ(lastDt, 1.0f / 60);
+    EXPECT_NEAR(eng::Director::getInstance()->getTotalTime(), 2.5, 1e-4);
+    EXPECT_FALSE(eng::Director::getInstance()->isDrawEveryFrame());
+}
+
+TEST_F(HeadlessDriverTest, WithoutAStartAnEmptySceneRuns) {
+    Options options;
+    options.seconds = 0.5;
+    EXPECT_EQ(runHeadless(options), 0);
+    EXPECT_NE(eng::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getFrameCount(), 30u);
+    EXPECT_EQ(headlessFrameCount(0), 0);
+    EXPECT_EQ(headlessFrameCount(0.001), 1);
+}
+
+TEST_F(HeadlessDriverTest, TheProgramRunsHeadlessAndExitsZero) {
+    Output out = runProgram("--headless --seconds 2 --data-dir " + dataDir() +
+                            " --seed 5 --clock 1700000000 --lang ja");
+    EXPECT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("120 frames"), std::string::npos) << out.text;
+}
+
+TEST_F(HeadlessDriverTest, HelpListsEveryFlagAndBadFlagsFail) {
+    Output help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--seed", "--clock", "--lang"}) {
+        EXPECT_NE(help.text.find(flag), std::string::npos) << flag;
+    }
+    EXPECT_NE(runProgram("--lang xx").status, 0);
+    EXPECT_NE(runProgram("--seconds -1").status, 0);
+}
+
+}  // namespace

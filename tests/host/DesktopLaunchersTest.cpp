@@ -1,0 +1,174 @@
+// The launchers without a JavaVM: every call returns at once and goes to the desktop host
+// layer (links, local leaderboards, analytics log, clipboard and log for shares).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/GameSettings.h"
+#include "bridge/TarnAdLauncher.h"
+#include "bridge/TarnApp2AppLauncher.h"
+#include "bridge/TarnGameCenterLauncher.h"
+#include "bridge/TarnSocialLauncher.h"
+#include "bridge/TarnTrackerLauncher.h"
+#include "bridge/TarnUtilityLauncher.h"
+#include "desktop/host/AnalyticsLog.h"
+#include "desktop/host/ChildProcess.h"
+#include "desktop/host/Clipboard.h"
+#include "desktop/host/LocalLeaderboard.h"
+#include "desktop/host/UrlOpener.h"
+#include "engine/base/Log.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/net/JsonReader.h"
+#include "support/HeadlessFixture.h"
+
+using namespace embervale::desktop;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DesktopLaunchersTest : public testsupport::HeadlessFixture {
+protected:
+    void SetUp() override {
+        HeadlessFixture::SetUp();
+        ASSERT_FALSE(eng::JniHelper::isAttached());
+        GameSettings::getInstance().resetToDefaults();
+        opened_ = dataDir() + "opened.txt";
+        clipped_ = dataDir() + "clipboard.txt";
+        UrlOpener::setProgram(script("opener.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_ + "'"));
+        Clipboard::setCommand({script("clip.sh", "cat >> '" + clipped_ + "'")});
+        logPath_ = dataDir() + "game.log";
+        eng::setLogFile(logPath_);
+    }
+    void TearDown() override {
+        ChildProcess::waitForAll();
+        eng::setLogFile("");
+        UrlOpener::setProgram("");
+        Clipboard::setCommand({});
+        GameSettings::getInstance().resetToDefaults();
+        HeadlessFixture::TearDown();
+    }
+
+    // A small executable script in the data directory (a stand-in for a desktop tool).
+    std::string script(const std::string& name, const std::string& body) {
+        const std::string path = dataDir() + "bin-" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+    std::string finished(const std::string& path) {
+        ChildProcess::waitForAll();
+        return readFile(path);
+    }
+
+    std::string opened_, clipped_, logPath_;
+};
+
+TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
+    TarnAdLauncher::openURL("https://embervale.example/Embervale/?la=en");
+    TarnAdLauncher::openURL("file:///etc/passwd");
+    TarnApp2AppLauncher::openAppStore("com.example.other");
+    EXPECT_EQ(finished(opened_),
+              "https://embervale.example/Embervale/?la=en\n"
+              "https://play.google.com/store/apps/details?id=com.example.other\n");
+}
+
+TEST_F(DesktopLaunchersTest, StorePageKeepsTheAppIdOneQueryValue) {
+    struct Case { const char* id; const char* url; };
+    const Case cases[] = {
+        {"net.kestrel.embervale", "https://play.google.com/store/apps/details?id=net.kestrel.embervale"},
+        {"a&b=c#d", "https://play.google.com/store/apps/details?id=a%26b%3Dc%23d"},
+        {"x y/..", "https://play.google.com/store/apps/details?id=x%20y%2F.."},
+        {"", "https://play.google.com/store/apps/details?id="},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TarnApp2AppLauncher::storePageUrl(c.id), c.url) << c.id;
+}
+
+TEST_F(DesktopLaunchersTest, ScoresGoToTheLocalLeaderboardAndAreShownInTheLog) {
+    TarnGameCenterLauncher::postScore(int64_t{5000000000}, "embervale.distance");
+    TarnGameCenterLauncher::postScore(12, "embervale.distance");
+    TarnGameCenterLauncher::showScore("embervale.distance");
+    const auto entries = LocalLeaderboard(dataDir()).entries("embervale.distance");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].score, 5000000000);
+    EXPECT_EQ(entries[0].time, kDefaultClock);
+    EXPECT_EQ(entries[1].score, 12);
+    const std::string log = readFile(logPath_);
+    EXPECT_NE(log.find("Leaderboard embervale.distance:"), std::string::npos) << log;
+    EXPECT_NE(log.find("1. 5000000000"), std::string::npos) << log;
+}
+
+TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
+    TarnTrackerLauncher::trackLog("Event", "Stage", "Start", "3");
+    fixClock(kDefaultClock + 60);
+    TarnTrackerLauncher::trackLog("ContentView", "MenuScene", "", "");
+    TarnTrackerLauncher::trackLog("Event", "bad \xff byte", "", "");
+    std::istringstream lines(readFile(dataDir() + AnalyticsLog::kFileName));
+    std::vector<eng::JsonReader> events;
+    for (std::string line; std::getline(lines, line);) events.push_back(eng::JsonReader::parse(line));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].getInt64("time"), kDefaultClock);
+    EXPECT_EQ(events[0].getString("category"), "Event");
+    EXPECT_EQ(events[0].getString("a"), "Stage");
+    EXPECT_EQ(events[0].getString("b"), "Start");
+    EXPECT_EQ(events[0].getString("c"), "3");
+    EXPECT_EQ(events[1].getInt64("time"), kDefaultClock + 60);
+    EXPECT_EQ(events[1].getString("category"), "ContentView");
+    EXPECT_EQ(events[1].getString("a"), "MenuScene");
+    EXPECT_EQ(events[1].getString("b", "missing"), "");
+    EXPECT_EQ(events[2].getString("a"), "bad \xef\xbf\xbd byte");
+}
+
+TEST_F(DesktopLaunchersTest, SharesPutTextAndLinkOnTheClipboardAndInTheLog) {
+    TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
+    EXPECT_EQ(finished(clipped_), "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");
+    const std::string log = readFile(logPath_);
+    EXPECT_NE(log.find("Share (tweet): Reached stage 3! https://embervale.example/Embervale/?la=en; screenshot " +
+                       dataDir() + "screenshot.jpg"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Share (post): My id: ABC123"), std::string::npos) << log;
+
+    // Without a clipboard tool the share still reaches the log.
+    Clipboard::setCommand({"none"});
+    TarnSocialLauncher::tweet("Only logged", "", 1);
+    EXPECT_NE(readFile(logPath_).find("Share (tweet): Only logged"), std::string::npos);
+}
+
+TEST_F(DesktopLaunchersTest, AppsCountAsInstalledOnlyWhenConfigured) {
+    EXPECT_FALSE(TarnApp2AppLauncher::isInstalled("com.example.installed"));
+    GameSettings::getInstance().setInstalledApps({"com.example.installed", "org.other"});
+    EXPECT_TRUE(TarnApp2AppLauncher::isInstalled("com.example.installed"));
+    EXPECT_TRUE(TarnApp2AppLauncher::isInstalled("org.other"));
+    EXPECT_FALSE(TarnApp2AppLauncher::isInstalled("com.example"));
+    EXPECT_FALSE(TarnApp2AppLauncher::isInstalled(""));
+}
+
+TEST_F(DesktopLaunchersTest, VersionIsTheBuildsAndAdvertsDoNothing) {
+    const std::string cmake = readFile(std::string(EMBERVALE_SOURCE_DIR) + "/CMakeLists.txt");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(cmake, match, std::regex(R"(project\(Embervale VERSION ([0-9.]+))")));
+    EXPECT_EQ(TarnUtilityLauncher::getAppVersion(), match[1].str());
+
+    const auto before = std::distance(std::filesystem::directory_iterator(dataDir()), {});
+    TarnAdLauncher::showInterstitial(1);
+    TarnAdLauncher::showAstForiPhoneAtHeight(100, 100, 0);
+    TarnAdLauncher::showAstForiPhoneAtHeight(100, 100, 1);
+    TarnAdLauncher::showExitAd();
+    ChildProcess::waitForAll();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir()), {}), before);
+    EXPECT_FALSE(std::ifstream(opened_).good());
+}
+
+}  // namespace
