@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, FieldTimingTest,
 TEST_F(BattleScenarioTest, StageOnePlaysToItsBossWithTheHeroFightingAndHit) {
     eng::platform::setSeededRandom(7);
     ASSERT_NE(startBattle(0, false), nullptr);
+    // The rows of three never reach the right-most column: a player who keeps the hero there
+    // meets only the walls and a few groups.
+    drag({160, 100}, {292, 100}, 0.3);
     step(40);
     const auto scenes = eventsNamed("scene");
     ASSERT_GE(scenes.size(), 2u);
