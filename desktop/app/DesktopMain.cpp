@@ -10,6 +10,8 @@
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/DirectStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/TextInputRouter.h"
+#include "desktop/app/WindowHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -69,10 +71,13 @@ void setUpTrace(const Options& o) {
 void shutDownTrace() { RunTrace::instance().close(); }
 
 int runGame(const Options& options) {
-    if (!options.headless) {
-        ENG_LOGW("this build has no window yet; running headless instead");
-    }
-    return runHeadless(options);
+    if (options.headless) return runHeadless(options);
+    WindowHost host(options);
+    installTextInputRouter();
+    host.addEventHandler(routeTextInputEvent);
+    int code = host.run();
+    uninstallTextInputRouter();
+    return code;
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 namespace embervale::desktop {
 
 void installTextInputRouter() {
-    // SDL starts with text input on; keys should be plain keys until a box takes them.
-    SDL_StopTextInput();
     eng::EditBox::setKeyboardHandler([](eng::EditBox* editing) {
         if (editing) {
             SDL_StartTextInput();
@@ -25,7 +23,11 @@ void uninstallTextInputRouter() {
 
 bool routeTextInputEvent(const SDL_Event& event) {
     eng::EditBox* box = eng::EditBox::getEditingBox();
-    if (!box) return false;
+    if (!box) {
+        // SDL switches text input on when its video starts; keep it off while nobody types.
+        if (SDL_IsTextInputActive()) SDL_StopTextInput();
+        return false;
+    }
     switch (event.type) {
         case SDL_TEXTINPUT:
             box->insertText(event.text.text);
@@ -34,10 +36,16 @@ bool routeTextInputEvent(const SDL_Event& event) {
             return true;
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {
-                case SDLK_BACKSPACE: box->deleteBackward(); return true;
+                case SDLK_BACKSPACE:
+                    box->deleteBackward();
+                    return true;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: box->returnKey(); return true;
-                case SDLK_ESCAPE: box->endEditing(); return true;
+                case SDLK_KP_ENTER:
+                    box->returnKey();
+                    return true;
+                case SDLK_ESCAPE:
+                    box->endEditing();
+                    return true;
                 case SDLK_v:
                     if ((event.key.keysym.mod & KMOD_CTRL) == 0) return false;
                     if (char* text = SDL_GetClipboardText()) {
@@ -45,9 +53,11 @@ bool routeTextInputEvent(const SDL_Event& event) {
                         SDL_free(text);
                     }
                     return true;
-                default: return false;
+                default:
+                    return false;
             }
-        default: return false;
+        default:
+            return false;
     }
 }
 

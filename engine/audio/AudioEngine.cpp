@@ -64,7 +64,8 @@ bool AudioEngine::openDevice() {
     }
     int decoders = Mix_Init(MIX_INIT_MP3);
     mp3_ = (decoders & MIX_INIT_MP3) != 0;
-    if (!mp3_) ENG_LOGW("AudioEngine: no MP3 decoder (%s); MP3 music will not play", Mix_GetError());
+    if (!mp3_)
+        ENG_LOGW("AudioEngine: no MP3 decoder (%s); MP3 music will not play", Mix_GetError());
     channels_ = Mix_AllocateChannels(kEffectChannels);
     channelIds_.assign(static_cast<size_t>(channels_), 0);
     Mix_VolumeMusic(mixerVolume(musicVolume_));

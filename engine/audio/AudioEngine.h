@@ -14,7 +14,7 @@ struct Mix_Chunk;
 namespace eng {
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine* getInstance();
 
     /// Opens the audio device and the decoders (MP3 included). Called by the start-up code;
@@ -71,7 +71,7 @@ public:
     void setMusicListener(MusicListener listener) { musicListener_ = std::move(listener); }
     void setEffectListener(EffectListener listener) { effectListener_ = std::move(listener); }
 
-private:
+  private:
     AudioEngine() = default;
     ~AudioEngine();
     bool ensureOpen();

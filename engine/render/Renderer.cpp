@@ -69,11 +69,14 @@ Renderer::~Renderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync,
+                                                     bool software) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) {
+    SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, flags);
+    if (!renderer && software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!renderer) {
         ENG_LOGW("Renderer: no accelerated renderer (%s); using the software one", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }

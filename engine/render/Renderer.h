@@ -49,8 +49,10 @@ public:
         int culled = 0;         ///< quads dropped because they lay outside the visible area
     };
 
-    /// A renderer on `window` (accelerated when available). Null, with a log line, on failure.
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
+    /// A renderer on `window`: accelerated when available (unless `software`), else SDL's
+    /// software one. Null, with a log line, on failure.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync,
+                                                     bool software = false);
     /// A software renderer drawing into an offscreen surface of the given pixel size, showing
     /// `designSize` units. With `makeCurrent` false it never becomes getCurrent() (a private
     /// renderer, e.g. of a render texture made while no other renderer exists).

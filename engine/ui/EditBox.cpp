@@ -79,7 +79,8 @@ size_t countCodePoints(const std::string& s) {
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
 
@@ -139,7 +140,8 @@ void EditBox::applyFont() {
     label_ = nullptr;
     caret_ = nullptr;
     if (file.empty()) {
-        ENG_LOGW("EditBox: no bitmap font set (EditBox::setDefaultFontFile); the text is not shown");
+        ENG_LOGW(
+            "EditBox: no bitmap font set (EditBox::setDefaultFontFile); the text is not shown");
         return;
     }
     label_ = LabelBMFont::create("", file);
@@ -259,11 +261,14 @@ bool EditBox::accepts(char32_t c) const {
     if (c < 0x20 || c == 0x7F) return false;  // other control characters never
     auto digit = [&] { return c >= '0' && c <= '9'; };
     switch (inputMode_) {
-        case InputMode::Numeric: return digit();
-        case InputMode::Decimal: return digit() || c == '.';
+        case InputMode::Numeric:
+            return digit();
+        case InputMode::Decimal:
+            return digit() || c == '.';
         case InputMode::PhoneNumber:
             return digit() || c == '+' || c == '*' || c == '#' || c == '-' || c == ' ';
-        default: return true;
+        default:
+            return true;
     }
 }
 

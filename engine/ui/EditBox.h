@@ -17,7 +17,7 @@ class LabelBMFont;
 class Scale9Sprite;
 
 class EditBoxDelegate {
-public:
+  public:
     virtual ~EditBoxDelegate() = default;
     virtual void editBoxEditingDidBegin(EditBox* editBox) { (void)editBox; }
     /// Editing ended (return key on a single-line box, a tap elsewhere, the box leaving).
@@ -32,13 +32,18 @@ public:
 };
 
 class EditBox : public Layer {
-public:
+  public:
     /// Every mode but Any is a single line; Numeric, Decimal and PhoneNumber also refuse
     /// characters such a keyboard lacks.
     enum class InputMode { Any, EmailAddress, Numeric, PhoneNumber, Url, Decimal, SingleLine };
     /// Password shows one '*' per character; the others only matter to phone keyboards.
-    enum class InputFlag { Password, Sensitive, InitialCapsWord, InitialCapsSentence,
-                           InitialCapsAllCharacters };
+    enum class InputFlag {
+        Password,
+        Sensitive,
+        InitialCapsWord,
+        InitialCapsSentence,
+        InitialCapsAllCharacters
+    };
     /// What the return key of a phone keyboard reads; the desktop's is always Enter.
     enum class KeyboardReturnType { Default, Done, Send, Search, Go };
 
@@ -109,7 +114,7 @@ public:
     /// The label showing the text or placeholder (tests and subclasses read it).
     LabelBMFont* getLabel() const { return label_.get(); }
 
-private:
+  private:
     bool isSingleLine() const { return inputMode_ != InputMode::Any; }
     bool accepts(char32_t c) const;
     void refreshLabel();

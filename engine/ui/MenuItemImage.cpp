@@ -1,7 +1,7 @@
 #include "engine/ui/MenuItemImage.h"
 
-#include "engine/ui/UiSupport.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/UiSupport.h"
 
 namespace eng {
 

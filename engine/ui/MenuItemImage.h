@@ -9,20 +9,20 @@
 namespace eng {
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  Callback callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, Callback callback = nullptr);
-    template <class T>
+    template <class Target, class Owner, class Arg>
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 T* target, void (T::*handler)(Ref*)) {
+                                 Target* target, void (Owner::*handler)(Arg*)) {
         return create(normal, selected, std::string(), target, handler);
     }
-    template <class T>
+    template <class Target, class Owner, class Arg>
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, T* target,
-                                 void (T::*handler)(Ref*)) {
+                                 const std::string& disabled, Target* target,
+                                 void (Owner::*handler)(Arg*)) {
         MenuItemImage* item = create(normal, selected, disabled);
         if (item) item->setTarget(target, handler);
         return item;
@@ -32,9 +32,10 @@ public:
     /// disabled one) cannot be loaded; the log names the file.
     bool initWithNormalImage(const std::string& normal, const std::string& selected,
                              const std::string& disabled, Callback callback);
-    template <class T>
+    template <class Target, class Owner, class Arg>
     bool initWithNormalImage(const std::string& normal, const std::string& selected,
-                             const std::string& disabled, T* target, void (T::*handler)(Ref*)) {
+                             const std::string& disabled, Target* target,
+                             void (Owner::*handler)(Arg*)) {
         if (!initWithNormalImage(normal, selected, disabled, Callback())) return false;
         setTarget(target, handler);
         return true;

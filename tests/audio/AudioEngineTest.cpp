@@ -37,8 +37,8 @@ std::string makeWav(double seconds) {
     putLE(wav, 36 + static_cast<uint32_t>(data.size()), 4);
     wav += "WAVEfmt ";
     putLE(wav, 16, 4);
-    putLE(wav, 1, 2);         // PCM
-    putLE(wav, 1, 2);         // mono
+    putLE(wav, 1, 2);  // PCM
+    putLE(wav, 1, 2);  // mono
     putLE(wav, rate, 4);
     putLE(wav, rate * 2, 4);  // byte rate
     putLE(wav, 2, 2);         // block align
@@ -73,7 +73,7 @@ struct MusicEvent {
 };
 
 class AudioEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("embervale_audio_" + std::to_string(::getpid()) + "_" +
@@ -260,9 +260,9 @@ TEST_F(AudioEngineTest, EffectsBeyondTheFreeChannelsAreDroppedNotQueued) {
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
-    const std::tuple<float, float> cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f},
-                                              {-1.0f, 0.0f}, {3.0f, 1.0f},
-                                              {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const std::tuple<float, float> cases[] = {
+        {0.5f, 0.5f},  {0.0f, 0.0f}, {1.0f, 1.0f},
+        {-1.0f, 0.0f}, {3.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (auto [in, out] : cases) {
         audio_->setBackgroundMusicVolume(in);
         audio_->setEffectsVolume(in);

@@ -1,9 +1,8 @@
 // The edit box driven by injected touches and keys: focus by tap, typing, maximum length in
 // characters, delegate events in order, single line versus multi-line, and the desktop router
 // that turns SDL keyboard events into those calls.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -11,6 +10,8 @@
 
 #include "WidgetTestUtil.h"
 #include "desktop/app/TextInputRouter.h"
+#include "desktop/app/WindowHost.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"
 #include "engine/render/LabelBMFont.h"
@@ -37,7 +38,7 @@ struct Recorder : EditBoxDelegate {
 using Events = std::vector<std::string>;
 
 class EditBoxTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         std::string assets = dataDir() + "assets";
@@ -109,7 +110,10 @@ TEST_F(EditBoxTest, MaximumLengthCountsCharactersNotBytes) {
         {"あいうえおかきくけこ", "あいうえおかきく"},  // 10 characters of 3 bytes: 8 kept
         {"abcdefghij", "abcdefgh"},
         {"abcあいうえおかき", "abcあいうえお"},
-        {"\xF0\x9F\x98\x80" "1234567890", "\xF0\x9F\x98\x80" "1234567"},  // a 4-byte character
+        {"\xF0\x9F\x98\x80"
+         "1234567890",
+         "\xF0\x9F\x98\x80"
+         "1234567"},  // a 4-byte character
     };
     for (const auto& c : cases) {
         box_->setText("");
@@ -148,7 +152,10 @@ TEST_F(EditBoxTest, TypedTextIsCleanedForTheBoxMode) {
     const Case cases[] = {
         {EditBox::InputMode::SingleLine, "ab\ncd\r\te", "abcde"},
         {EditBox::InputMode::SingleLine, "a\xFF\xC3(b\xE3\x81", "a(b"},  // broken UTF-8 dropped
-        {EditBox::InputMode::SingleLine, "\xC0\xAF" "c", "c"},          // overlong '/'
+        {EditBox::InputMode::SingleLine,
+         "\xC0\xAF"
+         "c",
+         "c"},  // overlong '/'
         {EditBox::InputMode::Numeric, "1a2.3", "123"},
         {EditBox::InputMode::Decimal, "1a2.3", "12.3"},
         {EditBox::InputMode::Any, "ab\ncd", "ab\ncd"},
@@ -269,6 +276,45 @@ TEST_F(EditBoxTest, DesktopKeyboardReachesTheEditingBoxOnly) {
     EXPECT_TRUE(routeTextInputEvent(keyEvent(SDLK_ESCAPE)));  // puts the keyboard away
     EXPECT_FALSE(box_->isEditing());
     EXPECT_EQ(recorder_.events.back(), "end");
+}
+
+class BackCounter : public Layer {
+  public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+// The window host as the program sets it up: the router sees events first, so Escape while
+// typing puts the keyboard away instead of acting as the back key.
+TEST_F(EditBoxTest, WindowHostSendsClicksToTheBoxAndKeysToTheRouterFirst) {
+    BackCounter* keys = createWithInit<BackCounter>();
+    keys->setKeypadEnabled(true);
+    scene_->addChild(keys);
+    embervale::desktop::Options options;
+    embervale::desktop::WindowHost host(options);
+    host.setWindowSize(640, 1136);
+    host.addEventHandler(embervale::desktop::routeTextInputEvent);
+
+    // The box's centre (160, 340) is window pixel (320, 456) at two pixels per unit.
+    host.handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 320, 456));
+    host.handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 320, 456));
+    ASSERT_TRUE(box_->isEditing());
+    host.handleEvent(textEvent("id42"));
+    host.handleEvent(keyEvent(SDLK_ESCAPE));
+    EXPECT_FALSE(box_->isEditing());
+    EXPECT_EQ(box_->getText(), "id42");
+    EXPECT_EQ(keys->backs, 0);
+    host.handleEvent(keyEvent(SDLK_ESCAPE));  // nobody typing: the back key again
+    EXPECT_EQ(keys->backs, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 using namespace eng;
 
 class MenuItemImageTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         std::string assets = dataDir() + "assets";
@@ -75,7 +75,7 @@ struct Screen : Ref {
 
 // A screen's own button type, initialised the way screens write theirs.
 class PauseButton : public MenuItemImage {
-public:
+  public:
     static PauseButton* create(Screen* target) {
         PauseButton* b = new PauseButton();
         if (!b->initWithNormalImage("Btn.png", "Btn.png", "Btn.png", target, &Screen::pressBtn)) {

@@ -14,7 +14,7 @@ using namespace eng;
 constexpr Color4B kCorner(255, 0, 0, 255), kEdge(0, 255, 0, 255), kCentre(0, 0, 255, 255);
 
 class Scale9SpriteTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         FileUtils::getInstance()->setAssetRoot(dataDir() + "assets");
@@ -47,10 +47,19 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhileEdgesAndCentreStretch) {
         Color4B colour;
     };
     const Probe probes[] = {
-        {12, 12, kCorner},  {107, 12, kCorner}, {12, 67, kCorner},  {107, 67, kCorner},
-        {60, 12, kEdge},    {60, 67, kEdge},    {12, 40, kEdge},    {107, 40, kEdge},
-        {20, 40, kCentre},  {100, 20, kCentre}, {60, 40, kCentre},
-        {8, 40, Color4B(0, 0, 0, 255)},  {112, 40, Color4B(0, 0, 0, 255)},
+        {12, 12, kCorner},
+        {107, 12, kCorner},
+        {12, 67, kCorner},
+        {107, 67, kCorner},
+        {60, 12, kEdge},
+        {60, 67, kEdge},
+        {12, 40, kEdge},
+        {107, 40, kEdge},
+        {20, 40, kCentre},
+        {100, 20, kCentre},
+        {60, 40, kCentre},
+        {8, 40, Color4B(0, 0, 0, 255)},
+        {112, 40, Color4B(0, 0, 0, 255)},
     };
     for (const auto& p : probes) {
         EXPECT_EQ(widgettest::pixelAt(frame.get(), p.x, p.y), p.colour) << p.x << "," << p.y;
