@@ -85,6 +85,7 @@ void AudioEngine::end() {
     }
     music_.clear();
     effects_.clear();
+    reported_.clear();
     channelIds_.clear();
     currentMusic_.clear();
     musicPaused_ = false;
@@ -98,14 +99,19 @@ Mix_Music* AudioEngine::loadMusic(const std::string& file) {
     if (!ensureOpen()) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        ENG_LOGW("AudioEngine: music file %s not found in the asset search paths", file.c_str());
+        if (reported_.insert(file).second) {
+            ENG_LOGW("AudioEngine: music file %s not found in the asset search paths",
+                     file.c_str());
+        }
         return nullptr;
     }
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        ENG_LOGW("AudioEngine: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        if (reported_.insert(path).second) {
+            ENG_LOGW("AudioEngine: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        }
         return nullptr;
     }
     music_[path] = music;
@@ -116,14 +122,19 @@ Mix_Chunk* AudioEngine::loadEffect(const std::string& file) {
     if (!ensureOpen()) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        ENG_LOGW("AudioEngine: sound file %s not found in the asset search paths", file.c_str());
+        if (reported_.insert(file).second) {
+            ENG_LOGW("AudioEngine: sound file %s not found in the asset search paths",
+                     file.c_str());
+        }
         return nullptr;
     }
     auto it = effects_.find(path);
     if (it != effects_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        ENG_LOGW("AudioEngine: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+        if (reported_.insert(path).second) {
+            ENG_LOGW("AudioEngine: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+        }
         return nullptr;
     }
     effects_[path] = chunk;

@@ -1,10 +1,12 @@
 #pragma once
 // Background music and sound effects on SDL2_mixer. Files are found through FileUtils' search
-// paths. A missing or undecodable file is logged with its name and the call does nothing; with
+// paths. A missing or undecodable file is logged with its name (once, however often it is
+// asked for: buttons play their click on every press) and the call does nothing; with
 // no usable audio device the engine falls back to SDL's silent dummy driver, so the game (and
 // every test) runs the same with or without sound.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,7 @@ class AudioEngine {
     bool musicPaused_ = false;
     std::map<std::string, _Mix_Music*> music_;   // by full path
     std::map<std::string, Mix_Chunk*> effects_;  // by full path
+    std::set<std::string> reported_;             // names and paths already logged as bad
     std::vector<unsigned> channelIds_;           // the effect id last started on each channel
     unsigned nextEffectId_ = 1;
     MusicListener musicListener_;

@@ -242,6 +242,7 @@ void Renderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
+    if (drawable && recording_) recording_->push_back({texture, mode, vertices_, indices_});
     if (drawable) {
         if (SDL_RenderGeometry(renderer_, texture, vertices_.data(),
                                static_cast<int>(vertices_.size()), indices_.data(),

@@ -219,6 +219,12 @@ TEST_F(AudioEngineTest, MissingOrBrokenFilesAreLoggedByNameAndChangeNothing) {
     }
     EXPECT_TRUE(music_.empty());
     EXPECT_TRUE(effects_.empty());
+
+    // Asked again and again (a button's click), a missing file is logged once.
+    for (int i = 0; i < 3; ++i) audio_->playEffect("System_Missing.wav");
+    std::string log = logText();
+    size_t first = log.find("System_Missing.wav not found");
+    EXPECT_EQ(log.find("System_Missing.wav not found", first + 1), std::string::npos);
 }
 
 TEST_F(AudioEngineTest, EffectsPlayStopAndReportTheirFile) {

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,6 +28,10 @@
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/net/JsonReader.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using namespace embervale::desktop;
@@ -169,6 +177,45 @@ TEST_F(DesktopLaunchersTest, VersionIsTheBuildsAndAdvertsDoNothing) {
     ChildProcess::waitForAll();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir()), {}), before);
     EXPECT_FALSE(std::ifstream(opened_).good());
+}
+
+// The colour at the centre of the saved screenshot, or black when it cannot be read.
+eng::Color4B screenshotCentre(const std::string& path, int* width = nullptr) {
+    eng::RefPtr<eng::Image> image(eng::Image::create());
+    if (!image->initWithImageFile(path)) return {0, 0, 0, 0};
+    SDL_Surface* s = image->getSurface();
+    if (width) *width = s->w;
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + (s->h / 2) * s->pitch;
+    uint32_t argb = 0;
+    std::memcpy(&argb, row + (s->w / 2) * 4, 4);
+    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), 255};
+}
+
+bool near(eng::Color4B a, eng::Color4B b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
+    const std::string path = dataDir() + "screenshot.jpg";
+    // Nothing runs yet: no picture, but the share still goes out.
+    TarnSocialLauncher::tweet("no scene", "", 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(readFile(logPath_).find("Share (tweet): no scene"), std::string::npos);
+
+    auto* scene = eng::Scene::create();
+    auto* layer = eng::LayerColor::create(eng::Color4B(200, 40, 40, 255));
+    scene->addChild(layer);
+    eng::Director::getInstance()->runWithScene(scene);
+    frames(1);
+    TarnSocialLauncher::tweet("red", "", 1);
+    int width = 0;
+    EXPECT_TRUE(near(screenshotCentre(path, &width), {200, 40, 40, 255}));
+    EXPECT_EQ(width, 640);  // the window's 320 units at content scale 2
+
+    layer->setColor(eng::Color3B(30, 30, 220));
+    frames(1);
+    TarnSocialLauncher::postSNS("blue", "", 0);
+    EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255})) << "the second share replaces the picture";
 }
 
 }  // namespace

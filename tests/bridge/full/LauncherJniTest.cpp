@@ -12,6 +12,9 @@
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using eng::JniHelper;
@@ -88,14 +91,22 @@ TEST_F(LauncherJniTest, AnalyticsAndVersion) {
 }
 
 TEST_F(LauncherJniTest, SharesPassTextLinkKindAndTheScreenshotPath) {
+    auto* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B(0, 120, 0, 255)));
+    eng::Director::getInstance()->runWithScene(scene);
+    frames(1);
     TarnSocialLauncher::tweet("Stage 3 \xf0\x9f\x94\xa5", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("My id", "https://embervale.example/?la=en", 0);
     const std::string path = dataDir() + "screenshot.jpg";
     const std::string shown = "[" + path + "]" + std::to_string(path.size());
     const std::string calls = takeCalls();
-    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " + shown), std::string::npos)
+    // The screenshot is on disk before the host is called.
+    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " + shown + " exists=true"),
+              std::string::npos)
         << calls;
-    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown + " exists=true"),
+              std::string::npos)
+        << calls;
 }
 
 TEST_F(LauncherJniTest, NothingGoesToTheDesktopLayer) {
