@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/AudioTrace.h"
 #include "app/GameSettings.h"
 #include "app/RunTrace.h"
 #include "app/RunTraceAudio.h"
@@ -50,8 +51,14 @@ void shutDownPlatform() {
     eng::setLogFile("");
 }
 
-void setUpAudio() { eng::AudioEngine::getInstance()->init(); }
-void shutDownAudio() { eng::AudioEngine::getInstance()->end(); }
+void setUpAudio() {
+    eng::AudioEngine::getInstance()->init();
+    installAudioTrace();
+}
+void shutDownAudio() {
+    uninstallAudioTrace();
+    eng::AudioEngine::getInstance()->end();
+}
 
 void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
 void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }

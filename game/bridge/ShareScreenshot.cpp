@@ -6,7 +6,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
-std::string ShareScreenshot::path() { return eng::FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string ShareScreenshot::path() {
+    return eng::FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
 bool ShareScreenshot::take() {
     auto* director = eng::Director::getInstance();
@@ -18,8 +20,8 @@ bool ShareScreenshot::take() {
     const eng::Size win = director->getWinSize();
     eng::RenderTexture* picture = eng::RenderTexture::create(win.width, win.height);
     if (!picture) {
-        ENG_LOGW("Share screenshot: no render texture of %.0f x %.0f; %s is not written", win.width, win.height,
-                 path().c_str());
+        ENG_LOGW("Share screenshot: no render texture of %.0f x %.0f; %s is not written", win.width,
+                 win.height, path().c_str());
         return false;
     }
     picture->setPosition(win.width / 2, win.height / 2);

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/AudioTrace.h"
+#include "app/RunTrace.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -284,6 +286,36 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());  // silent, but playing
     EXPECT_EQ(audio_->getBackgroundMusicVolume(), 0.0f);
     EXPECT_EQ(audio_->getEffectsVolume(), 0.25f);
+}
+
+TEST_F(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
+    auto& trace = RunTrace::instance();
+    trace.setKeepInMemory(true);
+    trace.clearEvents();
+    installAudioTrace();
+    audio_->playBackgroundMusic("BGM_Test.wav", true);
+    audio_->playEffect("System_Test.wav");
+    audio_->playEffect("System_Missing.wav");  // nothing played, nothing traced
+    audio_->pauseBackgroundMusic();
+    audio_->resumeBackgroundMusic();
+    audio_->stopBackgroundMusic();
+    uninstallAudioTrace();
+    audio_->playEffect("System_Test.wav");  // after uninstalling: not traced
+
+    std::vector<std::string> lines;
+    for (const auto& e : trace.events()) {
+        std::string line = e.value("ev", "");
+        line.append(" ").append(e.value("file", ""));
+        if (e.contains("action")) line.append(" ").append(e.value("action", ""));
+        if (e.value("loop", false)) line.append(" loop");
+        lines.push_back(line);
+    }
+    trace.setKeepInMemory(false);
+    trace.clearEvents();
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"music BGM_Test.wav play loop", "sound System_Test.wav",
+                                        "music BGM_Test.wav pause", "music BGM_Test.wav resume",
+                                        "music BGM_Test.wav stop"}));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // The launchers without a JavaVM: every call returns at once and goes to the desktop host
 // layer (links, local leaderboards, analytics log, clipboard and log for shares).
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +51,8 @@ protected:
         GameSettings::getInstance().resetToDefaults();
         opened_ = dataDir() + "opened.txt";
         clipped_ = dataDir() + "clipboard.txt";
-        UrlOpener::setProgram(script("opener.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_ + "'"));
+        UrlOpener::setProgram(script(
+            "opener.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_ + "'"));
         Clipboard::setCommand({script("clip.sh", "cat >> '" + clipped_ + "'")});
         logPath_ = dataDir() + "game.log";
         eng::setLogFile(logPath_);
@@ -92,9 +91,13 @@ TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
 }
 
 TEST_F(DesktopLaunchersTest, StorePageKeepsTheAppIdOneQueryValue) {
-    struct Case { const char* id; const char* url; };
+    struct Case {
+        const char* id;
+        const char* url;
+    };
     const Case cases[] = {
-        {"net.kestrel.embervale", "https://play.google.com/store/apps/details?id=net.kestrel.embervale"},
+        {"net.kestrel.embervale",
+         "https://play.google.com/store/apps/details?id=net.kestrel.embervale"},
         {"a&b=c#d", "https://play.google.com/store/apps/details?id=a%26b%3Dc%23d"},
         {"x y/..", "https://play.google.com/store/apps/details?id=x%20y%2F.."},
         {"", "https://play.google.com/store/apps/details?id="},
@@ -123,7 +126,8 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
     TarnTrackerLauncher::trackLog("Event", "bad \xff byte", "", "");
     std::istringstream lines(readFile(dataDir() + AnalyticsLog::kFileName));
     std::vector<eng::JsonReader> events;
-    for (std::string line; std::getline(lines, line);) events.push_back(eng::JsonReader::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(eng::JsonReader::parse(line));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].getInt64("time"), kDefaultClock);
     EXPECT_EQ(events[0].getString("category"), "Event");
@@ -140,9 +144,11 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
 TEST_F(DesktopLaunchersTest, SharesPutTextAndLinkOnTheClipboardAndInTheLog) {
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
     TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
-    EXPECT_EQ(finished(clipped_), "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");
+    EXPECT_EQ(finished(clipped_),
+              "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");
     const std::string log = readFile(logPath_);
-    EXPECT_NE(log.find("Share (tweet): Reached stage 3! https://embervale.example/Embervale/?la=en; screenshot " +
+    EXPECT_NE(log.find("Share (tweet): Reached stage 3! "
+                       "https://embervale.example/Embervale/?la=en; screenshot " +
                        dataDir() + "screenshot.jpg"),
               std::string::npos)
         << log;
@@ -166,7 +172,8 @@ TEST_F(DesktopLaunchersTest, AppsCountAsInstalledOnlyWhenConfigured) {
 TEST_F(DesktopLaunchersTest, VersionIsTheBuildsAndAdvertsDoNothing) {
     const std::string cmake = readFile(std::string(EMBERVALE_SOURCE_DIR) + "/CMakeLists.txt");
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(cmake, match, std::regex(R"(project\(Embervale VERSION ([0-9.]+))")));
+    ASSERT_TRUE(
+        std::regex_search(cmake, match, std::regex(R"(project\(Embervale VERSION ([0-9.]+))")));
     EXPECT_EQ(TarnUtilityLauncher::getAppVersion(), match[1].str());
 
     const auto before = std::distance(std::filesystem::directory_iterator(dataDir()), {});
@@ -188,7 +195,8 @@ eng::Color4B screenshotCentre(const std::string& path, int* width = nullptr) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + (s->h / 2) * s->pitch;
     uint32_t argb = 0;
     std::memcpy(&argb, row + (s->w / 2) * 4, 4);
-    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), 255};
+    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+            static_cast<uint8_t>(argb), 255};
 }
 
 bool near(eng::Color4B a, eng::Color4B b) {
@@ -215,7 +223,8 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     layer->setColor(eng::Color3B(30, 30, 220));
     frames(1);
     TarnSocialLauncher::postSNS("blue", "", 0);
-    EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255})) << "the second share replaces the picture";
+    EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255}))
+        << "the second share replaces the picture";
 }
 
 }  // namespace

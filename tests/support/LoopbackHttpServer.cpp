@@ -1,12 +1,12 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace test {
 
@@ -26,7 +26,8 @@ bool LoopbackHttpServer::start() {
     // stop() only reaches a server that is already listening; one stopped before its thread
     // got there would block in accept() for ever.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     return server_.is_running();
 }
 

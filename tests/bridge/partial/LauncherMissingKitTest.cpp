@@ -22,7 +22,9 @@ using eng::JniHelper;
 namespace {
 
 std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take", "()Ljava/lang/String;").value;
+    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
+                                             "()Ljava/lang/String;")
+        .value;
 }
 
 class LauncherMissingKitTest : public testsupport::HeadlessFixture {
