@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "menu/TarnAlertView.h"
 
 namespace testsupport {
 
@@ -64,6 +65,20 @@ std::vector<nlohmann::json> BattleFixture::eventsNamed(const std::string& name) 
 double BattleFixture::firstEventTime(const std::string& name) const {
     auto found = eventsNamed(name);
     return found.empty() ? -1.0 : found.front().value("t", -1.0);
+}
+
+bool BattleFixture::pressAlertOk() {
+    MainScene* scene = battle();
+    if (!scene) return false;
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* alert = dynamic_cast<TarnAlertView*>(it->get()); alert && alert->isVisible()) {
+            alert->pressOkBtn();
+            frames(2);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> BattleFixture::alertMessages() const {
