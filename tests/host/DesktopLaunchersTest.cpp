@@ -143,6 +143,9 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
 
 TEST_F(DesktopLaunchersTest, SharesPutTextAndLinkOnTheClipboardAndInTheLog) {
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    // Each share starts its own clipboard process; let the first finish so the recorder
+    // sees them in order.
+    ChildProcess::waitForAll();
     TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
     EXPECT_EQ(finished(clipped_),
               "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");

@@ -2,7 +2,7 @@
 
 #include "app/GameController.h"
 #include "app/RunTrace.h"
-#include "app/RunTraceAudio.h"
+#include "app/AudioTrace.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "engine/audio/AudioEngine.h"
@@ -18,15 +18,14 @@ void BattleFixture::SetUp() {
     trace.setKeepInMemory(true);
     trace.clearEvents();
     trace.setClock([] { return eng::Director::getInstance()->getTotalTime(); });
-    connectAudioToRunTrace();
+    installAudioTrace();
     GameController::sharedInstance()->initData();
 }
 
 void BattleFixture::TearDown() {
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopBackgroundMusic();
-    audio->setMusicListener(nullptr);
-    audio->setEffectListener(nullptr);
+    uninstallAudioTrace();
     RunTrace::instance().setKeepInMemory(false);
     RunTrace::instance().clearEvents();
     RunTrace::instance().setClock(nullptr);
