@@ -89,7 +89,8 @@ void AppDelegate::applicationWillEnterForeground() {
     eng::AudioEngine::getInstance()->resumeBackgroundMusic();
     eng::Node* top = GameController::sharedInstance()->getRunningScene();
     const HubHooks& h = hooks();
-    if (top && h.foreground && h.foregroundType && std::type_index(typeid(*top)) == *h.foregroundType) {
+    if (top && h.foreground && h.foregroundType &&
+        std::type_index(typeid(*top)) == *h.foregroundType) {
         h.foreground(top);
     }
 }

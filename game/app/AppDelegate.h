@@ -11,7 +11,7 @@ class Scene;
 }  // namespace eng
 
 class AppDelegate {
-public:
+  public:
     /// Content scale 2.0, search paths ["HD"], design area 320 x 568 (exact fit), then the
     /// first scene: on iPhone/iPad the hub after seeding, elsewhere the splash. True once the
     /// first scene is running.

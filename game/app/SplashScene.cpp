@@ -21,8 +21,7 @@ eng::Scene* SplashScene::scene() {
 }
 
 const char* SplashScene::pictureName() {
-    return isJapaneseLanguage() ? "Splash_ja.png"
-                                : "Splash_en.png";
+    return isJapaneseLanguage() ? "Splash_ja.png" : "Splash_en.png";
 }
 
 bool SplashScene::init() {

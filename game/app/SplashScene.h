@@ -8,7 +8,7 @@ class Scene;
 }
 
 class SplashScene : public eng::Layer {
-public:
+  public:
     /// Tag and z order of the splash picture.
     static constexpr int kPictureTag = 1;
     static constexpr int kPictureZ = 1;

@@ -67,10 +67,10 @@ TEST_F(GameStartTest, HeadlessRunShowsTheSplashAndSeedsTheDatabase) {
     const std::string shot = dataDir() + "s.png";
     const std::string data = dataDir() + "D/";
     int status = 0;
-    const std::string out = runProgram("--headless --seconds 3 --data-dir " + data +
-                                           " --screenshot " + shot + " --config " + dataDir() +
-                                           "none.toml",
-                                       status);
+    const std::string out =
+        runProgram("--headless --seconds 3 --data-dir " + data + " --screenshot " + shot +
+                       " --config " + dataDir() + "none.toml",
+                   status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("SplashScene: the menu hub is not built yet"), std::string::npos) << out;
     EXPECT_EQ(out.find("splash picture"), std::string::npos) << "the splash picture is missing\n"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -59,9 +60,56 @@ void addAtlas(const std::string& hdDir, const std::string& plist, std::vector<En
     }
 }
 
+// Sets a line of text with a generated .fnt file exactly as its numbers say (offsets, advances,
+// kerning), so the review shows whether the font file is right, not just its page.
+Image fontSample(const std::string& hdDir, const std::string& fnt, const std::string& text) {
+    struct G {
+        int x, y, w, h, xo, yo, adv;
+    };
+    std::map<uint32_t, G> glyphs;
+    std::map<std::pair<uint32_t, uint32_t>, int> kern;
+    std::istringstream in(slurp(hdDir + "/" + fnt));
+    std::string line, page;
+    int lineHeight = 0;
+    while (std::getline(in, line)) {
+        unsigned id, a, b;
+        G g;
+        int k;
+        if (std::sscanf(line.c_str(), "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d", &id,
+                        &g.x, &g.y, &g.w, &g.h, &g.xo, &g.yo, &g.adv) == 8)
+            glyphs[id] = g;
+        else if (std::sscanf(line.c_str(), "kerning first=%u second=%u amount=%d", &a, &b, &k) == 3)
+            kern[{a, b}] = k;
+        else if (std::sscanf(line.c_str(), "common lineHeight=%d", &lineHeight) == 1) {
+        } else {
+            std::smatch m;
+            if (std::regex_search(line, m, std::regex("file=\"([^\"]+)\""))) page = m[1];
+        }
+    }
+    Image pageImg = loadPng(hdDir + "/" + page);
+    std::vector<uint32_t> cps = decodeUtf8(text);
+    int width = 8;
+    for (uint32_t cp : cps) width += glyphs.count(cp) ? glyphs[cp].adv : 0;
+    Image out(width + 16, lineHeight + 8, {60, 90, 60, 255});
+    int pen = 4;
+    uint32_t prev = 0;
+    for (uint32_t cp : cps) {
+        auto it = glyphs.find(cp);
+        if (it == glyphs.end()) it = glyphs.find(0xfffd);
+        if (it == glyphs.end()) continue;
+        if (prev && kern.count({prev, cp})) pen += kern[{prev, cp}];
+        const G& g = it->second;
+        out.blit(pageImg.cropped(g.x, g.y, g.w, g.h), pen + g.xo, 4 + g.yo);
+        pen += g.adv;
+        prev = cp;
+    }
+    return out;
+}
+
 }  // namespace
 
-int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::string& outDir) {
+int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::string& outDir,
+                       const SheetOptions& options) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(hdDir)) files.push_back(e.path().filename().string());
@@ -80,6 +128,14 @@ int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::stri
     for (const std::string& f : files) {
         if (f.size() > 6 && f.substr(f.size() - 6) == ".plist") addAtlas(hdDir, f, entries);
     }
+    const std::pair<const char*, const char*> samples[] = {
+        {"LevelUp.fnt", "Stage 12 ステージ「仲間」と「武器」！"},
+        {"LevelUp.fnt", "AV Wa To. 伝説の剣 ドラゴンスレイヤー ￥１２３"},
+        {"LevelUp_En.fnt", "Level 5  1234 / 5678  HP AVATAR"},
+        {"Yellow_Eisu.fnt", "1500G x2 [New!!] ● ● ◯ "},
+    };
+    for (auto [fnt, text] : samples)
+        if (fs::exists(hdDir + "/" + fnt)) entries.push_back({std::string(fnt) + " sample", fontSample(hdDir, fnt, text)});
     for (const std::string& f : files) {
         if (f.size() < 4 || f.substr(f.size() - 4) != ".png") continue;
         if (std::find(pages.begin(), pages.end(), f) != pages.end()) continue;
@@ -103,9 +159,23 @@ int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::stri
     };
     newPage();
     for (const Entry& e : entries) {
-        Image thumb = e.img.reduced(2);
-        if (thumb.width() > 320) thumb = thumb.resized(320, thumb.height() * 320 / thumb.width());
-        if (thumb.height() > 568) thumb = thumb.resized(thumb.width() * 568 / thumb.height(), 568);
+        if (!options.match.empty()) {
+            bool any = false;
+            size_t p = 0;
+            while (p <= options.match.size()) {
+                size_t q = options.match.find(',', p);
+                if (q == std::string::npos) q = options.match.size();
+                std::string term = options.match.substr(p, q - p);
+                any = any || (!term.empty() && e.label.find(term) != std::string::npos);
+                p = q + 1;
+            }
+            if (!any) continue;
+        }
+        Image thumb = options.fullSize ? e.img : e.img.reduced(2);
+        int maxW = options.fullSize ? 640 : 320, maxH = options.fullSize ? 1136 : 568;
+        if (thumb.width() > maxW) thumb = thumb.resized(maxW, thumb.height() * maxW / thumb.width());
+        if (thumb.height() > maxH) thumb = thumb.resized(thumb.width() * maxH / thumb.height(), maxH);
+        if (thumb.height() > pageH - 40) thumb = thumb.reduced(2);
         Image label = fonts.renderLine(e.label, labelPx, st);
         int cellW = std::max(thumb.width(), std::min(label.width(), 300)) + 10;
         int cellH = thumb.height() + label.height() + 8;

@@ -7,7 +7,13 @@
 
 namespace assetgen {
 
+struct SheetOptions {
+    std::string match;      // only names containing one of these comma-separated texts (all when empty)
+    bool fullSize = false;  // HD pixels instead of design units
+};
+
 /// Writes contact_NN.png pages into `outDir`; returns the number of pages, -1 on failure.
-int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::string& outDir);
+int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::string& outDir,
+                       const SheetOptions& options = {});
 
 }  // namespace assetgen

@@ -15,8 +15,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -31,11 +33,11 @@ using eng::Director;
 
 // Stand-ins for the menu hub's layer (and a subclass of it, which must not count as the hub).
 class HubLayer : public eng::Layer {
-public:
+  public:
     static HubLayer* create() { return eng::createWithInit<HubLayer>(); }
 };
 class HubLayerVariant : public HubLayer {
-public:
+  public:
     static HubLayerVariant* create() { return eng::createWithInit<HubLayerVariant>(); }
 };
 
@@ -48,11 +50,21 @@ eng::Scene* sceneWith(eng::Layer* layer) {
 void writeWav(const std::string& path, uint32_t samples) {
     const uint32_t dataBytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i)));
+    };
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
@@ -60,7 +72,7 @@ void writeWav(const std::string& path, uint32_t samples) {
 }
 
 class AppStartTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         // The splash pictures differ in size so the test can tell which one was loaded.
@@ -134,6 +146,31 @@ TEST_F(AppStartTest, SplashPictureFollowsTheDeviceLanguage) {
     }
 }
 
+TEST_F(AppStartTest, SplashIsStretchedOverAWindowOfAnotherShape) {
+    // A full-screen picture (640 x 1136 pixels = the whole design area) on a square window:
+    // exact fit stretches it to every edge instead of leaving black bars.
+    eng::TextureCache::getInstance()->removeAllTextures();
+    testsupport::writeSolidPng(pictureRoot_ + "HD/Splash_en.png", 640, 1136, {0, 0, 255, 255});
+    auto renderer = eng::Renderer::createOffscreen(500, 500);
+    ASSERT_NE(renderer, nullptr);
+    eng::Scene* splash = SplashScene::scene();
+    Director::getInstance()->runWithScene(splash);
+    renderer->drawScene(splash);
+    eng::SurfacePtr frame = renderer->readPixels();
+    ASSERT_NE(frame, nullptr);
+    SDL_Surface* s = frame.get();
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{498, 1}, std::pair{1, 498}, std::pair{498, 498},
+                        std::pair{250, 250}}) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+        uint8_t r, g, b;
+        SDL_GetRGB(pixel, s->format, &r, &g, &b);
+        EXPECT_EQ(b, 255) << "pixel " << x << "," << y;
+        EXPECT_EQ(r, 0) << "pixel " << x << "," << y;
+    }
+    eng::TextureCache::getInstance()->removeAllTextures();
+}
+
 TEST_F(AppStartTest, HubFollowsHalfASecondAfterTheEntryTransitionAndDataIsSeededOnce) {
     registerHub();
     // The splash fades in over 1 s: the half second counts from the end of the fade.
@@ -174,10 +211,9 @@ TEST_F(AppStartTest, LaunchSetsUpTheCoordinateSystemAndPicksTheFirstScene) {
         eng::TargetPlatform platform;
         bool hubFirst;
     };
-    for (const Case& c : {Case{eng::TargetPlatform::Desktop, false},
-                          Case{eng::TargetPlatform::Android, false},
-                          Case{eng::TargetPlatform::IPhone, true},
-                          Case{eng::TargetPlatform::IPad, true}}) {
+    for (const Case& c :
+         {Case{eng::TargetPlatform::Desktop, false}, Case{eng::TargetPlatform::Android, false},
+          Case{eng::TargetPlatform::IPhone, true}, Case{eng::TargetPlatform::IPad, true}}) {
         SCOPED_TRACE(static_cast<int>(c.platform));
         Director::getInstance()->reset();
         AppDelegate::forgetDataInitialisedForTests();
@@ -218,10 +254,10 @@ TEST_F(AppStartTest, BackgroundPausesFramesAndMusicForegroundResumesAndRefreshes
         eng::Layer* (*top)();
         int refreshes;
     };
-    for (const Case& c :
-         {Case{"battle", [] { return eng::Layer::create(); }, 0},
-          Case{"hub", []() -> eng::Layer* { return HubLayer::create(); }, 1},
-          Case{"subclass of the hub", []() -> eng::Layer* { return HubLayerVariant::create(); }, 0}}) {
+    for (const Case& c : {Case{"battle", [] { return eng::Layer::create(); }, 0},
+                          Case{"hub", []() -> eng::Layer* { return HubLayer::create(); }, 1},
+                          Case{"subclass of the hub",
+                               []() -> eng::Layer* { return HubLayerVariant::create(); }, 0}}) {
         SCOPED_TRACE(c.screen);
         Director::getInstance()->reset();
         Director::getInstance()->runWithScene(sceneWith(c.top()));

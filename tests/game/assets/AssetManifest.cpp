@@ -9,7 +9,12 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace assetcheck {
 
@@ -148,12 +153,20 @@ Checker::Checker(std::string assetRoot) : root_(std::move(assetRoot)) {
 }
 
 Checker::~Checker() {
-    if (audioOpen_) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (audioOpen_) eng::AudioEngine::getInstance()->end();
+    eng::AutoreleasePool::current().drain();
     IMG_Quit();
+}
+
+bool Checker::openAudio(std::string& error) {
+    if (!audioOpen_) {
+        if (!eng::AudioEngine::getInstance()->init()) {
+            error = "the audio engine does not open";
+            return false;
+        }
+        audioOpen_ = true;
+    }
+    return true;
 }
 
 std::vector<std::string> Checker::check(const Entry& e) {
@@ -167,6 +180,11 @@ std::vector<std::string> Checker::check(const Entry& e) {
         const Atlas& a = atlas(e.atlas);
         if (!a.ok) return {e.name + ": its atlas " + e.atlas + " is unusable: " + atlasErrors_[e.atlas]};
         if (!a.frameSizes.count(e.name)) return {e.name + ": no such frame in " + e.atlas};
+        eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->findSpriteFrame(e.name);
+        if (!f) return {e.name + ": the sprite-frame cache does not have it after loading " + e.atlas};
+        auto [w, h] = a.frameSizes.at(e.name);
+        if (int(f->getRectInPixels().size.width) != w || int(f->getRectInPixels().size.height) != h)
+            return {e.name + ": the engine's frame size differs from " + e.atlas};
         return {};
     }
     if (e.kind == "font") {
@@ -182,8 +200,9 @@ std::vector<std::string> Checker::checkPicture(const Entry& e) {
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(e.name);
     if (path.empty()) return {e.name + ": missing"};
     if (path.find("/HD/") == std::string::npos) return {e.name + ": found outside HD/ (pictures are at content scale 2)"};
-    auto [w, h] = pictureSize(path);
-    if (w == 0) return {e.name + ": does not decode as an image: " + IMG_GetError()};
+    eng::Texture2D* t = eng::TextureCache::getInstance()->addImage(e.name);
+    if (!t) return {e.name + ": the texture cache cannot load it"};
+    int w = t->getPixelsWide(), h = t->getPixelsHigh();
     if (w % 2 || h % 2) return {e.name + ": odd pixel size " + std::to_string(w) + "x" + std::to_string(h) +
                                 " is not a whole number of design units"};
     return {};
@@ -192,6 +211,11 @@ std::vector<std::string> Checker::checkPicture(const Entry& e) {
 std::vector<std::string> Checker::checkSound(const Entry& e) {
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(e.name);
     if (path.empty()) return {e.name + ": missing"};
+    std::string error;
+    if (!openAudio(error)) return {e.name + ": " + error};
+    unsigned id = eng::AudioEngine::getInstance()->playEffect(e.name);
+    if (id == 0) return {e.name + ": not a WAV file the audio engine plays"};
+    eng::AudioEngine::getInstance()->stopEffect(id);
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
@@ -206,12 +230,15 @@ std::vector<std::string> Checker::checkSound(const Entry& e) {
 std::vector<std::string> Checker::checkMusic(const Entry& e) {
     std::string path = eng::FileUtils::getInstance()->fullPathForFilename(e.name);
     if (path.empty()) return {e.name + ": missing"};
-    if (!audioOpen_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {e.name + ": audio start failed: " + SDL_GetError()};
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return {e.name + ": audio open failed: " + Mix_GetError()};
-        audioOpen_ = true;
-    }
+    std::string error;
+    if (!openAudio(error)) return {e.name + ": " + error};
+    auto* audio = eng::AudioEngine::getInstance();
+    if (!audio->hasMp3Decoder()) return {e.name + ": the audio engine has no MP3 decoder"};
+    audio->playBackgroundMusic(e.name, true);
+    bool playing = audio->isBackgroundMusicPlaying() && audio->getCurrentBackgroundMusic() == e.name;
+    audio->stopBackgroundMusic(true);
+    if (!playing) return {e.name + ": the audio engine does not play it"};
+    // The length: the engine keeps its music to itself, so measure a second copy.
     Mix_Music* m = Mix_LoadMUS(path.c_str());
     if (!m) return {e.name + ": does not load as music: " + Mix_GetError()};
     double seconds = Mix_MusicDuration(m);
@@ -257,6 +284,13 @@ std::string Checker::loadAtlas(const std::string& plist, Atlas& a) {
             return name + " lacks offset, sourceColorRect or sourceSize";
         a.frameSizes[name] = {w, h};
     }
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    if (!cache->isAtlasLoaded(plist)) {
+        int added = cache->addSpriteFramesWithFile(plist);
+        if (added != int(a.frameSizes.size()))
+            return "the sprite-frame cache added " + std::to_string(added) + " of its " +
+                   std::to_string(a.frameSizes.size()) + " frames";
+    }
     a.ok = true;
     return {};
 }
@@ -301,6 +335,12 @@ std::string Checker::loadFont(const std::string& fnt, Font& f) {
     if (pages != 1 || f.page.empty()) return "expected exactly one page";
     if (f.lineHeight <= 0) return "no line height";
     if (!bad.empty()) return "glyph " + bad.front() + " lies outside the page";
+    f.font = eng::BMFontConfiguration::create(fnt);
+    if (!f.font) return "the engine cannot load it";
+    if (f.font->glyphCount() != f.chars.size()) return "the engine read a different number of glyphs";
+    eng::LabelBMFont* label = eng::LabelBMFont::create("Embervale 0123", fnt);
+    if (!label || label->getContentSize().width <= 0 || label->getContentSize().height <= 0)
+        return "a label in it has no size";
     f.ok = true;
     return {};
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Reads assets/manifest.txt (every file and sprite frame the game loads by name) and checks
-// each entry against an asset tree: the file is found through the engine's search paths and
-// decodes, an atlas's frames lie on its page, a font's glyphs lie on their page, a sound or
-// music file plays for a sensible time.
+// each entry against an asset tree by loading it the way the game does: pictures through the
+// texture cache, atlases through the sprite-frame cache (every frame on its page), fonts as
+// bitmap-font labels (every glyph on its page), sounds and music through the audio engine
+// (and for a sensible length).
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/BMFontConfiguration.h"
 
 namespace assetcheck {
 
@@ -31,7 +35,10 @@ struct Font {
     bool ok = false;
     std::string page;
     int lineHeight = 0;
-    std::set<uint32_t> chars;
+    std::set<uint32_t> chars;                    // as listed in the file
+    eng::RefPtr<eng::BMFontConfiguration> font;  // as the engine loaded it
+    /// True when the engine's font has its own glyph for `cp` (not the fallback).
+    bool has(uint32_t cp) const { return font && font->glyph(char32_t(cp)) != nullptr; }
 };
 
 class Checker {
@@ -59,6 +66,7 @@ private:
     std::map<std::string, Font> fonts_;
     std::map<std::string, std::string> fontErrors_;
     bool audioOpen_ = false;
+    bool openAudio(std::string& error);
 };
 
 /// Width and height of a PNG decoded from `path`; (0, 0) when it cannot be decoded.

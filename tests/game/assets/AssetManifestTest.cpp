@@ -145,7 +145,7 @@ TEST(Manifest, CheckerNamesWhatIsBroken) {
         {"Low.png", "outside HD/"},
         {"C.png", "C.png: no such frame in Tiny.plist"},
         {"B.png", "lies outside its page"},
-        {"Beep.wav", "not a WAV file"},
+        {"Beep.wav", "not a WAV file the audio engine plays"},
         {"Gone.mp3", "Gone.mp3: missing"},
         {"Gone.fnt", "Gone.fnt: missing"},
     };
@@ -253,16 +253,16 @@ TEST(Fonts, CoverAsciiKanaAndMarks) {
     const assetcheck::Font& yellow = checker.font("Yellow_Eisu.fnt");
     ASSERT_TRUE(levelUp.ok && en.ok && yellow.ok);
     for (uint32_t c = 0x20; c <= 0x7e; ++c) {
-        EXPECT_TRUE(levelUp.chars.count(c)) << c;
-        EXPECT_TRUE(en.chars.count(c)) << c;
-        EXPECT_TRUE(yellow.chars.count(c)) << c;
+        EXPECT_TRUE(levelUp.has(c)) << c;
+        EXPECT_TRUE(en.has(c)) << c;
+        EXPECT_TRUE(yellow.has(c)) << c;
     }
-    for (uint32_t c = 0x3041; c <= 0x3093; ++c) EXPECT_TRUE(levelUp.chars.count(c)) << std::hex << c;
-    for (uint32_t c = 0x30a1; c <= 0x30fc; ++c) EXPECT_TRUE(levelUp.chars.count(c)) << std::hex << c;
-    for (uint32_t c = 0xff01; c <= 0xff5e; ++c) EXPECT_TRUE(levelUp.chars.count(c)) << std::hex << c;
-    for (uint32_t c : {0x3001u, 0x3002u, 0x300cu, 0x300du, 0x2026u, 0x2019u}) EXPECT_TRUE(levelUp.chars.count(c)) << std::hex << c;
-    EXPECT_TRUE(yellow.chars.count(0x25cf));  // ●
-    EXPECT_TRUE(yellow.chars.count(0x25ef));  // ◯
+    for (uint32_t c = 0x3041; c <= 0x3093; ++c) EXPECT_TRUE(levelUp.has(c)) << std::hex << c;
+    for (uint32_t c = 0x30a1; c <= 0x30fc; ++c) EXPECT_TRUE(levelUp.has(c)) << std::hex << c;
+    for (uint32_t c = 0xff01; c <= 0xff5e; ++c) EXPECT_TRUE(levelUp.has(c)) << std::hex << c;
+    for (uint32_t c : {0x3001u, 0x3002u, 0x300cu, 0x300du, 0x2026u, 0x2019u}) EXPECT_TRUE(levelUp.has(c)) << std::hex << c;
+    EXPECT_TRUE(yellow.has(0x25cf));  // ●
+    EXPECT_TRUE(yellow.has(0x25ef));  // ◯
 }
 
 TEST(Fonts, CoverEveryShippedText) {
@@ -276,7 +276,7 @@ TEST(Fonts, CoverEveryShippedText) {
         if (!fs::exists(kRoot + "/" + name)) continue;
         ++files;
         for (uint32_t cp : assetcheck::codePoints(slurp(kRoot + "/" + name))) {
-            if (cp < 0x20 || levelUp.chars.count(cp)) continue;
+            if (cp < 0x20 || levelUp.has(cp)) continue;
             char buf[64];
             std::snprintf(buf, sizeof buf, "U+%04X in %s", cp, name);
             missing.push_back(buf);
