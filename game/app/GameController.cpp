@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/LanguageCode.h"
+#include "app/RunTrace.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
 #include "bridge/TarnGameCenterLauncher.h"
@@ -76,6 +77,7 @@ void GameController::showAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeA
         ENG_LOGE("showAlert: no layer to show the alert \"%s\" on", message.c_str());
         return;
     }
+    RunTrace::instance().event("alert", {{"message", message}, {"type", alertType}});
     TarnAlertView* alert =
         TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
     if (!alert) return;  // the alert has logged what is missing

@@ -82,8 +82,11 @@ protected:
 };
 
 TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
+    // Each link starts its own opener process; wait after each so the recorder sees them in order.
     TarnAdLauncher::openURL("https://embervale.example/Embervale/?la=en");
+    ChildProcess::waitForAll();
     TarnAdLauncher::openURL("file:///etc/passwd");
+    ChildProcess::waitForAll();
     TarnApp2AppLauncher::openAppStore("com.example.other");
     EXPECT_EQ(finished(opened_),
               "https://embervale.example/Embervale/?la=en\n"
