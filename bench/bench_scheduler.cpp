@@ -40,9 +40,9 @@ void buildScene(int nodeCount) {
         Node* node = Node::create();
         node->setPosition(static_cast<float>(i % 320), static_cast<float>(i % 568));
         scene->addChild(node);
-        node->runAction(RepeatForever::create(Sequence::create(
-            MoveBy::create(0.5f, Vec2(10, 0)), FadeTo::create(0.25f, 0), MoveBy::create(0.5f, Vec2(-10, 0)),
-            FadeTo::create(0.25f, 255))));
+        node->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), FadeTo::create(0.25f, 0),
+                             MoveBy::create(0.5f, Vec2(-10, 0)), FadeTo::create(0.25f, 255))));
         node->schedule([node](float) { node->setRotation(node->getRotation() + 1); }, "tick",
                        0.1f + 0.001f * static_cast<float>(i % 50));
     }

@@ -3,10 +3,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/AudioTrace.h"
 #include "app/GameSettings.h"
+#include "app/RunTrace.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
+#include "desktop/app/DirectStart.h"
+#include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/TextInputRouter.h"
+#include "desktop/app/WindowHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -45,8 +51,14 @@ void shutDownPlatform() {
     eng::setLogFile("");
 }
 
-void setUpAudio() { eng::AudioEngine::getInstance()->init(); }
-void shutDownAudio() { eng::AudioEngine::getInstance()->end(); }
+void setUpAudio() {
+    eng::AudioEngine::getInstance()->init();
+    installAudioTrace();
+}
+void shutDownAudio() {
+    uninstallAudioTrace();
+    eng::AudioEngine::getInstance()->end();
+}
 
 void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
 void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }
@@ -55,11 +67,23 @@ void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f)
 // Exits the running scene (its onExit code runs) and drops every timer, action and handler.
 void shutDownDirector() { eng::Director::getInstance()->reset(); }
 
+// The run trace's clock is the game's: the Director's total time.
+void setUpTrace(const Options& o) {
+    if (o.trace.empty()) return;
+    RunTrace& trace = RunTrace::instance();
+    if (!trace.open(o.trace)) return;
+    trace.setClock([] { return eng::Director::getInstance()->getTotalTime(); });
+}
+void shutDownTrace() { RunTrace::instance().close(); }
+
 int runGame(const Options& options) {
-    if (!options.headless) {
-        ENG_LOGW("this build has no window yet; running headless instead");
-    }
-    return runHeadless(options);
+    if (options.headless) return runHeadless(options);
+    WindowHost host(options);
+    installTextInputRouter();
+    host.addEventHandler(routeTextInputEvent);
+    int code = host.run();
+    uninstallTextInputRouter();
+    return code;
 }
 
 }  // namespace
@@ -67,16 +91,23 @@ int runGame(const Options& options) {
 int runMain(int argc, char** argv) {
     Options options;
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
+    std::optional<DirectStart> directStart;
+    if (!options.start.empty() && !(directStart = parseDirectStart(options.start))) return 2;
     // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());
     setUpAudio();
     setUpHttpClient();
     setUpDirector();
+    setUpTrace(options);
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
+    installGameStart();
+    // After the game's normal start, which it replaces.
+    if (directStart) installDirectStart(*directStart);
     int code = runGame(options);
     shutDownDirector();
+    shutDownTrace();
     shutDownHttpClient();
     shutDownAudio();
     shutDownPlatform();

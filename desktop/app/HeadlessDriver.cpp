@@ -5,7 +5,9 @@
 #include <csignal>
 
 #include "desktop/app/AppStart.h"
+#include "desktop/app/InputScript.h"
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
 namespace embervale::desktop {
@@ -22,6 +24,21 @@ long headlessFrameCount(double seconds) {
 
 int runHeadless(const Options& options) {
     auto* director = eng::Director::getInstance();
+    InputScript script;
+    if (!options.script.empty()) {
+        script = InputScript::load(options.script, kHeadlessStep);
+        for (const auto& error : script.errors()) {
+            ENG_LOGE("script %s: %s", options.script.c_str(), error.c_str());
+        }
+        if (!script.ok()) return 2;
+    }
+    // The offscreen frame at the window's 2x size; only frames someone asks for are drawn.
+    auto renderer = eng::Renderer::createOffscreen(
+        static_cast<int>(eng::Renderer::kDesignWidth) * 2,
+        static_cast<int>(eng::Renderer::kDesignHeight) * 2);
+    if (renderer) {
+        director->setDrawFunction([&renderer](eng::Scene* scene) { renderer->drawScene(scene); });
+    }
     director->setDrawEveryFrame(false);
     runStartScene();
     long frames = headlessFrameCount(options.seconds);
@@ -30,12 +47,30 @@ int runHeadless(const Options& options) {
     auto oldTerm = std::signal(SIGTERM, requestStop);
     auto started = std::chrono::steady_clock::now();
     long ran = 0;
-    for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran) director->mainLoop(kHeadlessStep);
+    for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran) {
+        // Input due during the coming frame arrives before it, as a real finger would.
+        script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
+        director->mainLoop(kHeadlessStep);
+    }
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ENG_LOGI("headless: %ld frames, %.2f s of game time in %.3f s", ran, director->getTotalTime(), wall);
-    return 0;
+    if (!script.finished()) {
+        ENG_LOGW("script %s: the run ended at %.2f s before its last input at %.2f s",
+                 options.script.c_str(), director->getTotalTime(), script.endTime());
+    }
+    int code = 0;
+    if (!options.screenshot.empty()) {
+        if (!renderer || !director->drawNow() || !renderer->saveFrameAsPNG(options.screenshot)) {
+            ENG_LOGE("headless: cannot write the screenshot %s", options.screenshot.c_str());
+            code = 1;
+        } else {
+            ENG_LOGI("headless: screenshot written to %s", options.screenshot.c_str());
+        }
+    }
+    director->setDrawFunction(nullptr);
+    return code;
 }
 
 }  // namespace embervale::desktop

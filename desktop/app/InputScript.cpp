@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/Director.h"
+
 namespace embervale::desktop {
 namespace {
 
@@ -157,6 +159,17 @@ InputScript InputScript::load(const std::string& path, double step) {
 void InputScript::playUntil(double now, const std::function<void(const InputEvent&)>& sink) {
     while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
         sink(events_[next_++]);
+    }
+}
+
+void InputScript::deliver(const InputEvent& e) {
+    auto* director = eng::Director::getInstance();
+    const eng::Vec2 at(e.x, e.y);
+    switch (e.type) {
+        case InputEvent::Type::Began: director->getTouchDispatcher()->touchBegan(at); break;
+        case InputEvent::Type::Moved: director->getTouchDispatcher()->touchMoved(at); break;
+        case InputEvent::Type::Ended: director->getTouchDispatcher()->touchEnded(at); break;
+        case InputEvent::Type::Back: director->getKeypadDispatcher()->backClicked(); break;
     }
 }
 

@@ -43,6 +43,9 @@ public:
     /// Time of the last event, 0 for an empty script.
     double endTime() const { return events_.empty() ? 0 : events_.back().time; }
 
+    /// Hands one event to the Director's touch or keypad dispatcher.
+    static void deliver(const InputEvent& event);
+
 private:
     std::vector<InputEvent> events_;
     std::vector<std::string> errors_;

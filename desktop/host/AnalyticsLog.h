@@ -14,8 +14,8 @@ public:
     explicit AnalyticsLog(std::string dir);
 
     /// One event line; false, logged, when the file cannot be written.
-    bool append(time_t when, const std::string& category, const std::string& a, const std::string& b,
-                const std::string& c);
+    bool append(time_t when, const std::string& category, const std::string& a,
+                const std::string& b, const std::string& c);
 
     const std::string& path() const { return path_; }
 

@@ -25,7 +25,8 @@ std::vector<pid_t> gChildren;
 
 std::string ChildProcess::findInPath(const std::string& program) {
     if (program.empty()) return {};
-    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
+    if (program.find('/') != std::string::npos)
+        return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -42,14 +43,16 @@ std::string ChildProcess::findInPath(const std::string& program) {
     return {};
 }
 
-pid_t ChildProcess::spawn(const std::vector<std::string>& argv, const std::string& input, std::string& error) {
+pid_t ChildProcess::spawn(const std::vector<std::string>& argv, const std::string& input,
+                          std::string& error) {
     reapFinished();
     if (argv.empty() || argv[0].empty()) {
         error = "no program given";
         return -1;
     }
     if (input.size() > kMaxInput) {
-        error = "input of " + std::to_string(input.size()) + " bytes is larger than " + std::to_string(kMaxInput);
+        error = "input of " + std::to_string(input.size()) + " bytes is larger than " +
+                std::to_string(kMaxInput);
         return -1;
     }
     const std::string program = findInPath(argv[0]);

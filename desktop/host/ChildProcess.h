@@ -14,7 +14,8 @@ public:
     /// empty, is written to its standard input, which is then closed (at most 64 KiB, so the
     /// write cannot block on a child that does not read). Returns the child's pid, or -1 with
     /// `error` saying why. Finished children are reaped by later calls and by reapFinished().
-    static pid_t spawn(const std::vector<std::string>& argv, const std::string& input, std::string& error);
+    static pid_t spawn(const std::vector<std::string>& argv, const std::string& input,
+                       std::string& error);
 
     /// Collects children that have exited, so none lingers as a zombie.
     static void reapFinished();

@@ -45,7 +45,9 @@ std::vector<std::string> Clipboard::command() {
 bool Clipboard::copy(const std::string& text) {
     const std::vector<std::string> argv = command();
     if (argv.empty()) {
-        ENG_LOGI("Clipboard: no clipboard tool (wl-copy, xclip or xsel with a display); the text is only in the log");
+        ENG_LOGI(
+            "Clipboard: no clipboard tool (wl-copy, xclip or xsel with a display); the text is "
+            "only in the log");
         return false;
     }
     std::string error;

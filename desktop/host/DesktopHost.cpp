@@ -22,7 +22,9 @@ std::string dataDir(const char* what) {
 
 void DesktopHost::openUrl(const std::string& url) { UrlOpener::open(url); }
 
-void DesktopHost::showInterstitial(int flag) { ENG_LOGD("showInterstitial %d: no adverts on the desktop", flag); }
+void DesktopHost::showInterstitial(int flag) {
+    ENG_LOGD("showInterstitial %d: no adverts on the desktop", flag);
+}
 
 void DesktopHost::showBanner(float a, float b, int hide) {
     ENG_LOGD("showAstForiPhoneAtHeight %.0f %.0f %d: no adverts on the desktop", a, b, hide);
@@ -45,9 +47,10 @@ std::vector<std::string> DesktopHost::showScore(const std::string& board) {
     return lines;
 }
 
-void DesktopHost::share(const std::string& text, const std::string& url, int kind, const std::string& screenshotPath) {
-    ENG_LOGI("Share (%s): %s %s; screenshot %s", kind == 1 ? "tweet" : "post", text.c_str(), url.c_str(),
-             screenshotPath.c_str());
+void DesktopHost::share(const std::string& text, const std::string& url, int kind,
+                        const std::string& screenshotPath) {
+    ENG_LOGI("Share (%s): %s %s; screenshot %s", kind == 1 ? "tweet" : "post", text.c_str(),
+             url.c_str(), screenshotPath.c_str());
     Clipboard::copy(url.empty() ? text : text + " " + url);
 }
 

@@ -23,7 +23,8 @@ public:
     static std::vector<std::string> showScore(const std::string& board);
 
     /// A share: text, link and screenshot path go to the log, text and link to the clipboard.
-    static void share(const std::string& text, const std::string& url, int kind, const std::string& screenshotPath);
+    static void share(const std::string& text, const std::string& url, int kind,
+                      const std::string& screenshotPath);
 
     /// Appends the event to the analytics log file.
     static void trackLog(const std::string& category, const std::string& a, const std::string& b,

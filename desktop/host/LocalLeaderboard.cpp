@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -28,10 +27,11 @@ std::vector<LocalLeaderboard::Board> LocalLeaderboard::load() const {
     if (!list.isObject()) {
         const std::string aside = path_ + ".bad";
         if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-            ENG_LOGW("Leaderboards: %s is not a leaderboard file; kept as %s, starting afresh", path_.c_str(),
-                     aside.c_str());
+            ENG_LOGW("Leaderboards: %s is not a leaderboard file; kept as %s, starting afresh",
+                     path_.c_str(), aside.c_str());
         } else {
-            ENG_LOGE("Leaderboards: %s is not a leaderboard file and cannot be moved aside", path_.c_str());
+            ENG_LOGE("Leaderboards: %s is not a leaderboard file and cannot be moved aside",
+                     path_.c_str());
         }
         return boards;
     }
@@ -40,8 +40,10 @@ std::vector<LocalLeaderboard::Board> LocalLeaderboard::load() const {
         const eng::JsonReader rows = list.at(i);
         for (size_t k = 0; k < rows.size(); ++k) {
             const eng::JsonReader row = rows.at(k);
-            if (!row.member("score").isNumber()) continue;  // a damaged row is dropped, not the board
-            board.entries.push_back({row.getInt64("score"), static_cast<time_t>(row.getInt64("time"))});
+            if (!row.member("score").isNumber())
+                continue;  // a damaged row is dropped, not the board
+            board.entries.push_back(
+                {row.getInt64("score"), static_cast<time_t>(row.getInt64("time"))});
         }
         boards.push_back(std::move(board));
     }
@@ -53,10 +55,12 @@ bool LocalLeaderboard::save(const std::vector<Board>& boards) const {
     root["boards"] = nlohmann::ordered_json::object();
     for (const Board& board : boards) {
         auto rows = nlohmann::ordered_json::array();
-        for (const Entry& e : board.entries) rows.push_back({{"score", e.score}, {"time", static_cast<int64_t>(e.time)}});
+        for (const Entry& e : board.entries)
+            rows.push_back({{"score", e.score}, {"time", static_cast<int64_t>(e.time)}});
         root["boards"][board.id] = rows;
     }
-    const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text =
+        root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!eng::FileUtils::writeFileAtomically(path_, text)) {
         ENG_LOGE("Leaderboards: cannot write %s; the score is not kept", path_.c_str());
         return false;
@@ -66,7 +70,8 @@ bool LocalLeaderboard::save(const std::vector<Board>& boards) const {
 
 bool LocalLeaderboard::post(const std::string& board, int64_t score, time_t when) {
     std::vector<Board> boards = load();
-    auto it = std::find_if(boards.begin(), boards.end(), [&](const Board& b) { return b.id == board; });
+    auto it =
+        std::find_if(boards.begin(), boards.end(), [&](const Board& b) { return b.id == board; });
     if (it == boards.end()) {
         boards.push_back({board, {}});
         it = boards.end() - 1;
@@ -88,13 +93,15 @@ std::vector<LocalLeaderboard::Entry> LocalLeaderboard::entries(const std::string
 
 std::vector<std::string> LocalLeaderboard::format(const std::string& board) const {
     const std::vector<Entry> list = entries(board);
-    std::vector<std::string> lines{"Leaderboard " + board + (list.empty() ? ": no scores yet" : ":")};
+    std::vector<std::string> lines{"Leaderboard " + board +
+                                   (list.empty() ? ": no scores yet" : ":")};
     for (size_t i = 0; i < list.size(); ++i) {
         char date[32] = "";
         const time_t t = list[i].time;
         struct tm parts {};
         if (gmtime_r(&t, &parts)) std::strftime(date, sizeof date, "%Y-%m-%d", &parts);
-        lines.push_back(std::to_string(i + 1) + ". " + std::to_string(list[i].score) + "  (" + date + ")");
+        lines.push_back(std::to_string(i + 1) + ". " + std::to_string(list[i].score) + "  (" +
+                        date + ")");
     }
     return lines;
 }

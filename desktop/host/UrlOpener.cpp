@@ -15,7 +15,8 @@ std::string& program() {
 }
 
 std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -42,7 +43,8 @@ bool UrlOpener::isAllowed(const std::string& url) {
     if (scheme == "http" || scheme == "https") {
         if (rest.rfind("//", 0) != 0) return false;
         const size_t hostEnd = rest.find_first_of("/?#", 2);
-        const std::string authority = rest.substr(2, hostEnd == std::string::npos ? std::string::npos : hostEnd - 2);
+        const std::string authority =
+            rest.substr(2, hostEnd == std::string::npos ? std::string::npos : hostEnd - 2);
         const size_t at = authority.rfind('@');
         const std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
         return !host.empty() && host[0] != ':';
@@ -51,7 +53,9 @@ bool UrlOpener::isAllowed(const std::string& url) {
     return false;
 }
 
-void UrlOpener::setProgram(const std::string& path) { program() = path.empty() ? "xdg-open" : path; }
+void UrlOpener::setProgram(const std::string& path) {
+    program() = path.empty() ? "xdg-open" : path;
+}
 const std::string& UrlOpener::getProgram() { return program(); }
 
 pid_t UrlOpener::open(const std::string& url) {
@@ -63,7 +67,8 @@ pid_t UrlOpener::open(const std::string& url) {
     std::string error;
     const pid_t pid = ChildProcess::spawn({program(), url}, {}, error);
     if (pid < 0) {
-        ENG_LOGW("openURL: cannot open %s: %s (install xdg-utils to open links)", url.c_str(), error.c_str());
+        ENG_LOGW("openURL: cannot open %s: %s (install xdg-utils to open links)", url.c_str(),
+                 error.c_str());
     } else {
         ENG_LOGI("openURL: opening %s", url.c_str());
     }

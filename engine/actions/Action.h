@@ -8,7 +8,7 @@
 namespace eng {
 
 class Action : public Ref {
-public:
+  public:
     virtual bool isDone() const { return true; }
     /// Binds the action to `target` and resets its progress.
     virtual void startWithTarget(Node* target) {
@@ -28,7 +28,7 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Action() = default;
     /// True while the run begun when startCount_ was `run` is still going: composites check
     /// this after each child call, since a callback may stop (or restart) them.

@@ -6,18 +6,18 @@
 namespace eng {
 
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     /// Runs execute() the first time it is called after a start.
     void update(float t) override;
 
-protected:
+  protected:
     /// The work of the action; the target is set.
     virtual void execute() = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -7,7 +7,7 @@
 namespace eng {
 
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     bool initWithDuration(float duration);
 
     bool isDone() const override;
@@ -17,7 +17,7 @@ public:
     /// Seconds of target time since the start (may exceed the duration by the overshoot).
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     double elapsed_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -23,7 +24,10 @@ ActionManager::Element* ActionManager::elementFor(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
-    if (action->getTarget()) return;
+    if (action->getTarget()) {
+        ENG_LOGW("runAction: this action already runs on a node; create one action per node");
+        return;
+    }
     Element* element = elementFor(target);
     if (!element) {
         elements_.push_back(std::make_unique<Element>());

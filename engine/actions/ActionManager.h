@@ -15,7 +15,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -40,7 +40,7 @@ public:
     /// Forgets every action (Director::reset).
     void removeAll();
 
-private:
+  private:
     struct Element;
     Element* elementFor(const Node* target) const;
     void stepElement(Element& element, float dt);

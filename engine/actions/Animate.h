@@ -7,7 +7,7 @@
 namespace eng {
 
 class Animate : public ActionInterval {
-public:
+  public:
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
     void startWithTarget(Node* target) override;
@@ -15,7 +15,7 @@ public:
     void stop() override;
     Animation* getAnimation() const { return animation_.get(); }
 
-private:
+  private:
     RefPtr<Animation> animation_;
     SpriteFrame* originalFrame_ = nullptr;
     long shownIndex_ = -1;

@@ -13,7 +13,9 @@
 
 namespace eng {
 
-Animation* Animation::create() { return createWithInit<Animation>(std::vector<SpriteFrame*>{}, 0.1f, 1u); }
+Animation* Animation::create() {
+    return createWithInit<Animation>(std::vector<SpriteFrame*>{}, 0.1f, 1u);
+}
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
                                              unsigned loops) {

@@ -12,7 +12,7 @@ namespace eng {
 class SpriteFrame;
 
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
                                              unsigned loops = 1);
@@ -30,7 +30,7 @@ public:
     /// Frames × delay × loops, in seconds.
     float getDuration() const;
 
-private:
+  private:
     std::vector<SpriteFrame*> frames_;
     std::vector<RefPtr<Ref>> retained_;
     float delayPerUnit_ = 0.1f;

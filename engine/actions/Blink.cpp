@@ -6,7 +6,9 @@
 
 namespace eng {
 
-Blink* Blink::create(float duration, unsigned times) { return createWithInit<Blink>(duration, times); }
+Blink* Blink::create(float duration, unsigned times) {
+    return createWithInit<Blink>(duration, times);
+}
 
 bool Blink::init(float duration, unsigned times) {
     times_ = times == 0 ? 1 : times;

@@ -6,14 +6,14 @@
 namespace eng {
 
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, unsigned times);
     bool init(float duration, unsigned times);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     unsigned times_ = 1;
     bool originalVisible_ = true;
 };

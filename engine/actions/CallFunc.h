@@ -8,15 +8,15 @@
 namespace eng {
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(std::function<void()> function);
     static CallFunc* create(Ref* keepAlive, std::function<void()> function);
     bool init(Ref* keepAlive, std::function<void()> function);
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     RefPtr<Ref> keepAlive_;
     std::function<void()> function_;
 };

@@ -7,14 +7,14 @@
 namespace eng {
 
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static CallFuncN* create(std::function<void(Node*)> function);
     bool init(std::function<void(Node*)> function);
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     std::function<void(Node*)> function_;
 };
 

@@ -7,14 +7,14 @@
 namespace eng {
 
 class CallFuncND : public ActionInstant {
-public:
+  public:
     static CallFuncND* create(std::function<void(Node*, void*)> function, void* data);
     bool init(std::function<void(Node*, void*)> function, void* data);
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     std::function<void(Node*, void*)> function_;
     void* data_ = nullptr;
 };

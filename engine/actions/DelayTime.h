@@ -5,7 +5,7 @@
 namespace eng {
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
 };

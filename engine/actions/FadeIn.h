@@ -5,7 +5,7 @@
 namespace eng {
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 255); }
     void startWithTarget(Node* target) override;

@@ -5,7 +5,7 @@
 namespace eng {
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);
     bool init(float duration) { return FadeTo::init(duration, 0); }
     void startWithTarget(Node* target) override;

@@ -5,10 +5,10 @@
 namespace eng {
 
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
 
-protected:
+  protected:
     float duration_ = 0;
 };
 

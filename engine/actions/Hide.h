@@ -5,11 +5,11 @@
 namespace eng {
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     bool init() { return true; }
 
-protected:
+  protected:
     void execute() override;
 };
 

@@ -5,14 +5,14 @@
 namespace eng {
 
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(const Vec2& position);
     bool init(const Vec2& position);
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     Vec2 position_;
 };
 

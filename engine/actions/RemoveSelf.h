@@ -5,14 +5,14 @@
 namespace eng {
 
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create(bool cleanup = true);
     bool init(bool cleanup);
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     bool cleanup_ = true;
 };
 

@@ -5,7 +5,7 @@
 namespace eng {
 
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
 
@@ -14,7 +14,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     void advanceTo(double now);
 
     RefPtr<FiniteTimeAction> inner_;

@@ -6,7 +6,7 @@
 namespace eng {
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
 
@@ -16,7 +16,7 @@ public:
     void stop() override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 

@@ -5,13 +5,13 @@
 namespace eng {
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float start_ = 0;
     float delta_ = 0;
 };

@@ -5,12 +5,12 @@
 namespace eng {
 
 class RotateTo : public RotateBy {
-public:
+  public:
     static RotateTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
 
-private:
+  private:
     float end_ = 0;
 };
 

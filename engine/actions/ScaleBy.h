@@ -5,13 +5,13 @@
 namespace eng {
 
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static ScaleBy* create(float duration, float factor);
     static ScaleBy* create(float duration, float factorX, float factorY);
     bool init(float duration, float factorX, float factorY);
     void startWithTarget(Node* target) override;
 
-private:
+  private:
     float factorX_ = 1, factorY_ = 1;
 };
 

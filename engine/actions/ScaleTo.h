@@ -5,14 +5,14 @@
 namespace eng {
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
 };

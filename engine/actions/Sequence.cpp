@@ -36,7 +36,9 @@ void Sequence::step(float dt) {
     advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
 }
 
-void Sequence::update(float t) { advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_)); }
+void Sequence::update(float t) {
+    advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_));
+}
 
 void Sequence::advanceTo(double now) {
     const unsigned run = startCount_;
@@ -48,7 +50,8 @@ void Sequence::advanceTo(double now) {
         }
         double begin = ends_[current_] - action->getDuration();
         if (now + kTimeEpsilon < ends_[current_]) {
-            action->update(static_cast<float>(std::max(0.0, (now - begin) / action->getDuration())));
+            action->update(
+                static_cast<float>(std::max(0.0, (now - begin) / action->getDuration())));
             return;
         }
         action->update(1);

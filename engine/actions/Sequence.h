@@ -12,12 +12,12 @@
 namespace eng {
 
 class Sequence : public ActionInterval {
-public:
+  public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* createWithArray(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
-        requires(std::is_convertible_v<A, FiniteTimeAction*> && ...)
-    static Sequence* create(A... actions) {
+    requires(std::is_convertible_v<A, FiniteTimeAction*>&&...) static Sequence* create(
+        A... actions) {
         return createWithArray({static_cast<FiniteTimeAction*>(actions)...});
     }
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -27,7 +27,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     void advanceTo(double now);
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;

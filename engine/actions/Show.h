@@ -5,11 +5,11 @@
 namespace eng {
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     bool init() { return true; }
 
-protected:
+  protected:
     void execute() override;
 };
 

@@ -9,12 +9,11 @@
 namespace eng {
 
 class Spawn : public ActionInterval {
-public:
+  public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* createWithArray(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
-        requires(std::is_convertible_v<A, FiniteTimeAction*> && ...)
-    static Spawn* create(A... actions) {
+    requires(std::is_convertible_v<A, FiniteTimeAction*>&&...) static Spawn* create(A... actions) {
         return createWithArray({static_cast<FiniteTimeAction*>(actions)...});
     }
     bool init(const std::vector<FiniteTimeAction*>& actions);
@@ -24,7 +23,7 @@ public:
     void update(float t) override;
     void stop() override;
 
-private:
+  private:
     void advanceTo(double now);
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;

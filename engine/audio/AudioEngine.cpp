@@ -64,7 +64,8 @@ bool AudioEngine::openDevice() {
     }
     int decoders = Mix_Init(MIX_INIT_MP3);
     mp3_ = (decoders & MIX_INIT_MP3) != 0;
-    if (!mp3_) ENG_LOGW("AudioEngine: no MP3 decoder (%s); MP3 music will not play", Mix_GetError());
+    if (!mp3_)
+        ENG_LOGW("AudioEngine: no MP3 decoder (%s); MP3 music will not play", Mix_GetError());
     channels_ = Mix_AllocateChannels(kEffectChannels);
     channelIds_.assign(static_cast<size_t>(channels_), 0);
     Mix_VolumeMusic(mixerVolume(musicVolume_));
@@ -84,6 +85,7 @@ void AudioEngine::end() {
     }
     music_.clear();
     effects_.clear();
+    reported_.clear();
     channelIds_.clear();
     currentMusic_.clear();
     musicPaused_ = false;
@@ -97,14 +99,19 @@ Mix_Music* AudioEngine::loadMusic(const std::string& file) {
     if (!ensureOpen()) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        ENG_LOGW("AudioEngine: music file %s not found in the asset search paths", file.c_str());
+        if (reported_.insert(file).second) {
+            ENG_LOGW("AudioEngine: music file %s not found in the asset search paths",
+                     file.c_str());
+        }
         return nullptr;
     }
     auto it = music_.find(path);
     if (it != music_.end()) return it->second;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        ENG_LOGW("AudioEngine: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        if (reported_.insert(path).second) {
+            ENG_LOGW("AudioEngine: cannot decode music %s: %s", path.c_str(), Mix_GetError());
+        }
         return nullptr;
     }
     music_[path] = music;
@@ -115,14 +122,19 @@ Mix_Chunk* AudioEngine::loadEffect(const std::string& file) {
     if (!ensureOpen()) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        ENG_LOGW("AudioEngine: sound file %s not found in the asset search paths", file.c_str());
+        if (reported_.insert(file).second) {
+            ENG_LOGW("AudioEngine: sound file %s not found in the asset search paths",
+                     file.c_str());
+        }
         return nullptr;
     }
     auto it = effects_.find(path);
     if (it != effects_.end()) return it->second;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        ENG_LOGW("AudioEngine: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+        if (reported_.insert(path).second) {
+            ENG_LOGW("AudioEngine: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+        }
         return nullptr;
     }
     effects_[path] = chunk;
@@ -211,6 +223,9 @@ void AudioEngine::unloadEffect(const std::string& file) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* chunk = loadEffect(file);
     if (!chunk) return 0;
+    // Reported before a channel is taken: whether one is free depends on how far the mixer
+    // thread has got, and the report must not (run traces compare runs frame by frame).
+    if (effectListener_) effectListener_(file);
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= channels_) {
         ENG_LOGD("AudioEngine: no free channel for %s (%s)", file.c_str(), Mix_GetError());
@@ -220,7 +235,6 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     channelIds_[static_cast<size_t>(channel)] = id;
-    if (effectListener_) effectListener_(file);
     return id;
 }
 

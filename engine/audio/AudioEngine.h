@@ -1,10 +1,12 @@
 #pragma once
 // Background music and sound effects on SDL2_mixer. Files are found through FileUtils' search
-// paths. A missing or undecodable file is logged with its name and the call does nothing; with
+// paths. A missing or undecodable file is logged with its name (once, however often it is
+// asked for: buttons play their click on every press) and the call does nothing; with
 // no usable audio device the engine falls back to SDL's silent dummy driver, so the game (and
 // every test) runs the same with or without sound.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ struct Mix_Chunk;
 namespace eng {
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine* getInstance();
 
     /// Opens the audio device and the decoders (MP3 included). Called by the start-up code;
@@ -64,12 +66,14 @@ public:
     /// `loop` is meaningful for "play". Only calls that take effect are reported.
     using MusicListener =
         std::function<void(const std::string& file, const std::string& action, bool loop)>;
-    /// Told of every effect that starts playing.
+    /// Told of every effect the game plays whose file could be loaded, also when every channel
+    /// is busy and it is dropped: the report depends on the game alone, not on the mixer's
+    /// timing.
     using EffectListener = std::function<void(const std::string& file)>;
     void setMusicListener(MusicListener listener) { musicListener_ = std::move(listener); }
     void setEffectListener(EffectListener listener) { effectListener_ = std::move(listener); }
 
-private:
+  private:
     AudioEngine() = default;
     ~AudioEngine();
     bool ensureOpen();
@@ -89,6 +93,7 @@ private:
     bool musicPaused_ = false;
     std::map<std::string, _Mix_Music*> music_;   // by full path
     std::map<std::string, Mix_Chunk*> effects_;  // by full path
+    std::set<std::string> reported_;             // names and paths already logged as bad
     std::vector<unsigned> channelIds_;           // the effect id last started on each channel
     unsigned nextEffectId_ = 1;
     MusicListener musicListener_;

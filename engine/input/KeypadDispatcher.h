@@ -8,7 +8,7 @@ namespace eng {
 class KeypadDelegate;
 
 class KeypadDispatcher {
-public:
+  public:
     void addDelegate(KeypadDelegate* delegate);
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
@@ -18,7 +18,7 @@ public:
     void backClicked();
     void menuClicked();
 
-private:
+  private:
     template <class F>
     void deliver(F call);
 

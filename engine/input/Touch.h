@@ -6,7 +6,7 @@
 namespace eng {
 
 class Touch : public Ref {
-public:
+  public:
     Touch(int id, const Vec2& start) : id_(id), start_(start), previous_(start), location_(start) {}
 
     int getId() const { return id_; }
@@ -22,7 +22,7 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_;
     Vec2 start_;
     Vec2 previous_;

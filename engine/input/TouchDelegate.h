@@ -7,7 +7,7 @@ class Touch;
 class Event;
 
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate() = default;
     virtual bool onTouchBegan(Touch* touch, Event* event) {
         (void)touch;

@@ -113,9 +113,15 @@ void TouchDispatcher::deliverToClaimers(Phase phase, const Vec2& location) {
         if (!delegate) continue;
         RefPtr<Ref> keep = keepAlive(delegate);
         switch (phase) {
-            case Phase::Moved: delegate->onTouchMoved(touch.get(), &event_); break;
-            case Phase::Ended: delegate->onTouchEnded(touch.get(), &event_); break;
-            case Phase::Cancelled: delegate->onTouchCancelled(touch.get(), &event_); break;
+            case Phase::Moved:
+                delegate->onTouchMoved(touch.get(), &event_);
+                break;
+            case Phase::Ended:
+                delegate->onTouchEnded(touch.get(), &event_);
+                break;
+            case Phase::Cancelled:
+                delegate->onTouchCancelled(touch.get(), &event_);
+                break;
         }
     }
     --dispatching_;

@@ -20,7 +20,7 @@ class TouchDelegate;
 inline constexpr int kMenuHandlerPriority = -128;
 
 class TouchDispatcher {
-public:
+  public:
     void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
     void removeDelegate(TouchDelegate* delegate);
     void removeAllDelegates();
@@ -41,7 +41,7 @@ public:
     void cancelActiveTouch();
     bool isTouchDown() const { return touch_.get() != nullptr; }
 
-private:
+  private:
     struct Handler {
         TouchDelegate* delegate = nullptr;  // null once removed
         int priority = 0;

@@ -17,7 +17,9 @@ std::unique_ptr<UserDefault>& instanceSlot() {
     return instance;
 }
 
-std::string currentPath() { return FileUtils::getInstance()->getWritablePath() + UserDefault::kFileName; }
+std::string currentPath() {
+    return FileUtils::getInstance()->getWritablePath() + UserDefault::kFileName;
+}
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -38,8 +40,9 @@ void UserDefault::load() {
     text << in.rdbuf();
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        ENG_LOGE("UserDefault: %s is not a JSON object; keeping it as %s.corrupt and starting empty",
-                 path_.c_str(), path_.c_str());
+        ENG_LOGE(
+            "UserDefault: %s is not a JSON object; keeping it as %s.corrupt and starting empty",
+            path_.c_str(), path_.c_str());
         std::rename(path_.c_str(), (path_ + ".corrupt").c_str());
         return;
     }
@@ -52,7 +55,8 @@ void UserDefault::load() {
     }
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+std::string UserDefault::getStringForKey(const std::string& key,
+                                         const std::string& defaultValue) const {
     auto it = values_.find(key);
     return it == values_.end() ? defaultValue : it->second;
 }
@@ -64,8 +68,8 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     const std::string& s = it->second;
     auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (error != std::errc() || end != s.data() + s.size()) {
-        ENG_LOGW("UserDefault: key %s holds \"%s\", not an integer; using %d", key.c_str(), s.c_str(),
-                 defaultValue);
+        ENG_LOGW("UserDefault: key %s holds \"%s\", not an integer; using %d", key.c_str(),
+                 s.c_str(), defaultValue);
         return defaultValue;
     }
     return value;
@@ -88,9 +92,15 @@ void UserDefault::set(const std::string& key, std::string value) {
     dirty_ = true;
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, std::to_string(value)); }
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, std::to_string(value));
+}
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, value ? "true" : "false");
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     if (values_.erase(key) > 0) dirty_ = true;
@@ -103,7 +113,8 @@ bool UserDefault::flush() {
     // Invalid UTF-8 in a value is replaced rather than thrown on.
     std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileUtils::writeFileAtomically(path_, text)) {
-        ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory", path_.c_str());
+        ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory",
+                 path_.c_str());
         return false;
     }
     dirty_ = false;

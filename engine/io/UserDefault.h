@@ -10,7 +10,7 @@
 namespace eng {
 
 class UserDefault {
-public:
+  public:
     /// The store of the current writable directory (reloaded when that directory changes).
     static UserDefault* getInstance();
     /// Forgets the loaded store without writing (tests; the next getInstance reloads).
@@ -32,7 +32,7 @@ public:
 
     static constexpr const char* kFileName = "UserDefault.json";
 
-private:
+  private:
     explicit UserDefault(std::string path);
     void load();
     void set(const std::string& key, std::string value);

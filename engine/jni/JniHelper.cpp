@@ -14,12 +14,18 @@ namespace eng {
 
 const char* toString(JniStatus status) {
     switch (status) {
-        case JniStatus::Ok: return "ok";
-        case JniStatus::NoJavaVM: return "no JavaVM attached";
-        case JniStatus::ClassNotFound: return "class not found";
-        case JniStatus::MethodNotFound: return "method not found";
-        case JniStatus::BadArguments: return "arguments do not match the signature";
-        case JniStatus::JavaException: return "Java exception";
+        case JniStatus::Ok:
+            return "ok";
+        case JniStatus::NoJavaVM:
+            return "no JavaVM attached";
+        case JniStatus::ClassNotFound:
+            return "class not found";
+        case JniStatus::MethodNotFound:
+            return "method not found";
+        case JniStatus::BadArguments:
+            return "arguments do not match the signature";
+        case JniStatus::JavaException:
+            return "Java exception";
     }
     return "?";
 }
@@ -40,20 +46,23 @@ bool JniHelper::createEmbeddedJavaVM(const std::vector<std::string>&) {
 JniStatus JniHelper::findStaticMethod(const std::string&, const std::string&, const std::string&) {
     return JniStatus::NoJavaVM;
 }
-JniStatus JniHelper::callStaticVoidMethod(const std::string&, const std::string&, const std::string&,
-                                          std::initializer_list<JniArg>) {
+JniStatus JniHelper::callStaticVoidMethod(const std::string&, const std::string&,
+                                          const std::string&, std::initializer_list<JniArg>) {
     return JniStatus::NoJavaVM;
 }
-JniResult<bool> JniHelper::callStaticBooleanMethod(const std::string&, const std::string&, const std::string&,
+JniResult<bool> JniHelper::callStaticBooleanMethod(const std::string&, const std::string&,
+                                                   const std::string&,
                                                    std::initializer_list<JniArg>) {
     return {};
 }
-JniResult<int32_t> JniHelper::callStaticIntMethod(const std::string&, const std::string&, const std::string&,
+JniResult<int32_t> JniHelper::callStaticIntMethod(const std::string&, const std::string&,
+                                                  const std::string&,
                                                   std::initializer_list<JniArg>) {
     return {};
 }
 JniResult<std::string> JniHelper::callStaticStringMethod(const std::string&, const std::string&,
-                                                         const std::string&, std::initializer_list<JniArg>) {
+                                                         const std::string&,
+                                                         std::initializer_list<JniArg>) {
     return {};
 }
 
@@ -72,7 +81,9 @@ bool parseSignature(const std::string& signature, std::vector<char>& params, std
         const char c = signature[i];
         if (c == 'L') {
             const size_t end = signature.find(';', i);
-            if (end == std::string::npos || signature.compare(i, end - i + 1, "Ljava/lang/String;") != 0) return false;
+            if (end == std::string::npos ||
+                signature.compare(i, end - i + 1, "Ljava/lang/String;") != 0)
+                return false;
             params.push_back('L');
             i = end + 1;
         } else if (c == 'Z' || c == 'I' || c == 'J' || c == 'F' || c == 'D') {
@@ -89,22 +100,32 @@ bool parseSignature(const std::string& signature, std::vector<char>& params, std
 
 bool argMatches(char type, const JniArg& arg) {
     switch (arg.kind()) {
-        case JniArg::Kind::String: return type == 'L';
-        case JniArg::Kind::Int: return type == 'I';
-        case JniArg::Kind::Long: return type == 'J';
-        case JniArg::Kind::Float: return type == 'F';
-        case JniArg::Kind::Double: return type == 'D';
-        case JniArg::Kind::Bool: return type == 'Z';
+        case JniArg::Kind::String:
+            return type == 'L';
+        case JniArg::Kind::Int:
+            return type == 'I';
+        case JniArg::Kind::Long:
+            return type == 'J';
+        case JniArg::Kind::Float:
+            return type == 'F';
+        case JniArg::Kind::Double:
+            return type == 'D';
+        case JniArg::Kind::Bool:
+            return type == 'Z';
     }
     return false;
 }
 
 const char* resultType(ResultKind kind) {
     switch (kind) {
-        case ResultKind::Void: return "V";
-        case ResultKind::Bool: return "Z";
-        case ResultKind::Int: return "I";
-        case ResultKind::String: return "Ljava/lang/String;";
+        case ResultKind::Void:
+            return "V";
+        case ResultKind::Bool:
+            return "Z";
+        case ResultKind::Int:
+            return "I";
+        case ResultKind::String:
+            return "Ljava/lang/String;";
     }
     return "";
 }
@@ -119,15 +140,30 @@ std::u16string toUtf16(const std::string& text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         int extra = 0;
         char32_t cp = 0;
-        if (c < 0x80) { cp = c; }
-        else if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else { out.push_back(u'\uFFFD'); ++i; continue; }
-        bool valid = i + static_cast<size_t>(extra) < text.size();  // every continuation byte present
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        bool valid =
+            i + static_cast<size_t>(extra) < text.size();  // every continuation byte present
         for (int k = 1; valid && k <= extra; ++k) {
             const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) { valid = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
         static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
@@ -172,7 +208,8 @@ std::string toUtf8(const jchar* chars, jsize length) {
     out.reserve(static_cast<size_t>(length));
     for (jsize i = 0; i < length; ++i) {
         char32_t cp = chars[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 &&
+            chars[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -189,7 +226,8 @@ JNIEnv* currentEnv() {
     JNIEnv* env = nullptr;
     const jint got = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (got == JNI_OK) return env;
-    if (got == JNI_EDETACHED && vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+    if (got == JNI_EDETACHED &&
+        vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
         // A thread attached here is detached when it ends; the JVM must not keep a dead thread.
         struct Detacher {
             JavaVM* vm = nullptr;
@@ -201,13 +239,14 @@ JNIEnv* currentEnv() {
         detacher.vm = vm;
         return env;
     }
-    ENG_LOGE("Java bridge: this thread cannot be attached to the JavaVM (GetEnv answered %d)", static_cast<int>(got));
+    ENG_LOGE("Java bridge: this thread cannot be attached to the JavaVM (GetEnv answered %d)",
+             static_cast<int>(got));
     return nullptr;
 }
 
 // Logs each missing class or method once, so a host without some kit does not flood the log.
-void logMissingOnce(const std::string& classPath, const std::string& method, const std::string& signature,
-                    JniStatus status) {
+void logMissingOnce(const std::string& classPath, const std::string& method,
+                    const std::string& signature, JniStatus status) {
     static std::mutex mutex;
     static std::set<std::string> seen;
     const std::string key = classPath + "." + method + signature;
@@ -222,8 +261,11 @@ void logMissingOnce(const std::string& classPath, const std::string& method, con
 std::string describe(JNIEnv* env, jthrowable thrown) {
     std::string text = "(no description)";
     jclass throwableClass = env->FindClass("java/lang/Throwable");
-    jmethodID toStringId = throwableClass ? env->GetMethodID(throwableClass, "toString", "()Ljava/lang/String;") : nullptr;
-    auto description = toStringId ? static_cast<jstring>(env->CallObjectMethod(thrown, toStringId)) : nullptr;
+    jmethodID toStringId =
+        throwableClass ? env->GetMethodID(throwableClass, "toString", "()Ljava/lang/String;")
+                       : nullptr;
+    auto description =
+        toStringId ? static_cast<jstring>(env->CallObjectMethod(thrown, toStringId)) : nullptr;
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
     } else if (description) {
@@ -240,7 +282,8 @@ bool clearException(JNIEnv* env, const std::string& context) {
     if (!env->ExceptionCheck()) return false;
     jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
-    if (!context.empty() && thrown) ENG_LOGW("Java bridge: %s threw %s", context.c_str(), describe(env, thrown).c_str());
+    if (!context.empty() && thrown)
+        ENG_LOGW("Java bridge: %s threw %s", context.c_str(), describe(env, thrown).c_str());
     return true;
 }
 
@@ -259,15 +302,18 @@ bool expectedMiss(JNIEnv* env, const char* missClass, const std::string& what) {
 
 // Finds the class and the static method. A NoSuchMethodError is the expected miss; any other
 // throwable (a failing static initialiser) is logged and reported as a Java exception.
-JniStatus lookup(JNIEnv* env, const std::string& classPath, const std::string& method, const std::string& signature,
-                 jclass& cls, jmethodID& id) {
+JniStatus lookup(JNIEnv* env, const std::string& classPath, const std::string& method,
+                 const std::string& signature, jclass& cls, jmethodID& id) {
     cls = env->FindClass(classPath.c_str());
-    if (!cls) return expectedMiss(env, "java/lang/NoClassDefFoundError", classPath) ? JniStatus::ClassNotFound
-                                                                                 : JniStatus::JavaException;
+    if (!cls)
+        return expectedMiss(env, "java/lang/NoClassDefFoundError", classPath)
+                   ? JniStatus::ClassNotFound
+                   : JniStatus::JavaException;
     id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
     if (id) return JniStatus::Ok;
-    return expectedMiss(env, "java/lang/NoSuchMethodError", classPath + "." + method) ? JniStatus::MethodNotFound
-                                                                                     : JniStatus::JavaException;
+    return expectedMiss(env, "java/lang/NoSuchMethodError", classPath + "." + method)
+               ? JniStatus::MethodNotFound
+               : JniStatus::JavaException;
 }
 
 // The JNI values of `args` (types already checked against the signature); false when a Java
@@ -280,15 +326,26 @@ bool makeValues(JNIEnv* env, std::initializer_list<JniArg> args, std::vector<jva
         switch (arg.kind()) {
             case JniArg::Kind::String: {
                 const std::u16string utf16 = toUtf16(arg.text());
-                v.l = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+                v.l = env->NewString(reinterpret_cast<const jchar*>(utf16.data()),
+                                     static_cast<jsize>(utf16.size()));
                 if (!v.l) return false;
                 break;
             }
-            case JniArg::Kind::Int: v.i = static_cast<jint>(arg.integer()); break;
-            case JniArg::Kind::Long: v.j = static_cast<jlong>(arg.integer()); break;
-            case JniArg::Kind::Float: v.f = static_cast<jfloat>(arg.real()); break;
-            case JniArg::Kind::Double: v.d = arg.real(); break;
-            case JniArg::Kind::Bool: v.z = arg.integer() ? JNI_TRUE : JNI_FALSE; break;
+            case JniArg::Kind::Int:
+                v.i = static_cast<jint>(arg.integer());
+                break;
+            case JniArg::Kind::Long:
+                v.j = static_cast<jlong>(arg.integer());
+                break;
+            case JniArg::Kind::Float:
+                v.f = static_cast<jfloat>(arg.real());
+                break;
+            case JniArg::Kind::Double:
+                v.d = arg.real();
+                break;
+            case JniArg::Kind::Bool:
+                v.z = arg.integer() ? JNI_TRUE : JNI_FALSE;
+                break;
         }
     }
     return true;
@@ -303,15 +360,23 @@ struct CallResult {
     std::string text;
 };
 
-CallResult invoke(JNIEnv* env, jclass cls, jmethodID id, ResultKind kind, const std::vector<jvalue>& values,
-                  const std::string& context) {
+CallResult invoke(JNIEnv* env, jclass cls, jmethodID id, ResultKind kind,
+                  const std::vector<jvalue>& values, const std::string& context) {
     CallResult out;
     jobject object = nullptr;
     switch (kind) {
-        case ResultKind::Void: env->CallStaticVoidMethodA(cls, id, values.data()); break;
-        case ResultKind::Bool: out.boolean = env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE; break;
-        case ResultKind::Int: out.integer = env->CallStaticIntMethodA(cls, id, values.data()); break;
-        case ResultKind::String: object = env->CallStaticObjectMethodA(cls, id, values.data()); break;
+        case ResultKind::Void:
+            env->CallStaticVoidMethodA(cls, id, values.data());
+            break;
+        case ResultKind::Bool:
+            out.boolean = env->CallStaticBooleanMethodA(cls, id, values.data()) == JNI_TRUE;
+            break;
+        case ResultKind::Int:
+            out.integer = env->CallStaticIntMethodA(cls, id, values.data());
+            break;
+        case ResultKind::String:
+            object = env->CallStaticObjectMethodA(cls, id, values.data());
+            break;
     }
     if (clearException(env, context)) return CallResult{JniStatus::JavaException};
     out.status = JniStatus::Ok;
@@ -328,10 +393,12 @@ CallResult invoke(JNIEnv* env, jclass cls, jmethodID id, ResultKind kind, const 
     return out;
 }
 
-bool argumentsMatch(const std::string& signature, std::initializer_list<JniArg> args, ResultKind kind) {
+bool argumentsMatch(const std::string& signature, std::initializer_list<JniArg> args,
+                    ResultKind kind) {
     std::vector<char> params;
     std::string result;
-    if (!parseSignature(signature, params, result) || result != resultType(kind) || params.size() != args.size())
+    if (!parseSignature(signature, params, result) || result != resultType(kind) ||
+        params.size() != args.size())
         return false;
     size_t k = 0;
     for (const JniArg& arg : args) {
@@ -342,11 +409,14 @@ bool argumentsMatch(const std::string& signature, std::initializer_list<JniArg> 
 
 // One call from start to end inside its own local reference frame, so every local reference
 // made for it (class, strings, result, exception) is gone when it returns.
-CallResult call(const std::string& classPath, const std::string& method, const std::string& signature,
-                std::initializer_list<JniArg> args, ResultKind kind, bool lookupOnly = false) {
+CallResult call(const std::string& classPath, const std::string& method,
+                const std::string& signature, std::initializer_list<JniArg> args, ResultKind kind,
+                bool lookupOnly = false) {
     if (!lookupOnly && !argumentsMatch(signature, args, kind)) {
-        ENG_LOGE("Java bridge: %s.%s%s called with arguments or a result type that do not match the signature",
-                 classPath.c_str(), method.c_str(), signature.c_str());
+        ENG_LOGE(
+            "Java bridge: %s.%s%s called with arguments or a result type that do not match the "
+            "signature",
+            classPath.c_str(), method.c_str(), signature.c_str());
         return CallResult{JniStatus::BadArguments};
     }
     JNIEnv* env = currentEnv();
@@ -412,23 +482,29 @@ JniStatus JniHelper::findStaticMethod(const std::string& classPath, const std::s
 }
 
 JniStatus JniHelper::callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                          const std::string& signature, std::initializer_list<JniArg> args) {
+                                          const std::string& signature,
+                                          std::initializer_list<JniArg> args) {
     return call(classPath, method, signature, args, ResultKind::Void).status;
 }
 
-JniResult<bool> JniHelper::callStaticBooleanMethod(const std::string& classPath, const std::string& method,
-                                                   const std::string& signature, std::initializer_list<JniArg> args) {
+JniResult<bool> JniHelper::callStaticBooleanMethod(const std::string& classPath,
+                                                   const std::string& method,
+                                                   const std::string& signature,
+                                                   std::initializer_list<JniArg> args) {
     const CallResult r = call(classPath, method, signature, args, ResultKind::Bool);
     return {r.status, r.boolean};
 }
 
-JniResult<int32_t> JniHelper::callStaticIntMethod(const std::string& classPath, const std::string& method,
-                                                  const std::string& signature, std::initializer_list<JniArg> args) {
+JniResult<int32_t> JniHelper::callStaticIntMethod(const std::string& classPath,
+                                                  const std::string& method,
+                                                  const std::string& signature,
+                                                  std::initializer_list<JniArg> args) {
     const CallResult r = call(classPath, method, signature, args, ResultKind::Int);
     return {r.status, r.integer};
 }
 
-JniResult<std::string> JniHelper::callStaticStringMethod(const std::string& classPath, const std::string& method,
+JniResult<std::string> JniHelper::callStaticStringMethod(const std::string& classPath,
+                                                         const std::string& method,
                                                          const std::string& signature,
                                                          std::initializer_list<JniArg> args) {
     const CallResult r = call(classPath, method, signature, args, ResultKind::String);

@@ -14,7 +14,7 @@ namespace eng {
 
 enum class JniStatus {
     Ok,
-    NoJavaVM,        // no JavaVM attached
+    NoJavaVM,  // no JavaVM attached
     ClassNotFound,
     MethodNotFound,  // no static method of that name and signature
     BadArguments,    // the arguments or the result kind do not match the signature
@@ -76,15 +76,19 @@ public:
     /// `classPath` is slash separated ("net/example/Kit"); `signature` is the JNI signature,
     /// whose parameter and result types must match `args` and the function called.
     static JniStatus callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                          const std::string& signature, std::initializer_list<JniArg> args = {});
-    static JniResult<bool> callStaticBooleanMethod(const std::string& classPath, const std::string& method,
+                                          const std::string& signature,
+                                          std::initializer_list<JniArg> args = {});
+    static JniResult<bool> callStaticBooleanMethod(const std::string& classPath,
+                                                   const std::string& method,
                                                    const std::string& signature,
                                                    std::initializer_list<JniArg> args = {});
-    static JniResult<int32_t> callStaticIntMethod(const std::string& classPath, const std::string& method,
+    static JniResult<int32_t> callStaticIntMethod(const std::string& classPath,
+                                                  const std::string& method,
                                                   const std::string& signature,
                                                   std::initializer_list<JniArg> args = {});
     /// A null Java string reads as the empty text with status Ok.
-    static JniResult<std::string> callStaticStringMethod(const std::string& classPath, const std::string& method,
+    static JniResult<std::string> callStaticStringMethod(const std::string& classPath,
+                                                         const std::string& method,
                                                          const std::string& signature,
                                                          std::initializer_list<JniArg> args = {});
 };

@@ -85,8 +85,10 @@ std::string validate(const HttpRequest& request) {
         if (line.find_first_of("\r\n") != std::string::npos)
             return "header line holds a line break: " + line.substr(0, line.find_first_of("\r\n"));
     }
-    if (request.getRequestType() == HttpRequest::Type::Other && !isMethodToken(request.getCustomMethod()))
-        return "request type Other needs a method name (setCustomMethod), got \"" + request.getCustomMethod() + "\"";
+    if (request.getRequestType() == HttpRequest::Type::Other &&
+        !isMethodToken(request.getCustomMethod()))
+        return "request type Other needs a method name (setCustomMethod), got \"" +
+               request.getCustomMethod() + "\"";
     return {};
 }
 
@@ -95,7 +97,8 @@ void setMethod(Transfer& t) {
     const char* body = job.body.empty() ? "" : job.body.data();
     auto sendBody = [&] {
         curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, body);
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(job.body.size()));
     };
     switch (job.type) {
         case HttpRequest::Type::Get:
@@ -135,7 +138,8 @@ bool configure(Transfer& t) {
     // Signals cannot interrupt a worker thread safely (name resolution would otherwise use
     // SIGALRM for its time-out).
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(limits.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.requestTimeout.count()));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
@@ -152,7 +156,8 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    for (const std::string& line : job.headers) t.headers = curl_slist_append(t.headers, line.c_str());
+    for (const std::string& line : job.headers)
+        t.headers = curl_slist_append(t.headers, line.c_str());
     // Send bodies at once instead of waiting for a "100 Continue" some servers never send.
     t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
@@ -166,7 +171,8 @@ void finish(Transfer& t, CURLcode code) {
     if (code != CURLE_OK) {
         r.succeed = false;
         if (t.tooLarge) {
-            r.error = "response body larger than " + std::to_string(t.job->limits.maxResponseBytes) + " bytes";
+            r.error = "response body larger than " +
+                      std::to_string(t.job->limits.maxResponseBytes) + " bytes";
         } else {
             r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
         }
@@ -196,7 +202,8 @@ void HttpClient::attachFrameHook() {
     if (!deliverOnFrameStart_ || !frameHookAlive_.expired()) return;
     auto alive = std::make_shared<int>(0);
     frameHookAlive_ = alive;
-    frameHookId_ = Director::getInstance()->addFrameStartHook([this, alive] { dispatchResponses(); });
+    frameHookId_ =
+        Director::getInstance()->addFrameStartHook([this, alive] { dispatchResponses(); });
 }
 
 void HttpClient::detachFrameHook() {
@@ -271,7 +278,8 @@ void HttpClient::send(HttpRequest* request) {
         auto result = std::make_unique<Result>();
         result->id = id;
         result->error = problem.empty() ? "the HTTP client could not start" : problem;
-        ENG_LOGW("HTTP request to %s not sent: %s", request->getUrl().c_str(), result->error.c_str());
+        ENG_LOGW("HTTP request to %s not sent: %s", request->getUrl().c_str(),
+                 result->error.c_str());
         std::lock_guard<std::mutex> lock(mutex_);
         results_.push_back(std::move(result));
         resultReady_.notify_all();
@@ -344,7 +352,8 @@ void HttpClient::workerLoop() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) break;
-            while (!jobs_.empty() && active.size() + starting.size() < static_cast<size_t>(maxConcurrent_)) {
+            while (!jobs_.empty() &&
+                   active.size() + starting.size() < static_cast<size_t>(maxConcurrent_)) {
                 starting.push_back(std::move(jobs_.front()));
                 jobs_.pop_front();
             }

@@ -68,7 +68,9 @@ public:
     /// Requests sent whose responses have not been delivered yet.
     size_t pendingCount() const { return inFlight_.size(); }
 
-    void setTimeoutForConnect(std::chrono::milliseconds timeout) { limits_.connectTimeout = timeout; }
+    void setTimeoutForConnect(std::chrono::milliseconds timeout) {
+        limits_.connectTimeout = timeout;
+    }
     void setTimeoutForRead(std::chrono::milliseconds timeout) { limits_.requestTimeout = timeout; }
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& getLimits() const { return limits_; }

@@ -4,6 +4,8 @@
 
 namespace eng {
 
-HttpResponse* HttpResponse::create(HttpRequest* request) { return createWithInit<HttpResponse>(request); }
+HttpResponse* HttpResponse::create(HttpRequest* request) {
+    return createWithInit<HttpResponse>(request);
+}
 
 }  // namespace eng

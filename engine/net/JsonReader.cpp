@@ -17,11 +17,14 @@ int nestingDepth(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
             if (deepest > limit) return deepest;
@@ -52,7 +55,8 @@ bool toInteger(const JsonReader::Document& node, T& out) {
     if (node.is_number_float()) {
         const double v = std::trunc(node.get<double>());
         // hi + 1 is a power of two and exact as a double; hi itself may not be.
-        if (!std::isfinite(v) || v < static_cast<double>(lo) || v >= -static_cast<double>(lo)) return false;
+        if (!std::isfinite(v) || v < static_cast<double>(lo) || v >= -static_cast<double>(lo))
+            return false;
         out = static_cast<T>(v);
         return true;
     }
@@ -64,10 +68,12 @@ bool toInteger(const JsonReader::Document& node, T& out) {
 JsonReader JsonReader::parse(std::string_view text, const char* what) noexcept {
     try {
         if (nestingDepth(text, kMaxDepth) > kMaxDepth) {
-            if (what) ENG_LOGW("JSON from %s refused: nested deeper than %d levels", what, kMaxDepth);
+            if (what)
+                ENG_LOGW("JSON from %s refused: nested deeper than %d levels", what, kMaxDepth);
             return {};
         }
-        auto document = std::make_shared<Document>(Document::parse(text.begin(), text.end(), nullptr, false));
+        auto document =
+            std::make_shared<Document>(Document::parse(text.begin(), text.end(), nullptr, false));
         if (document->is_discarded()) {
             if (what) ENG_LOGW("JSON from %s is not valid JSON (%zu bytes)", what, text.size());
             return {};

@@ -5,10 +5,9 @@
 // long as any reader of it.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -58,11 +57,21 @@ public:
     std::string asString(const std::string& fallback = {}) const noexcept;
 
     /// The same for a member of an object.
-    bool getBool(std::string_view name, bool fallback = false) const noexcept { return member(name).asBool(fallback); }
-    int32_t getInt(std::string_view name, int32_t fallback = 0) const noexcept { return member(name).asInt(fallback); }
-    int64_t getInt64(std::string_view name, int64_t fallback = 0) const noexcept { return member(name).asInt64(fallback); }
-    double getDouble(std::string_view name, double fallback = 0.0) const noexcept { return member(name).asDouble(fallback); }
-    float getFloat(std::string_view name, float fallback = 0.0f) const noexcept { return member(name).asFloat(fallback); }
+    bool getBool(std::string_view name, bool fallback = false) const noexcept {
+        return member(name).asBool(fallback);
+    }
+    int32_t getInt(std::string_view name, int32_t fallback = 0) const noexcept {
+        return member(name).asInt(fallback);
+    }
+    int64_t getInt64(std::string_view name, int64_t fallback = 0) const noexcept {
+        return member(name).asInt64(fallback);
+    }
+    double getDouble(std::string_view name, double fallback = 0.0) const noexcept {
+        return member(name).asDouble(fallback);
+    }
+    float getFloat(std::string_view name, float fallback = 0.0f) const noexcept {
+        return member(name).asFloat(fallback);
+    }
     std::string getString(std::string_view name, const std::string& fallback = {}) const noexcept {
         return member(name).asString(fallback);
     }

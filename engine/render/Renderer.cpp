@@ -69,11 +69,14 @@ Renderer::~Renderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync) {
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, bool vsync,
+                                                     bool software) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) {
+    SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, flags);
+    if (!renderer && software) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!renderer) {
         ENG_LOGW("Renderer: no accelerated renderer (%s); using the software one", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -239,6 +242,7 @@ void Renderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
+    if (drawable && recording_) recording_->push_back({texture, mode, vertices_, indices_});
     if (drawable) {
         if (SDL_RenderGeometry(renderer_, texture, vertices_.data(),
                                static_cast<int>(vertices_.size()), indices_.data(),

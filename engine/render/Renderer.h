@@ -49,8 +49,10 @@ public:
         int culled = 0;         ///< quads dropped because they lay outside the visible area
     };
 
-    /// A renderer on `window` (accelerated when available). Null, with a log line, on failure.
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync);
+    /// A renderer on `window`: accelerated when available (unless `software`), else SDL's
+    /// software one. Null, with a log line, on failure.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, bool vsync,
+                                                     bool software = false);
     /// A software renderer drawing into an offscreen surface of the given pixel size, showing
     /// `designSize` units. With `makeCurrent` false it never becomes getCurrent() (a private
     /// renderer, e.g. of a render texture made while no other renderer exists).
@@ -115,6 +117,17 @@ public:
 
     const Stats& getStats() const { return stats_; }
 
+    /// One SDL_RenderGeometry call as sent (pixel coordinates), for tools that replay or
+    /// inspect a frame.
+    struct RecordedBatch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    /// Appends every batch sent from now on to `out`; null stops recording.
+    void recordBatchesInto(std::vector<RecordedBatch>* out) { recording_ = out; }
+
     /// World design units to target pixels (x right, y down).
     Vec2 toPixels(const Vec2& world) const {
         const Target& t = target();
@@ -143,6 +156,8 @@ private:
     bool public_ = true;
     std::vector<Target> targets_;
     Stats stats_;
+
+    std::vector<RecordedBatch>* recording_ = nullptr;
 
     // The batch being collected.
     Texture2D* batchTexture_ = nullptr;

@@ -35,7 +35,9 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        ENG_LOGE("Director::replaceScene: the scene is null (a failed create?); keeping the current one");
+        ENG_LOGE(
+            "Director::replaceScene: the scene is null (a failed create?); keeping the current "
+            "one");
         return;
     }
     next_ = scene;
@@ -112,7 +114,8 @@ void Director::removeFrameStartHook(int id) {
 }
 
 bool Director::hasFrameStartHook(int id) const {
-    return std::any_of(hooks_.begin(), hooks_.end(), [id](const auto& h) { return h->id == id && !h->dead; });
+    return std::any_of(hooks_.begin(), hooks_.end(),
+                       [id](const auto& h) { return h->id == id && !h->dead; });
 }
 
 void Director::runFrameStartHooks() {
@@ -130,6 +133,7 @@ void Director::mainLoop(float dt) {
         drainPool();
         return;
     }
+    if (!(dt >= 0)) dt = 0;  // a clock that went backwards (or NaN) moves nothing
     if (next_) setNextScene();
     totalTime_ += dt;
     ++frameCount_;

@@ -28,7 +28,7 @@ namespace eng {
 class TransitionScene;
 
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     /// The design area every screen lays out in: always 320 × 568 units.
@@ -93,7 +93,7 @@ public:
     /// Called by a transition when its time is up.
     void finishTransition(TransitionScene* transition);
 
-private:
+  private:
     Director() = default;
     struct Hook {
         int id;

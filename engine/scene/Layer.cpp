@@ -22,7 +22,7 @@ Layer::~Layer() {
 
 void Layer::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, touchPriority_,
-                                                                      isSwallowsTouches());
+                                                                       isSwallowsTouches());
 }
 
 void Layer::reregister() {

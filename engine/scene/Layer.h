@@ -13,7 +13,7 @@ namespace eng {
 enum class TouchMode { AllAtOnce, OneByOne };
 
 class Layer : public Node, public TouchDelegate, public KeypadDelegate {
-public:
+  public:
     static Layer* create();
     bool init() override;
     ~Layer() override;
@@ -40,7 +40,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     void reregister();
 
     bool touchEnabled_ = false;

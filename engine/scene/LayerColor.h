@@ -6,7 +6,7 @@
 namespace eng {
 
 class LayerColor : public Layer {
-public:
+  public:
     /// Window-sized.
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);

@@ -35,7 +35,7 @@ class Touch;
 inline constexpr int kInvalidTag = -1;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     virtual bool init();
     ~Node() override;
@@ -139,8 +139,8 @@ public:
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
     /// A timed selector (see Scheduler::schedule): `repeat` + 1 calls in all.
-    void schedule(std::function<void(float)> callback, const std::string& key,
-                  float interval = 0, unsigned repeat = kRepeatForever, float delay = 0);
+    void schedule(std::function<void(float)> callback, const std::string& key, float interval = 0,
+                  unsigned repeat = kRepeatForever, float delay = 0);
     /// One call after `delay` seconds.
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -183,7 +183,7 @@ public:
     /// Use create(); construction is public so createWithInit can build subclasses.
     Node();
 
-private:
+  private:
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
     size_t indexOfChild(const Node* child) const;

@@ -25,7 +25,7 @@ inline constexpr unsigned kRepeatForever = UINT_MAX - 1;
 inline constexpr double kTimeEpsilon = 1e-6;
 
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -58,7 +58,7 @@ public:
     size_t timerCount() const;
     size_t updateCount() const;
 
-private:
+  private:
     struct Timer;
     struct UpdateEntry;
     struct Record;

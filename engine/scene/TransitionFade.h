@@ -6,8 +6,9 @@
 namespace eng {
 
 class TransitionFade : public TransitionScene {
-public:
-    static TransitionFade* create(float duration, Scene* incoming, const Color3B& color = Color3B(0, 0, 0));
+  public:
+    static TransitionFade* create(float duration, Scene* incoming,
+                                  const Color3B& color = Color3B(0, 0, 0));
     bool init(float duration, Scene* incoming, const Color3B& color);
 
     const Color3B& getFadeColor() const { return fadeColor_; }
@@ -19,7 +20,7 @@ public:
     /// The scene shown now under the fade colour at getFadeOpacity().
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
-private:
+  private:
     Color3B fadeColor_;
 };
 

@@ -29,7 +29,8 @@ void TransitionRotoZoom::visit(Renderer& renderer, const AffineTransform& parent
     const float cx = win.width / 2, cy = win.height / 2;
     const double radians = getSceneRotation() * std::numbers::pi / 180.0;
     const float s = getSceneScale();
-    const float cs = static_cast<float>(std::cos(radians)), sn = static_cast<float>(std::sin(radians));
+    const float cs = static_cast<float>(std::cos(radians)),
+                sn = static_cast<float>(std::sin(radians));
     // p -> centre + R(S(p - centre)), R clockwise as node rotations are.
     AffineTransform t;
     t.a = cs * s;

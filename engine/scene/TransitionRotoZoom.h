@@ -7,7 +7,7 @@
 namespace eng {
 
 class TransitionRotoZoom : public TransitionScene {
-public:
+  public:
     static TransitionRotoZoom* create(float duration, Scene* incoming);
     bool init(float duration, Scene* incoming) { return TransitionScene::init(duration, incoming); }
 
@@ -20,7 +20,7 @@ public:
     /// The scene shown now, turned and scaled about the window's centre.
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
-private:
+  private:
     /// How far the shown scene is from its full-size pose: 0 at either end, 1 at the middle.
     float away() const;
 };

@@ -9,7 +9,7 @@
 namespace eng {
 
 class TransitionScene : public Scene {
-public:
+  public:
     static TransitionScene* create(float duration, Scene* incoming);
     bool init(float duration, Scene* incoming);
 
@@ -30,7 +30,7 @@ public:
     void advance(float dt);
     void releaseScenes();
 
-private:
+  private:
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
     float duration_ = 0;

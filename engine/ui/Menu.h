@@ -13,7 +13,7 @@
 namespace eng {
 
 class Menu : public Layer {
-public:
+  public:
     /// An empty menu; its origin starts at the centre of the window, like every menu's.
     static Menu* create();
     static Menu* create(std::initializer_list<MenuItem*> items);
@@ -35,11 +35,11 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
     void onExit() override;
 
-protected:
+  protected:
     /// The enabled, visible item under the design-space point, topmost first; or null.
     MenuItem* itemForTouch(Touch* touch);
 
-private:
+  private:
     enum class State { Waiting, Tracking };
     State state_ = State::Waiting;
     bool enabled_ = true;

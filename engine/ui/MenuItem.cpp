@@ -1,7 +1,7 @@
 #include "engine/ui/MenuItem.h"
 
-#include "engine/ui/UiSupport.h"
 #include "engine/base/RefPtr.h"
+#include "engine/ui/UiSupport.h"
 
 namespace eng {
 

@@ -2,13 +2,14 @@
 // A pressable entry of a Menu: knows whether it is enabled and selected (finger on it) and calls
 // its callback with itself when the menu activates it. Subclasses give it a look.
 #include <functional>
+#include <type_traits>
 
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     /// Called with the activated item as sender.
     using Callback = std::function<void(Ref* sender)>;
 
@@ -18,15 +19,24 @@ public:
 
     /// Sets the callback; replaces any earlier one.
     void setCallback(Callback callback) { callback_ = std::move(callback); }
-    /// The classic target + handler pair. The target is not retained: it is expected to own the
-    /// menu (directly or through its children), so it outlives the item.
-    template <class T>
-    void setTarget(T* target, void (T::*handler)(Ref*)) {
-        if (target && handler) {
-            callback_ = [target, handler](Ref* sender) { (target->*handler)(sender); };
-        } else {
+    /// The classic target + handler pair. The handler may take any pointer type the item is
+    /// (Ref*, MenuItem*, the item's own class); it gets null when the item is not of that type.
+    /// The target is not retained: it is expected to own the menu (directly or through its
+    /// children), so it outlives the item.
+    template <class Target, class Owner, class Arg>
+    void setTarget(Target* target, void (Owner::*handler)(Arg*)) {
+        Owner* owner = target;
+        if (!owner || !handler) {
             callback_ = nullptr;
+            return;
         }
+        callback_ = [owner, handler](Ref* sender) {
+            if constexpr (std::is_same_v<Arg, Ref>) {
+                (owner->*handler)(sender);
+            } else {
+                (owner->*handler)(dynamic_cast<Arg*>(sender));
+            }
+        };
     }
 
     /// Calls the callback with this item when the item is enabled.
@@ -44,7 +54,7 @@ public:
     /// ancestor's transform applied).
     bool containsWorldPoint(const Vec2& world);
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;

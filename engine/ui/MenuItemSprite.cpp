@@ -1,5 +1,6 @@
 #include "engine/ui/MenuItemSprite.h"
 
+#include "engine/base/Log.h"
 #include "engine/ui/UiSupport.h"
 
 namespace eng {
@@ -29,6 +30,12 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
 
 void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* image, int tag) {
     if (slot.get() == image) return;
+    if (image && image->getParent()) {
+        // One node cannot be two pictures (or belong elsewhere as well).
+        ENG_LOGE("MenuItemSprite: the picture node for a state already has a parent; give each "
+                 "state its own node");
+        return;
+    }
     if (slot) removeChild(slot.get(), true);
     slot = image;
     if (image) {

@@ -7,12 +7,12 @@
 namespace eng {
 
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   Callback callback = nullptr);
-    template <class T>
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, T* target,
-                                  void (T::*handler)(Ref*)) {
+    template <class Target, class Owner, class Arg>
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Target* target,
+                                  void (Owner::*handler)(Arg*)) {
         MenuItemSprite* item = create(normal, selected, disabled);
         if (item) item->setTarget(target, handler);
         return item;
@@ -37,11 +37,11 @@ public:
     void setOpacity(uint8_t opacity) override;
     void setColor(const Color3B& color) override;
 
-protected:
+  protected:
     /// Shows the one picture that fits the enabled and selected state.
     void updateImagesVisibility();
 
-private:
+  private:
     void replaceImage(RefPtr<Node>& slot, Node* image, int tag);
 
     RefPtr<Node> normal_;

@@ -10,11 +10,11 @@
 namespace eng {
 
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     static MenuItemToggle* create(Callback callback, std::initializer_list<MenuItem*> items);
     static MenuItemToggle* create(Callback callback, const std::vector<MenuItem*>& items);
-    template <class T>
-    static MenuItemToggle* create(T* target, void (T::*handler)(Ref*),
+    template <class Target, class Owner, class Arg>
+    static MenuItemToggle* create(Target* target, void (Owner::*handler)(Arg*),
                                   std::initializer_list<MenuItem*> items) {
         MenuItemToggle* toggle = create(Callback(), items);
         if (toggle) toggle->setTarget(target, handler);
@@ -37,7 +37,7 @@ public:
     /// Enables or disables every sub-item with the toggle.
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     std::vector<RefPtr<MenuItem>> subItems_;
     unsigned selectedIndex_ = 0;
     bool hasShownItem_ = false;

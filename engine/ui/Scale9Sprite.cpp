@@ -33,9 +33,10 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame) return false;
     if (frame->isRotated()) {
-        ENG_LOGE("Scale9Sprite: the frame of %s is stored rotated in its atlas; pack nine-slice "
-                 "pictures without rotation",
-                 frame->getTexture() ? frame->getTexture()->getName().c_str() : "?");
+        ENG_LOGE(
+            "Scale9Sprite: the frame of %s is stored rotated in its atlas; pack nine-slice "
+            "pictures without rotation",
+            frame->getTexture() ? frame->getTexture()->getName().c_str() : "?");
         return false;
     }
     return initWithRegion(frame->getTexture(), frame->getRectInPixels(), capInsets);

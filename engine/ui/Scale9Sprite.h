@@ -11,7 +11,7 @@ class Texture2D;
 class SpriteFrame;
 
 class Scale9Sprite : public Node {
-public:
+  public:
     /// From a picture file. `capInsets` is the stretchable centre in design units of the picture,
     /// measured from its top-left corner (x right, y down); an empty rectangle takes the middle
     /// third each way. Null (logged) when the picture is missing.
@@ -28,7 +28,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-private:
+  private:
     bool initWithRegion(Texture2D* texture, const Rect& rectInPixels, const Rect& capInsets);
 
     RefPtr<Texture2D> texture_;

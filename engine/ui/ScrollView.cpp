@@ -178,7 +178,9 @@ void ScrollView::update(float dt) {
 
 // ---- touches ----
 
-Rect ScrollView::getViewRect() const { return worldBounds(getNodeToWorldTransform(), getViewSize()); }
+Rect ScrollView::getViewRect() const {
+    return worldBounds(getNodeToWorldTransform(), getViewSize());
+}
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     (void)event;
@@ -252,7 +254,8 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     }
     // The clip follows the transform this frame is drawn with (a transition may zoom or turn
     // the whole scene), not only the node's place in the tree.
-    renderer.pushClipRect(worldBounds(getNodeToParentTransform().then(parentToWorld), getViewSize()));
+    renderer.pushClipRect(
+        worldBounds(getNodeToParentTransform().then(parentToWorld), getViewSize()));
     Layer::visit(renderer, parentToWorld);
     renderer.popClipRect();
 }

@@ -15,13 +15,13 @@ class ScrollView;
 
 /// Told whenever the content offset changes (dragging, momentum, bounce, setContentOffset).
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView* view) = 0;
 };
 
 class ScrollView : public Layer {
-public:
+  public:
     enum class Direction { Horizontal, Vertical, Both };
 
     /// Design units the finger must travel before a touch counts as a drag.
@@ -87,7 +87,7 @@ public:
     void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
-private:
+  private:
     void moveContainer(const Vec2& offset);
     Vec2 clampOffset(const Vec2& offset) const;
     /// Slides the content back inside its limits when it was dragged past them.
@@ -103,9 +103,9 @@ private:
 
     bool dragging_ = false;
     bool touchMoved_ = false;
-    Vec2 touchStart_;     // in the view's space
-    Vec2 touchPoint_;     // last point the content followed, in the view's space
-    Vec2 scrollDistance_; // last frame's movement: the momentum
+    Vec2 touchStart_;      // in the view's space
+    Vec2 touchPoint_;      // last point the content followed, in the view's space
+    Vec2 scrollDistance_;  // last frame's movement: the momentum
 
     bool decelerating_ = false;
     bool animating_ = false;

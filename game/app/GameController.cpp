@@ -1,14 +1,27 @@
 #include "app/GameController.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/LanguageCode.h"
+#include "app/RunTrace.h"
+#include "bridge/TarnAdLauncher.h"
+#include "bridge/TarnApp2AppLauncher.h"
+#include "bridge/TarnGameCenterLauncher.h"
+#include "bridge/TarnSocialLauncher.h"
+#include "bridge/TarnTrackerLauncher.h"
+#include "bridge/TarnUtilityLauncher.h"
+#include "data/AppToApp.h"
+#include "data/AppToAppManager.h"
 #include "data/MasterDataSeeder.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "menu/TarnAlertView.h"
 
 GameController* GameController::sharedInstance() {
     // Never released: the controller lives for the whole process.
@@ -25,6 +38,8 @@ constexpr int kTopZ = 999;
 
 eng::LayerColor* GameController::getBlackLayer() const { return blackLayer_.get(); }
 void GameController::setBlackLayer(eng::LayerColor* layer) { blackLayer_ = layer; }
+eng::Sprite* GameController::getArrow() const { return arrow_.get(); }
+void GameController::setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
 // ---------------------------------------------------------------------------------------------
 // Screens.
@@ -56,6 +71,22 @@ eng::Rect GameController::getViewRect(eng::Node* node) {
     return eng::Rect(p.x, p.y, sx * size.width, sy * size.height);
 }
 
+void GameController::showAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction* cancelAction,
+                               eng::Layer* parent, const std::string& message, int alertType) {
+    if (!parent) {
+        ENG_LOGE("showAlert: no layer to show the alert \"%s\" on", message.c_str());
+        return;
+    }
+    RunTrace::instance().event("alert", {{"message", message}, {"type", alertType}});
+    TarnAlertView* alert =
+        TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
+    if (!alert) return;  // the alert has logged what is missing
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    alert->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(alert, kTopZ);
+    alert->show();
+}
+
 void GameController::showBlack(eng::Node* node) {
     removeBlack();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -70,6 +101,23 @@ void GameController::removeBlack() {
     if (!blackLayer_) return;
     blackLayer_->removeFromParent();
     setBlackLayer(nullptr);
+}
+
+void GameController::showArrow(eng::Node* node, float rotation, const eng::Vec2& position) {
+    removeArrow();
+    eng::Sprite* arrow = eng::Sprite::create("Icon_Arrow.png");
+    if (!arrow) return;  // the sprite has logged the missing picture
+    arrow->setScale(1.3f);
+    arrow->setPosition(position);
+    arrow->setRotation(rotation);
+    node->addChild(arrow, kTopZ);
+    setArrow(arrow);
+}
+
+void GameController::removeArrow() {
+    if (!arrow_) return;
+    arrow_->removeFromParent();
+    setArrow(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,11 +170,13 @@ int GameController::characterSkillNum(int level) { return level + 1; }
 
 int64_t GameController::treasureGold(int stageIndex) {
     // The first stage would pay nothing with armBaseLevelUpGold(0).
-    const int64_t base = stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
+    const int64_t base =
+        stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
     const uint32_t k = eng::platform::arc4random() % 11u;
     // The factor goes through single precision twice (k, then the sum); the product is a
     // single-precision multiplication. Doing any of it in double changes some results by one.
-    const float factor = static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
+    const float factor =
+        static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
     const float gold = static_cast<float>(base * 100) * factor;
     return static_cast<int64_t>(gold);
 }
@@ -139,38 +189,76 @@ void GameController::initData() { MasterDataSeeder::initData(); }
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 
 // ---------------------------------------------------------------------------------------------
-// Host launchers. Seam: the launchers of the host bridge are not on this branch yet, so every
-// wrapper only notes what it would forward.
+// Host launchers: thin forwards, so screens never depend on the host kits directly.
 
 namespace {
-void launcherMissing(const char* what) {
-    ENG_LOGD("%s: the host launchers are not built yet; nothing is sent", what);
+
+bool isApplePlatform() {
+    const eng::TargetPlatform target = eng::platform::targetPlatform();
+    return target == eng::TargetPlatform::IPhone || target == eng::TargetPlatform::IPad;
 }
+
+// The package of the cross-promotion offer named `appName` (the last such row), or nothing.
+std::optional<std::string> packageOfOffer(const std::string& appName) {
+    AppToAppManager* manager = AppToAppManager::create();
+    if (!manager) return std::nullopt;
+    AppToApp* pattern = AppToApp::create();
+    pattern->setName(appName);
+    auto* row = dynamic_cast<eng::Dictionary*>(manager->selectWithEntity(pattern)->lastObject());
+    AppToApp* offer = TarnBaseEntity::createFromRow<AppToApp>(row);
+    if (!offer || !offer->getPacakgeName()) return std::nullopt;
+    return offer->getPacakgeName()->str();
+}
+
 }  // namespace
 
-void GameController::postTweet(const std::string&, const std::string&) { launcherMissing("postTweet"); }
-void GameController::postSNS(const std::string&, const std::string&) { launcherMissing("postSNS"); }
-void GameController::postScore(int64_t, const std::string&) { launcherMissing("postScore"); }
+void GameController::postTweet(const std::string& text, const std::string& url) {
+    TarnSocialLauncher::tweet(text, url, 1);
+}
+
+void GameController::postSNS(const std::string& text, const std::string& url) {
+    TarnSocialLauncher::postSNS(text, url, 0);
+}
+
+void GameController::postScore(int64_t score, const std::string& leaderboardId) {
+    TarnGameCenterLauncher::postScore(score, leaderboardId);
+}
+
 void GameController::showScore(const std::string& leaderboardId) {
     ENG_LOGD("showScore %s", leaderboardId.c_str());
-    launcherMissing("showScore");
+    TarnGameCenterLauncher::showScore(leaderboardId);
 }
-void GameController::showAppC() { launcherMissing("showAppC"); }
-void GameController::showGameFeat() { launcherMissing("showGameFeat"); }
-void GameController::showAppliPromotion() { launcherMissing("showAppliPromotion"); }
-void GameController::showBead() { launcherMissing("showBead"); }
-void GameController::showAst(float, int) { launcherMissing("showAst"); }
-void GameController::openUrl(const std::string&) { launcherMissing("openUrl"); }
-void GameController::openAppStore(const std::string&) { launcherMissing("openAppStore"); }
-bool GameController::isInsalled(const std::string&) {
-    launcherMissing("isInsalled");
-    return false;
+
+void GameController::showAppC() { TarnAdLauncher::showInterstitial(1); }
+void GameController::showGameFeat() { TarnAdLauncher::showInterstitial(1); }
+void GameController::showAppliPromotion() { TarnAdLauncher::showInterstitial(1); }
+void GameController::showBead() { TarnAdLauncher::showExitAd(); }
+
+void GameController::showAst(float height, int hide) {
+    TarnAdLauncher::showAstForiPhoneAtHeight(height, height, hide);
 }
-std::string GameController::getAppVersion() {
-    launcherMissing("getAppVersion");
-    return {};
+
+void GameController::openUrl(const std::string& url) { TarnAdLauncher::openURL(url); }
+
+void GameController::openAppStore(const std::string& appId) {
+    if (isApplePlatform()) {
+        TarnApp2AppLauncher::openAppStore(appId);
+    } else {
+        TarnAdLauncher::openURL(TarnApp2AppLauncher::storePageUrl(appId));
+    }
 }
-void GameController::trackEvent(const std::string&, const std::string&, const std::string&) {
-    launcherMissing("trackEvent");
+
+bool GameController::isInsalled(const std::string& appName) {
+    const auto package = packageOfOffer(appName);
+    return package && TarnApp2AppLauncher::isInstalled(*package);
 }
-void GameController::trackPageView(const std::string&) { launcherMissing("trackPageView"); }
+
+std::string GameController::getAppVersion() { return TarnUtilityLauncher::getAppVersion(); }
+
+void GameController::trackEvent(const std::string& a, const std::string& b, const std::string& c) {
+    TarnTrackerLauncher::trackLog("Event", a, b, c);
+}
+
+void GameController::trackPageView(const std::string& name) {
+    TarnTrackerLauncher::trackLog("ContentView", name, "", "");
+}

@@ -19,7 +19,7 @@ class FiniteTimeAction;
 }  // namespace eng
 
 class GameController : public eng::Ref {
-public:
+  public:
     /// The single instance: created on the first call with no overlay and no arrow, never freed.
     static GameController* sharedInstance();
 
@@ -28,8 +28,8 @@ public:
     // parent destroyed without removeBlack/removeArrow cannot leave a dangling pointer here.
     virtual eng::LayerColor* getBlackLayer() const;
     virtual void setBlackLayer(eng::LayerColor* layer);
-    virtual eng::Sprite* getArrow() const { return arrow_; }
-    virtual void setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
+    virtual eng::Sprite* getArrow() const;
+    virtual void setArrow(eng::Sprite* arrow);
 
     // --- Screens ------------------------------------------------------------------------------
     /// The top layer of the running scene (its last child): the MainScene in battle, the
@@ -109,11 +109,11 @@ public:
     void trackEvent(const std::string& a, const std::string& b, const std::string& c);
     void trackPageView(const std::string& name);
 
-protected:
+  protected:
     GameController() = default;
     ~GameController() override;
 
-private:
+  private:
     eng::RefPtr<eng::LayerColor> blackLayer_;
-    eng::Sprite* arrow_ = nullptr;
+    eng::RefPtr<eng::Sprite> arrow_;
 };

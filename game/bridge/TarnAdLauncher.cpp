@@ -3,8 +3,8 @@
 #include "bridge/HostBridge.h"
 #include "desktop/host/DesktopHost.h"
 
-using eng::JniHelper;
 using embervale::desktop::DesktopHost;
+using eng::JniHelper;
 
 void TarnAdLauncher::openURL(const std::string& url) {
     if (!hostbridge::hasJava()) return DesktopHost::openUrl(url);

@@ -34,11 +34,15 @@ bool TarnApp2AppLauncher::isInstalled(const std::string& packageName) {
         const auto& installed = GameSettings::getInstance().getInstalledApps();
         return std::find(installed.begin(), installed.end(), packageName) != installed.end();
     }
-    return JniHelper::callStaticBooleanMethod(kClassPath, "isInstalled", "(Ljava/lang/String;)Z", {packageName}).value;
+    return JniHelper::callStaticBooleanMethod(kClassPath, "isInstalled", "(Ljava/lang/String;)Z",
+                                              {packageName})
+        .value;
 }
 
 std::string TarnApp2AppLauncher::storePageUrl(const std::string& appId) {
     return GameSettings::getInstance().googlePlayPageFor(percentEncode(appId));
 }
 
-void TarnApp2AppLauncher::openAppStore(const std::string& appId) { TarnAdLauncher::openURL(storePageUrl(appId)); }
+void TarnApp2AppLauncher::openAppStore(const std::string& appId) {
+    TarnAdLauncher::openURL(storePageUrl(appId));
+}

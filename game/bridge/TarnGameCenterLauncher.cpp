@@ -3,12 +3,13 @@
 #include "bridge/HostBridge.h"
 #include "desktop/host/DesktopHost.h"
 
-using eng::JniHelper;
 using embervale::desktop::DesktopHost;
+using eng::JniHelper;
 
 void TarnGameCenterLauncher::postScore(int64_t score, const std::string& leaderboardId) {
     if (!hostbridge::hasJava()) return DesktopHost::postScore(score, leaderboardId);
-    JniHelper::callStaticVoidMethod(kClassPath, "postScore", "(JLjava/lang/String;)V", {score, leaderboardId});
+    JniHelper::callStaticVoidMethod(kClassPath, "postScore", "(JLjava/lang/String;)V",
+                                    {score, leaderboardId});
 }
 
 void TarnGameCenterLauncher::showScore(const std::string& leaderboardId) {
@@ -16,5 +17,6 @@ void TarnGameCenterLauncher::showScore(const std::string& leaderboardId) {
         DesktopHost::showScore(leaderboardId);
         return;
     }
-    JniHelper::callStaticVoidMethod(kClassPath, "showScore", "(Ljava/lang/String;)V", {leaderboardId});
+    JniHelper::callStaticVoidMethod(kClassPath, "showScore", "(Ljava/lang/String;)V",
+                                    {leaderboardId});
 }

@@ -4,8 +4,8 @@
 #include "bridge/ShareScreenshot.h"
 #include "desktop/host/DesktopHost.h"
 
-using eng::JniHelper;
 using embervale::desktop::DesktopHost;
+using eng::JniHelper;
 
 void TarnSocialLauncher::tweet(const std::string& text, const std::string& url, int kind) {
     ShareScreenshot::take();
@@ -16,4 +16,6 @@ void TarnSocialLauncher::tweet(const std::string& text, const std::string& url, 
                                     {text, url, kind, path});
 }
 
-void TarnSocialLauncher::postSNS(const std::string& text, const std::string& url, int kind) { tweet(text, url, kind); }
+void TarnSocialLauncher::postSNS(const std::string& text, const std::string& url, int kind) {
+    tweet(text, url, kind);
+}

@@ -6,5 +6,6 @@ using eng::JniHelper;
 
 std::string TarnUtilityLauncher::getAppVersion() {
     if (!hostbridge::hasJava()) return EMBERVALE_VERSION;
-    return JniHelper::callStaticStringMethod(kClassPath, "getAppVersion", "()Ljava/lang/String;").value;
+    return JniHelper::callStaticStringMethod(kClassPath, "getAppVersion", "()Ljava/lang/String;")
+        .value;
 }

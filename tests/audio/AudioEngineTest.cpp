@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/AudioTrace.h"
+#include "app/RunTrace.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -37,8 +39,8 @@ std::string makeWav(double seconds) {
     putLE(wav, 36 + static_cast<uint32_t>(data.size()), 4);
     wav += "WAVEfmt ";
     putLE(wav, 16, 4);
-    putLE(wav, 1, 2);         // PCM
-    putLE(wav, 1, 2);         // mono
+    putLE(wav, 1, 2);  // PCM
+    putLE(wav, 1, 2);  // mono
     putLE(wav, rate, 4);
     putLE(wav, rate * 2, 4);  // byte rate
     putLE(wav, 2, 2);         // block align
@@ -73,7 +75,7 @@ struct MusicEvent {
 };
 
 class AudioEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("embervale_audio_" + std::to_string(::getpid()) + "_" +
@@ -219,6 +221,12 @@ TEST_F(AudioEngineTest, MissingOrBrokenFilesAreLoggedByNameAndChangeNothing) {
     }
     EXPECT_TRUE(music_.empty());
     EXPECT_TRUE(effects_.empty());
+
+    // Asked again and again (a button's click), a missing file is logged once.
+    for (int i = 0; i < 3; ++i) audio_->playEffect("System_Missing.wav");
+    std::string log = logText();
+    size_t first = log.find("System_Missing.wav not found");
+    EXPECT_EQ(log.find("System_Missing.wav not found", first + 1), std::string::npos);
 }
 
 TEST_F(AudioEngineTest, EffectsPlayStopAndReportTheirFile) {
@@ -260,9 +268,9 @@ TEST_F(AudioEngineTest, EffectsBeyondTheFreeChannelsAreDroppedNotQueued) {
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
-    const std::tuple<float, float> cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f},
-                                              {-1.0f, 0.0f}, {3.0f, 1.0f},
-                                              {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const std::tuple<float, float> cases[] = {
+        {0.5f, 0.5f},  {0.0f, 0.0f}, {1.0f, 1.0f},
+        {-1.0f, 0.0f}, {3.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (auto [in, out] : cases) {
         audio_->setBackgroundMusicVolume(in);
         audio_->setEffectsVolume(in);
@@ -278,6 +286,36 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());  // silent, but playing
     EXPECT_EQ(audio_->getBackgroundMusicVolume(), 0.0f);
     EXPECT_EQ(audio_->getEffectsVolume(), 0.25f);
+}
+
+TEST_F(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
+    auto& trace = RunTrace::instance();
+    trace.setKeepInMemory(true);
+    trace.clearEvents();
+    installAudioTrace();
+    audio_->playBackgroundMusic("BGM_Test.wav", true);
+    audio_->playEffect("System_Test.wav");
+    audio_->playEffect("System_Missing.wav");  // nothing played, nothing traced
+    audio_->pauseBackgroundMusic();
+    audio_->resumeBackgroundMusic();
+    audio_->stopBackgroundMusic();
+    uninstallAudioTrace();
+    audio_->playEffect("System_Test.wav");  // after uninstalling: not traced
+
+    std::vector<std::string> lines;
+    for (const auto& e : trace.events()) {
+        std::string line = e.value("ev", "");
+        line.append(" ").append(e.value("file", ""));
+        if (e.contains("action")) line.append(" ").append(e.value("action", ""));
+        if (e.value("loop", false)) line.append(" loop");
+        lines.push_back(line);
+    }
+    trace.setKeepInMemory(false);
+    trace.clearEvents();
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"music BGM_Test.wav play loop", "sound System_Test.wav",
+                                        "music BGM_Test.wav pause", "music BGM_Test.wav resume",
+                                        "music BGM_Test.wav stop"}));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ class EmbeddedJvm : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(eng::JniHelper::createEmbeddedJavaVM(
-            {std::string("-Djava.class.path=") + BRIDGE_CLASS_DIR, "-Xmx64m", "-Xss1m", "-Xcheck:jni", "-Xrs"}))
+            {std::string("-Djava.class.path=") + BRIDGE_CLASS_DIR, "-Xmx64m", "-Xss1m",
+             "-Xcheck:jni", "-Xrs"}))
             << "no JavaVM could be started";
     }
 };

@@ -15,7 +15,7 @@ namespace {
 using namespace embervale::desktop;
 
 class HeadlessDriverTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void TearDown() override {
         setStartScene(nullptr);
         HeadlessFixture::TearDown();
@@ -34,7 +34,8 @@ Output runProgram(const std::string& arguments) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.text.append(buffer.data(), n);
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        out.text.append(buffer.data(), n);
     out.status = pclose(pipe);
     return out;
 }
@@ -44,7 +45,12 @@ TEST_F(HeadlessDriverTest, RunsTheStartSceneAtTheFixedStepForTheAskedTime) {
     double lastDt = 0;
     setStartScene([&] {
         eng::Scene* scene = eng::Scene::create();
-        scene->schedule([&](float dt) { ++ticks; lastDt = dt; }, "tick");
+        scene->schedule(
+            [&](float dt) {
+                ++ticks;
+                lastDt = dt;
+            },
+            "tick");
         eng::Director::getInstance()->runWithScene(scene);
     });
     Options options;
@@ -77,7 +83,8 @@ TEST_F(HeadlessDriverTest, TheProgramRunsHeadlessAndExitsZero) {
 TEST_F(HeadlessDriverTest, HelpListsEveryFlagAndBadFlagsFail) {
     Output help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--seed", "--clock", "--lang"}) {
+    for (const char* flag :
+         {"--headless", "--seconds", "--data-dir", "--seed", "--clock", "--lang"}) {
         EXPECT_NE(help.text.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(runProgram("--lang xx").status, 0);

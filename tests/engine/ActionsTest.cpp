@@ -37,7 +37,7 @@ namespace {
 using namespace eng;
 
 class ActionsTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene_ = Scene::create();
@@ -63,31 +63,41 @@ struct EndStateCase {
 };
 
 const EndStateCase kEndStates[] = {
-    {"MoveBy", [](Node* n) { n->setPosition(3, 4); }, [] { return MoveBy::create(0.4f, Vec2(0, 250)); },
+    {"MoveBy", [](Node* n) { n->setPosition(3, 4); },
+     [] { return MoveBy::create(0.4f, Vec2(0, 250)); },
      [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(3, 254)); }},
-    {"MoveTo", [](Node* n) { n->setPosition(-7.3f, 11.1f); }, [] { return MoveTo::create(0.5f, Vec2(100.7f, 33.3f)); },
+    {"MoveTo", [](Node* n) { n->setPosition(-7.3f, 11.1f); },
+     [] { return MoveTo::create(0.5f, Vec2(100.7f, 33.3f)); },
      [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.7f, 33.3f)); }},
-    {"ScaleTo uniform", [](Node* n) { n->setScale(0.3f); }, [] { return ScaleTo::create(0.3f, 1.7f); },
-     [](Node* n) { EXPECT_EQ(n->getScaleX(), 1.7f); EXPECT_EQ(n->getScaleY(), 1.7f); }},
+    {"ScaleTo uniform", [](Node* n) { n->setScale(0.3f); },
+     [] { return ScaleTo::create(0.3f, 1.7f); },
+     [](Node* n) {
+         EXPECT_EQ(n->getScaleX(), 1.7f);
+         EXPECT_EQ(n->getScaleY(), 1.7f);
+     }},
     {"ScaleTo x/y", [](Node*) {}, [] { return ScaleTo::create(0.3f, -1.0f, 2.5f); },
-     [](Node* n) { EXPECT_EQ(n->getScaleX(), -1.0f); EXPECT_EQ(n->getScaleY(), 2.5f); }},
+     [](Node* n) {
+         EXPECT_EQ(n->getScaleX(), -1.0f);
+         EXPECT_EQ(n->getScaleY(), 2.5f);
+     }},
     {"ScaleBy", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(0.2f, 1.5f); },
      [](Node* n) { EXPECT_EQ(n->getScale(), 3.0f); }},
     {"RotateBy", [](Node* n) { n->setRotation(10); }, [] { return RotateBy::create(0.6f, 270); },
      [](Node* n) { EXPECT_EQ(n->getRotation(), 280); }},
-    {"RotateTo short way", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(0.6f, 10); },
-     [](Node* n) { EXPECT_EQ(n->getRotation(), 370); }},
+    {"RotateTo short way", [](Node* n) { n->setRotation(350); },
+     [] { return RotateTo::create(0.6f, 10); }, [](Node* n) { EXPECT_EQ(n->getRotation(), 370); }},
     {"FadeTo", [](Node* n) { n->setOpacity(10); }, [] { return FadeTo::create(0.5f, 200); },
      [](Node* n) { EXPECT_EQ(n->getOpacity(), 200); }},
     {"FadeIn", [](Node* n) { n->setOpacity(100); }, [] { return FadeIn::create(0.5f); },
      [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
     {"FadeOut", [](Node*) {}, [] { return FadeOut::create(0.5f); },
      [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
-    {"Blink restores visibility", [](Node* n) { n->setVisible(true); }, [] { return Blink::create(1.0f, 5); },
-     [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+    {"Blink restores visibility", [](Node* n) { n->setVisible(true); },
+     [] { return Blink::create(1.0f, 5); }, [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
     {"Place", [](Node*) {}, [] { return Place::create(Vec2(9, 8)); },
      [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(9, 8)); }},
-    {"Hide", [](Node*) {}, [] { return Hide::create(); }, [](Node* n) { EXPECT_FALSE(n->isVisible()); }},
+    {"Hide", [](Node*) {}, [] { return Hide::create(); },
+     [](Node* n) { EXPECT_FALSE(n->isVisible()); }},
     {"Show", [](Node* n) { n->setVisible(false); }, [] { return Show::create(); },
      [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
 };
@@ -125,7 +135,8 @@ TEST_F(ActionsTest, MoveByEndsExactlyItsDistanceAwayWhateverTheFrames) {
 
 TEST_F(ActionsTest, OvershootIsCarriedIntoTheNextActionOfASequence) {
     Node* node = newNode();
-    node->runAction(Sequence::create(MoveBy::create(0.3f, Vec2(100, 0)), MoveBy::create(0.3f, Vec2(0, 90))));
+    node->runAction(
+        Sequence::create(MoveBy::create(0.3f, Vec2(100, 0)), MoveBy::create(0.3f, Vec2(0, 90))));
     frames(1, 0.5f);  // 0.2 s past the first move
     EXPECT_FLOAT_EQ(node->getPositionX(), 100);
     EXPECT_NEAR(node->getPositionY(), 60, 1e-3);
@@ -138,8 +149,9 @@ TEST_F(ActionsTest, InstantActionsRunWhenTheSequenceReachesThem) {
     Node* node = newNode();
     std::vector<std::string> log;
     auto note = [&](std::string s) { return CallFunc::create([&log, s] { log.push_back(s); }); };
-    node->runAction(Sequence::create(note("first"), Place::create(Vec2(5, 5)), DelayTime::create(0.5f),
-                                     note("after delay"), Hide::create(), note("last")));
+    node->runAction(Sequence::create(note("first"), Place::create(Vec2(5, 5)),
+                                     DelayTime::create(0.5f), note("after delay"), Hide::create(),
+                                     note("last")));
     frames(1, 0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
     EXPECT_EQ(node->getPosition(), Vec2(5, 5));
@@ -157,10 +169,11 @@ TEST_F(ActionsTest, RepeatRunsItsCountAndRepeatForeverCarriesRounds) {
         Node* counted = newNode();
         Node* forever = newNode();
         int rounds = 0;
-        counted->runAction(Repeat::create(
-            Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), CallFunc::create([&] { ++rounds; })), 4));
-        forever->runAction(RepeatForever::create(
-            Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0)))));
+        counted->runAction(Repeat::create(Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)),
+                                                           CallFunc::create([&] { ++rounds; })),
+                                          4));
+        forever->runAction(RepeatForever::create(Sequence::create(
+            MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0)))));
         runFor(10.25, dt);
         double over = Director::getInstance()->getTotalTime() - 10.25;
         EXPECT_EQ(rounds, 4) << dt;
@@ -202,9 +215,10 @@ TEST_F(ActionsTest, FadesChangeOnlyTheNodesOwnOpacity) {
 TEST_F(ActionsTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
     Node* node = newNode();
     bool done = false;
-    node->runAction(Sequence::create(
-        Spawn::create(MoveBy::create(0.2f, Vec2(50, 0)), RotateBy::create(0.6f, 60), FadeTo::create(0.4f, 0)),
-        CallFunc::create([&] { done = true; })));
+    node->runAction(
+        Sequence::create(Spawn::create(MoveBy::create(0.2f, Vec2(50, 0)),
+                                       RotateBy::create(0.6f, 60), FadeTo::create(0.4f, 0)),
+                         CallFunc::create([&] { done = true; })));
     frames(4, 0.1f);
     EXPECT_EQ(node->getPositionX(), 50);
     EXPECT_EQ(node->getOpacity(), 0);
@@ -216,11 +230,11 @@ TEST_F(ActionsTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
 }
 
 class Watched : public Ref {
-public:
+  public:
     explicit Watched(bool* destroyed) : destroyed_(destroyed) {}
     ~Watched() override { *destroyed_ = true; }
 
-private:
+  private:
     bool* destroyed_;
 };
 
@@ -229,9 +243,8 @@ TEST_F(ActionsTest, CallFuncKeepsItsObjectAliveUntilTheActionIsGone) {
     bool called = false;
     auto* watched = new Watched(&destroyed);
     Node* node = newNode();
-    node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(watched, [&] {
-                                         called = !destroyed;
-                                     })));
+    node->runAction(Sequence::create(DelayTime::create(0.5f),
+                                     CallFunc::create(watched, [&] { called = !destroyed; })));
     watched->release();  // only the action holds it now
     frames(10, 0.02f);
     EXPECT_FALSE(destroyed);
@@ -247,7 +260,12 @@ TEST_F(ActionsTest, CallFuncNAndNDPassTheNodeAndTheDataWord) {
     Node* seenNodeND = nullptr;
     void* seenData = nullptr;
     node->runAction(Sequence::create(CallFuncN::create([&](Node* n) { seenNode = n; }),
-                                     CallFuncND::create([&](Node* n, void* d) { seenNodeND = n; seenData = d; }, &word)));
+                                     CallFuncND::create(
+                                         [&](Node* n, void* d) {
+                                             seenNodeND = n;
+                                             seenData = d;
+                                         },
+                                         &word)));
     frames(1);
     EXPECT_EQ(seenNode, node);
     EXPECT_EQ(seenNodeND, node);
@@ -295,7 +313,8 @@ TEST_F(ActionsTest, ActionsStoppingAndStartingActionsFromTheirOwnCallbacks) {
         ++restarts;
         node->stopAllActions();  // stops the very sequence that is calling us
         if (restarts < 3) {
-            node->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create(again)));
+            node->runAction(
+                Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create(again)));
         }
     };
     node->runAction(Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), CallFunc::create(again),
@@ -307,8 +326,11 @@ TEST_F(ActionsTest, ActionsStoppingAndStartingActionsFromTheirOwnCallbacks) {
 }
 
 class FrameShower : public Node {
-public:
-    void setDisplayFrameForAnimation(SpriteFrame* frame) override { shown.push_back(frame); current = frame; }
+  public:
+    void setDisplayFrameForAnimation(SpriteFrame* frame) override {
+        shown.push_back(frame);
+        current = frame;
+    }
     SpriteFrame* getDisplayFrameForAnimation() const override { return current; }
     std::vector<SpriteFrame*> shown;
     SpriteFrame* current = nullptr;

@@ -18,7 +18,7 @@ using eng::String;
 std::vector<std::string> keysOf(const Dictionary* d) { return d->allKeys(); }
 
 class ContainersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { liveAtStart_ = eng::Ref::liveObjectCount(); }
     void TearDown() override {
         eng::AutoreleasePool::current().drain();
@@ -41,7 +41,8 @@ TEST_F(ContainersTest, DictionaryKeepsInsertionOrderAndMovesReplacedKeysToTheEnd
     EXPECT_EQ(keysOf(d), (std::vector<std::string>{"value", "name", "id"}));
     EXPECT_EQ(d->count(), 3u);
     std::string walked;
-    for (const auto& entry : *d) walked += entry.key + "=" + d->stringForKey(entry.key)->str() + ";";
+    for (const auto& entry : *d)
+        walked += entry.key + "=" + d->stringForKey(entry.key)->str() + ";";
     EXPECT_EQ(walked, "value=7;name=8;id=2;");
 }
 
@@ -102,9 +103,15 @@ TEST_F(ContainersTest, StringNumberParses) {
         int integer;
         double real;
     } cases[] = {
-        {"42", 42, 42.0},         {"  -7", -7, -7.0},        {"+3x", 3, 3.0},
-        {"2.9", 2, 2.9},          {"0.800000", 0, 0.8},      {"", 0, 0.0},
-        {"abc", 0, 0.0},          {"12\r", 12, 12.0},        {"99999999999", INT_MAX, 99999999999.0},
+        {"42", 42, 42.0},
+        {"  -7", -7, -7.0},
+        {"+3x", 3, 3.0},
+        {"2.9", 2, 2.9},
+        {"0.800000", 0, 0.8},
+        {"", 0, 0.0},
+        {"abc", 0, 0.0},
+        {"12\r", 12, 12.0},
+        {"99999999999", INT_MAX, 99999999999.0},
         {"-99999999999", INT_MIN, -99999999999.0},
     };
     for (const auto& c : cases) {

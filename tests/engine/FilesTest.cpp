@@ -33,7 +33,7 @@ std::string readFile(const fs::path& path) {
 }
 
 class FilesTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         root_ = fs::path(dataDir()) / "assets";
@@ -58,8 +58,12 @@ struct LookupCase {
 
 TEST_F(FilesTest, SearchPathsHDFirstThenRoot) {
     const LookupCase cases[] = {
-        {"both.png", "HD/both.png"}, {"rootonly.txt", "rootonly.txt"}, {"sub/deep.plist", "HD/sub/deep.plist"},
-        {"missing.png", ""},         {"dir.png", ""},                   {"", ""},
+        {"both.png", "HD/both.png"},
+        {"rootonly.txt", "rootonly.txt"},
+        {"sub/deep.plist", "HD/sub/deep.plist"},
+        {"missing.png", ""},
+        {"dir.png", ""},
+        {"", ""},
     };
     auto* files = FileUtils::getInstance();
     EXPECT_EQ(files->getSearchPaths(), std::vector<std::string>{"HD"});
@@ -99,7 +103,8 @@ TEST_F(FilesTest, SettingsRoundTripThroughTheFile) {
     EXPECT_EQ(settings->getStringForKey("user_id"), "abc \"quoted\" \xE6\x97\xA5");
     EXPECT_EQ(settings->getIntegerForKey("volume"), -17);
     EXPECT_TRUE(settings->getBoolForKey("sound"));
-    EXPECT_EQ(settings->getIntegerForKey("user_id", 5), 5) << "text that is no number gives the default";
+    EXPECT_EQ(settings->getIntegerForKey("user_id", 5), 5)
+        << "text that is no number gives the default";
     EXPECT_FALSE(fs::exists(dataDir() + "UserDefault.json.tmp"));
 }
 
@@ -157,7 +162,10 @@ TEST_F(FilesTest, AWriterKilledMidFlushLeavesTheOldFileWhole) {
         while (std::chrono::steady_clock::now() < deadline) {
             if (::stat(temp.c_str(), &st) == 0 && st.st_size > 0) break;
             int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) { child = -1; break; }
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                break;
+            }
             sched_yield();
         }
         if (child > 0) {

@@ -21,7 +21,7 @@ using namespace eng;
 class LifetimeTest : public testsupport::HeadlessFixture {};
 
 class Refusing : public Node {
-public:
+  public:
     bool init(bool ok) { return ok && Node::init(); }
 };
 
@@ -72,9 +72,11 @@ TEST_F(LifetimeTest, AFinishedSceneLeavesNothingAlive) {
             layer->addChild(node, i % 3, i);
             // Even nodes' call-backs keep their own node alive (undone by the clean-up).
             Ref* keep = i % 2 == 0 ? node : nullptr;
-            node->runAction(RepeatForever::create(Sequence::create(
-                MoveBy::create(0.2f, Vec2(1, 0)), CallFunc::create(keep, [] {}), MoveBy::create(0.2f, Vec2(-1, 0)))));
-            node->schedule([node](float) { node->setRotation(node->getRotation() + 1); }, "spin", 0.1f);
+            node->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(0.2f, Vec2(1, 0)), CallFunc::create(keep, [] {}),
+                                 MoveBy::create(0.2f, Vec2(-1, 0)))));
+            node->schedule([node](float) { node->setRotation(node->getRotation() + 1); }, "spin",
+                           0.1f);
         }
         Director::getInstance()->runWithScene(scene);
         step(1.0);

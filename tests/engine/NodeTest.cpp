@@ -10,6 +10,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "support/HeadlessFixture.h"
 
@@ -20,7 +21,7 @@ using enginetest::RecordingNode;
 using enginetest::RecordingScene;
 
 class NodeTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     Scene* runScene() {
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -51,20 +52,41 @@ struct TransformCase {
 
 // Rotation is clockwise in a y-up space: (1,0) turned 90 degrees is (0,-1).
 const TransformCase kTransformCases[] = {
-    {"plain offsets", {{10, 20}, {0, 0}, {0, 0}, 1, 1, 0}, {{5, 5}, {0, 0}, {0, 0}, 1, 1, 0},
-     {1, 2}, {16, 27}},
-    {"parent scaled 2", {{100, 100}, {0, 0}, {0, 0}, 2, 2, 0}, {{10, 0}, {0, 0}, {0, 0}, 1, 1, 0},
-     {1, 1}, {122, 102}},
-    {"parent rotated 90 cw", {{100, 100}, {0, 0}, {0, 0}, 1, 1, 90},
-     {{10, 0}, {0, 0}, {0, 0}, 1, 1, 0}, {0, 0}, {100, 90}},
-    {"parent anchored at centre", {{160, 284}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0},
-     {{0, 0}, {0, 0}, {0, 0}, 1, 1, 0}, {0, 0}, {110, 259}},
-    {"child anchored, rotated 180", {{0, 0}, {0, 0}, {0, 0}, 1, 1, 0},
-     {{50, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 180}, {0, 0}, {60, 55}},
-    {"mirrored x under rotated and scaled parent", {{100, 0}, {0, 0}, {0, 0}, 2, 2, 90},
-     {{0, 0}, {0, 0}, {0, 0}, -1, 1, 0}, {3, 0}, {100, 6}},
-    {"anchored parent, scaled child", {{200, 200}, {1, 1}, {40, 40}, 0.5f, 0.5f, 0},
-     {{40, 40}, {0, 0}, {0, 0}, 3, 3, 0}, {2, 0}, {203, 200}},
+    {"plain offsets",
+     {{10, 20}, {0, 0}, {0, 0}, 1, 1, 0},
+     {{5, 5}, {0, 0}, {0, 0}, 1, 1, 0},
+     {1, 2},
+     {16, 27}},
+    {"parent scaled 2",
+     {{100, 100}, {0, 0}, {0, 0}, 2, 2, 0},
+     {{10, 0}, {0, 0}, {0, 0}, 1, 1, 0},
+     {1, 1},
+     {122, 102}},
+    {"parent rotated 90 cw",
+     {{100, 100}, {0, 0}, {0, 0}, 1, 1, 90},
+     {{10, 0}, {0, 0}, {0, 0}, 1, 1, 0},
+     {0, 0},
+     {100, 90}},
+    {"parent anchored at centre",
+     {{160, 284}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0},
+     {{0, 0}, {0, 0}, {0, 0}, 1, 1, 0},
+     {0, 0},
+     {110, 259}},
+    {"child anchored, rotated 180",
+     {{0, 0}, {0, 0}, {0, 0}, 1, 1, 0},
+     {{50, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 180},
+     {0, 0},
+     {60, 55}},
+    {"mirrored x under rotated and scaled parent",
+     {{100, 0}, {0, 0}, {0, 0}, 2, 2, 90},
+     {{0, 0}, {0, 0}, {0, 0}, -1, 1, 0},
+     {3, 0},
+     {100, 6}},
+    {"anchored parent, scaled child",
+     {{200, 200}, {1, 1}, {40, 40}, 0.5f, 0.5f, 0},
+     {{40, 40}, {0, 0}, {0, 0}, 3, 3, 0},
+     {2, 0},
+     {203, 200}},
 };
 
 TEST_F(NodeTest, WorldTransformFollowsEveryAncestor) {
@@ -269,12 +291,14 @@ TEST_F(NodeTest, TreeChangesFromInsideCallbacksAreSafe) {
         n->schedule([n](float) { n->setPositionX(n->getPositionX() + 1); }, "tick");
     }
     // A timer removes itself and its siblings, adds a child and reorders another.
-    victims[0]->schedule([holder](float) {
-        holder->removeChildByTag(0);
-        holder->removeChildByTag(3);
-        holder->reorderChild(holder->getChildByTag(5), -1);
-        holder->addChild(Node::create(), 0, 77);
-    }, "chaos", 0, 0);
+    victims[0]->schedule(
+        [holder](float) {
+            holder->removeChildByTag(0);
+            holder->removeChildByTag(3);
+            holder->reorderChild(holder->getChildByTag(5), -1);
+            holder->addChild(Node::create(), 0, 77);
+        },
+        "chaos", 0, 0);
     // An action removes a node whose timer is later in the same frame.
     victims[1]->runAction(CallFunc::create([holder] { holder->removeChildByTag(4); }));
     // A frame-start hook removes a node before the scheduler reaches it.
@@ -285,16 +309,50 @@ TEST_F(NodeTest, TreeChangesFromInsideCallbacksAreSafe) {
     EXPECT_EQ(holder->getChildByTag(5)->getPositionX(), 3);
 }
 
+class Updater : public Node {
+  public:
+    std::function<void()> onUpdate;
+    int updates = 0;
+    void update(float) override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(NodeTest, PerFrameUpdatesMayRemoveThemselvesAndNodesNotYetUpdated) {
+    Scene* scene = runScene();
+    auto* first = createWithInit<Updater>();
+    auto* second = createWithInit<Updater>();
+    auto* third = createWithInit<Updater>();
+    for (Updater* u : {first, second, third}) {
+        scene->addChild(u);
+        u->scheduleUpdate();
+    }
+    RefPtr<Updater> keepSecond(second);
+    first->onUpdate = [&] {
+        second->removeFromParent();  // not updated yet this frame: it must not be
+        first->removeFromParent();
+        scene->reorderChild(third, -3);
+        scene->addChild(Node::create(), 0, 99);
+    };
+    frames(2);
+    EXPECT_EQ(second->updates, 0);
+    EXPECT_EQ(third->updates, 2);
+    EXPECT_EQ(tagsOf(scene), (std::vector<int>{third->getTag(), 99}));
+}
+
 TEST_F(NodeTest, ANodeRemovingItselfFromItsOwnCallbackSurvivesTheCall) {
     Scene* scene = runScene();
     bool afterRemoval = false;
     Node* node = Node::create();
     scene->addChild(node);
-    node->schedule([node, &afterRemoval](float) {
-        node->removeFromParent();
-        // The node is still valid until the callback returns.
-        afterRemoval = node->getParent() == nullptr && !node->isRunning();
-    }, "bye");
+    node->schedule(
+        [node, &afterRemoval](float) {
+            node->removeFromParent();
+            // The node is still valid until the callback returns.
+            afterRemoval = node->getParent() == nullptr && !node->isRunning();
+        },
+        "bye");
     node->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create()));
     frames(2);
     EXPECT_TRUE(afterRemoval);

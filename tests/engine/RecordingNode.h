@@ -15,7 +15,7 @@ using Log = std::vector<std::string>;
 
 template <class Base>
 class Recording : public Base {
-public:
+  public:
     static Recording* create(const std::string& name, Log* log) {
         auto* node = eng::createWithInit<Recording>();
         if (node) {
@@ -45,7 +45,7 @@ public:
         Base::cleanup();
     }
 
-private:
+  private:
     void note(const char* what) {
         if (log_) log_->push_back(name_ + "." + what);
     }

@@ -20,7 +20,7 @@ using enginetest::Log;
 using enginetest::RecordingScene;
 
 class GreedyLayer : public Layer {
-public:
+  public:
     static GreedyLayer* create() {
         auto* layer = createWithInit<GreedyLayer>();
         layer->setTouchEnabled(true);
@@ -36,7 +36,7 @@ public:
 };
 
 class SceneTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     Director* director() { return Director::getInstance(); }
     Log log;
 };
@@ -73,8 +73,12 @@ struct TransitionCase {
 
 const TransitionCase kTransitions[] = {
     {"plain", [](float d, Scene* s) { return TransitionScene::create(d, s); }},
-    {"fade", [](float d, Scene* s) { return static_cast<TransitionScene*>(TransitionFade::create(d, s)); }},
-    {"roto-zoom", [](float d, Scene* s) { return static_cast<TransitionScene*>(TransitionRotoZoom::create(d, s)); }},
+    {"fade",
+     [](float d, Scene* s) { return static_cast<TransitionScene*>(TransitionFade::create(d, s)); }},
+    {"roto-zoom",
+     [](float d, Scene* s) {
+         return static_cast<TransitionScene*>(TransitionRotoZoom::create(d, s));
+     }},
 };
 
 TEST_F(SceneTest, DuringATransitionTheOutgoingSceneIsFrozenAndTheIncomingOneRuns) {
@@ -102,7 +106,8 @@ TEST_F(SceneTest, DuringATransitionTheOutgoingSceneIsFrozenAndTheIncomingOneRuns
         director()->replaceScene(c.make(1.0f, in));
         frames(1);
         EXPECT_EQ(log, (Log{"Out.exitStart", "In.enter"}));
-        EXPECT_EQ(outLayer->cancelled, 1) << "the finger down is cancelled when the transition starts";
+        EXPECT_EQ(outLayer->cancelled, 1)
+            << "the finger down is cancelled when the transition starts";
         EXPECT_TRUE(director()->isInTransition());
         EXPECT_EQ(director()->getRunningScene(), in);
 
@@ -185,7 +190,10 @@ TEST_F(SceneTest, DrawOnlyWhenAskedWhenNotDrawingEveryFrame) {
     director()->runWithScene(Scene::create());
     int draws = 0;
     Scene* drawn = nullptr;
-    director()->setDrawFunction([&](Scene* s) { ++draws; drawn = s; });
+    director()->setDrawFunction([&](Scene* s) {
+        ++draws;
+        drawn = s;
+    });
     director()->setDrawEveryFrame(false);
     frames(5);
     EXPECT_EQ(draws, 0);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/CallFunc.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "support/HeadlessFixture.h"
@@ -13,7 +13,7 @@ namespace {
 using namespace eng;
 
 class TouchCounter : public Layer {
-public:
+  public:
     static TouchCounter* create() { return createWithInit<TouchCounter>(); }
     bool onTouchBegan(Touch*, Event*) override { return true; }
     void onTouchEnded(Touch*, Event*) override { ++taps; }

@@ -7,7 +7,6 @@
 #include <map>
 
 #include "engine/actions/CallFunc.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
@@ -16,6 +15,7 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "support/HeadlessFixture.h"
 
@@ -23,7 +23,7 @@ namespace {
 using namespace eng;
 
 class TimeTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     Scene* runScene() {
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -65,16 +65,23 @@ ScriptResult runScript(TimeTest& test, float dt, std::function<void(double, floa
     mover->runAction(Sequence::create(
         DelayTime::create(0.5f), note("delayed"), MoveBy::create(0.4f, Vec2(0, 250)), note("moved"),
         Repeat::create(Sequence::create(MoveBy::create(0.25f, Vec2(10, 0)), note("step")), 3),
-        Spawn::create(MoveBy::create(0.3f, Vec2(0, -50)), Sequence::create(DelayTime::create(0.1f), note("spawned"))),
+        Spawn::create(MoveBy::create(0.3f, Vec2(0, -50)),
+                      Sequence::create(DelayTime::create(0.1f), note("spawned"))),
         note("done")));
     Node* spinner = Node::create();
     scene->addChild(spinner);
     spinner->runAction(RepeatForever::create(RotateBy::create(0.7f, 90)));
     spinner->runAction(FadeTo::create(1.9f, 0));
-    spinner->schedule([&result](float) { result.calls.push_back({"timer", Director::getInstance()->getTotalTime()}); },
-                      "timer", 0.3f, 4, 0.2f);
-    spinner->scheduleOnce([&result](float) { result.calls.push_back({"once", Director::getInstance()->getTotalTime()}); },
-                          1.05f, "once");
+    spinner->schedule(
+        [&result](float) {
+            result.calls.push_back({"timer", Director::getInstance()->getTotalTime()});
+        },
+        "timer", 0.3f, 4, 0.2f);
+    spinner->scheduleOnce(
+        [&result](float) {
+            result.calls.push_back({"once", Director::getInstance()->getTotalTime()});
+        },
+        1.05f, "once");
     until(3.0, dt);
     result.moverEnd = mover->getPosition();
     result.spinnerRotation = spinner->getRotation();
@@ -84,8 +91,8 @@ ScriptResult runScript(TimeTest& test, float dt, std::function<void(double, floa
 }
 
 const std::vector<Call> kDueTimes = {
-    {"delayed", 0.5}, {"timer", 0.2}, {"timer", 0.5},  {"timer", 0.8}, {"moved", 0.9},
-    {"timer", 1.1},   {"once", 1.05}, {"step", 1.15},  {"timer", 1.4}, {"step", 1.4},
+    {"delayed", 0.5}, {"timer", 0.2},    {"timer", 0.5}, {"timer", 0.8}, {"moved", 0.9},
+    {"timer", 1.1},   {"once", 1.05},    {"step", 1.15}, {"timer", 1.4}, {"step", 1.4},
     {"step", 1.65},   {"spawned", 1.75}, {"done", 1.95},
 };
 
@@ -128,7 +135,12 @@ TEST_F(TimeTest, TimedSelectorCarriesTheRemainderWithoutDrift) {
         Scene* scene = runScene();
         int calls = 0;
         double argumentSum = 0;
-        scene->schedule([&](float arg) { ++calls; argumentSum += arg; }, "tick", 0.1f);
+        scene->schedule(
+            [&](float arg) {
+                ++calls;
+                argumentSum += arg;
+            },
+            "tick", 0.1f);
         runUntil(100.05, dt);
         // Exactly one call per whole 0.1 s of game time so far, however the frames fall.
         int expected = static_cast<int>(std::floor((now() + 1e-6) / 0.1));
@@ -170,7 +182,10 @@ TEST_F(TimeTest, DelayRepeatAndIntervalZero) {
 
 TEST_F(TimeTest, IntervalZeroRunsEveryFrameAndUpdateGetsTheFrameTime) {
     struct Ticker : Node {
-        void update(float dt) override { total += dt; ++count; }
+        void update(float dt) override {
+            total += dt;
+            ++count;
+        }
         double total = 0;
         int count = 0;
     };
@@ -248,13 +263,15 @@ TEST_F(TimeTest, UnschedulingAndSchedulingFromInsideCallbacks) {
     scene->addChild(a);
     scene->addChild(b);
     std::vector<std::string> log;
-    a->schedule([&](float) {
-        log.push_back("a");
-        b->unschedule("b");
-        a->unschedule("a");
-        a->schedule([&](float) { log.push_back("a2"); }, "a2");
-        a->schedule([&](float) { log.push_back("a-again"); }, "a", 0, 0);
-    }, "a");
+    a->schedule(
+        [&](float) {
+            log.push_back("a");
+            b->unschedule("b");
+            a->unschedule("a");
+            a->schedule([&](float) { log.push_back("a2"); }, "a2");
+            a->schedule([&](float) { log.push_back("a-again"); }, "a", 0, 0);
+        },
+        "a");
     b->schedule([&](float) { log.push_back("b"); }, "b");
     frames(3);
     // The new timers start with the next frame; "a" was replaced by a one-shot of the same key.

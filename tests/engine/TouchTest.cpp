@@ -19,8 +19,9 @@ using namespace eng;
 using Log = std::vector<std::string>;
 
 class Handler : public TouchDelegate {
-public:
-    Handler(std::string name, Log* log, bool claims) : name_(std::move(name)), log_(log), claims_(claims) {}
+  public:
+    Handler(std::string name, Log* log, bool claims)
+        : name_(std::move(name)), log_(log), claims_(claims) {}
     bool onTouchBegan(Touch* t, Event*) override {
         note("began", t);
         if (onBegan) onBegan();
@@ -32,7 +33,7 @@ public:
     std::function<void()> onBegan;
     Vec2 lastLocation, lastPrevious, start;
 
-private:
+  private:
     void note(const char* what, Touch* t) {
         log_->push_back(name_ + "." + what);
         lastLocation = t->getLocation();
@@ -58,21 +59,26 @@ struct DispatchCase {
 };
 
 const DispatchCase kDispatchCases[] = {
-    {"lower priority first", {{"a", 0, false, false}, {"b", -10, false, false}, {"c", 5, false, false}},
+    {"lower priority first",
+     {{"a", 0, false, false}, {"b", -10, false, false}, {"c", 5, false, false}},
      {"b.began", "a.began", "c.began"}},
-    {"ties by registration", {{"a", 0, false, false}, {"b", 0, false, false}, {"c", 0, false, false}},
+    {"ties by registration",
+     {{"a", 0, false, false}, {"b", 0, false, false}, {"c", 0, false, false}},
      {"a.began", "b.began", "c.began"}},
-    {"swallowing claimer hides the touch", {{"menu", -128, true, true}, {"layer", 0, true, true}},
+    {"swallowing claimer hides the touch",
+     {{"menu", -128, true, true}, {"layer", 0, true, true}},
      {"menu.began", "menu.moved", "menu.ended"}},
-    {"non-claiming swallower hides nothing", {{"menu", -128, true, false}, {"layer", 0, true, true}},
+    {"non-claiming swallower hides nothing",
+     {{"menu", -128, true, false}, {"layer", 0, true, true}},
      {"menu.began", "layer.began", "layer.moved", "layer.ended"}},
-    {"non-swallowing claimers share", {{"a", 0, false, true}, {"b", 1, false, true}, {"c", 2, true, false}},
+    {"non-swallowing claimers share",
+     {{"a", 0, false, true}, {"b", 1, false, true}, {"c", 2, true, false}},
      {"a.began", "b.began", "c.began", "a.moved", "b.moved", "a.ended", "b.ended"}},
     {"nobody claims: no moved or ended", {{"a", 0, false, false}}, {"a.began"}},
 };
 
 class TouchTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     TouchDispatcher* touches() { return Director::getInstance()->getTouchDispatcher(); }
     void TearDown() override {
         touches()->removeAllDelegates();
@@ -142,7 +148,7 @@ TEST_F(TouchTest, AClaimerRemovedMidTouchGetsNoMoreEvents) {
 }
 
 class TapLayer : public Layer {
-public:
+  public:
     static TapLayer* create(const std::string& name, Log* log) {
         auto* layer = createWithInit<TapLayer>();
         layer->name_ = name;
@@ -160,7 +166,7 @@ public:
     void keyBackClicked() override { log_->push_back(name_ + ".back"); }
     bool removeOnEnd = false;
 
-private:
+  private:
     std::string name_;
     Log* log_ = nullptr;
 };

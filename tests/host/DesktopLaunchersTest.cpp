@@ -1,9 +1,11 @@
 // The launchers without a JavaVM: every call returns at once and goes to the desktop host
 // layer (links, local leaderboards, analytics log, clipboard and log for shares).
+#include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -24,6 +26,10 @@
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/net/JsonReader.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using namespace embervale::desktop;
@@ -45,7 +51,8 @@ protected:
         GameSettings::getInstance().resetToDefaults();
         opened_ = dataDir() + "opened.txt";
         clipped_ = dataDir() + "clipboard.txt";
-        UrlOpener::setProgram(script("opener.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_ + "'"));
+        UrlOpener::setProgram(script(
+            "opener.sh", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + opened_ + "'"));
         Clipboard::setCommand({script("clip.sh", "cat >> '" + clipped_ + "'")});
         logPath_ = dataDir() + "game.log";
         eng::setLogFile(logPath_);
@@ -75,8 +82,11 @@ protected:
 };
 
 TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
+    // Each link starts its own opener process; wait after each so the recorder sees them in order.
     TarnAdLauncher::openURL("https://embervale.example/Embervale/?la=en");
+    ChildProcess::waitForAll();
     TarnAdLauncher::openURL("file:///etc/passwd");
+    ChildProcess::waitForAll();
     TarnApp2AppLauncher::openAppStore("com.example.other");
     EXPECT_EQ(finished(opened_),
               "https://embervale.example/Embervale/?la=en\n"
@@ -84,9 +94,13 @@ TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
 }
 
 TEST_F(DesktopLaunchersTest, StorePageKeepsTheAppIdOneQueryValue) {
-    struct Case { const char* id; const char* url; };
+    struct Case {
+        const char* id;
+        const char* url;
+    };
     const Case cases[] = {
-        {"net.kestrel.embervale", "https://play.google.com/store/apps/details?id=net.kestrel.embervale"},
+        {"net.kestrel.embervale",
+         "https://play.google.com/store/apps/details?id=net.kestrel.embervale"},
         {"a&b=c#d", "https://play.google.com/store/apps/details?id=a%26b%3Dc%23d"},
         {"x y/..", "https://play.google.com/store/apps/details?id=x%20y%2F.."},
         {"", "https://play.google.com/store/apps/details?id="},
@@ -115,7 +129,8 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
     TarnTrackerLauncher::trackLog("Event", "bad \xff byte", "", "");
     std::istringstream lines(readFile(dataDir() + AnalyticsLog::kFileName));
     std::vector<eng::JsonReader> events;
-    for (std::string line; std::getline(lines, line);) events.push_back(eng::JsonReader::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(eng::JsonReader::parse(line));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].getInt64("time"), kDefaultClock);
     EXPECT_EQ(events[0].getString("category"), "Event");
@@ -131,10 +146,15 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
 
 TEST_F(DesktopLaunchersTest, SharesPutTextAndLinkOnTheClipboardAndInTheLog) {
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    // Each share starts its own clipboard process; let the first finish so the recorder
+    // sees them in order.
+    ChildProcess::waitForAll();
     TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
-    EXPECT_EQ(finished(clipped_), "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");
+    EXPECT_EQ(finished(clipped_),
+              "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");
     const std::string log = readFile(logPath_);
-    EXPECT_NE(log.find("Share (tweet): Reached stage 3! https://embervale.example/Embervale/?la=en; screenshot " +
+    EXPECT_NE(log.find("Share (tweet): Reached stage 3! "
+                       "https://embervale.example/Embervale/?la=en; screenshot " +
                        dataDir() + "screenshot.jpg"),
               std::string::npos)
         << log;
@@ -158,7 +178,8 @@ TEST_F(DesktopLaunchersTest, AppsCountAsInstalledOnlyWhenConfigured) {
 TEST_F(DesktopLaunchersTest, VersionIsTheBuildsAndAdvertsDoNothing) {
     const std::string cmake = readFile(std::string(EMBERVALE_SOURCE_DIR) + "/CMakeLists.txt");
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(cmake, match, std::regex(R"(project\(Embervale VERSION ([0-9.]+))")));
+    ASSERT_TRUE(
+        std::regex_search(cmake, match, std::regex(R"(project\(Embervale VERSION ([0-9.]+))")));
     EXPECT_EQ(TarnUtilityLauncher::getAppVersion(), match[1].str());
 
     const auto before = std::distance(std::filesystem::directory_iterator(dataDir()), {});
@@ -169,6 +190,47 @@ TEST_F(DesktopLaunchersTest, VersionIsTheBuildsAndAdvertsDoNothing) {
     ChildProcess::waitForAll();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir()), {}), before);
     EXPECT_FALSE(std::ifstream(opened_).good());
+}
+
+// The colour at the centre of the saved screenshot, or black when it cannot be read.
+eng::Color4B screenshotCentre(const std::string& path, int* width = nullptr) {
+    eng::RefPtr<eng::Image> image(eng::Image::create());
+    if (!image->initWithImageFile(path)) return {0, 0, 0, 0};
+    SDL_Surface* s = image->getSurface();
+    if (width) *width = s->w;
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + (s->h / 2) * s->pitch;
+    uint32_t argb = 0;
+    std::memcpy(&argb, row + (s->w / 2) * 4, 4);
+    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+            static_cast<uint8_t>(argb), 255};
+}
+
+bool near(eng::Color4B a, eng::Color4B b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
+    const std::string path = dataDir() + "screenshot.jpg";
+    // Nothing runs yet: no picture, but the share still goes out.
+    TarnSocialLauncher::tweet("no scene", "", 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_NE(readFile(logPath_).find("Share (tweet): no scene"), std::string::npos);
+
+    auto* scene = eng::Scene::create();
+    auto* layer = eng::LayerColor::create(eng::Color4B(200, 40, 40, 255));
+    scene->addChild(layer);
+    eng::Director::getInstance()->runWithScene(scene);
+    frames(1);
+    TarnSocialLauncher::tweet("red", "", 1);
+    int width = 0;
+    EXPECT_TRUE(near(screenshotCentre(path, &width), {200, 40, 40, 255}));
+    EXPECT_EQ(width, 640);  // the window's 320 units at content scale 2
+
+    layer->setColor(eng::Color3B(30, 30, 220));
+    frames(1);
+    TarnSocialLauncher::postSNS("blue", "", 0);
+    EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255}))
+        << "the second share replaces the picture";
 }
 
 }  // namespace

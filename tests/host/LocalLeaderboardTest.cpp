@@ -22,7 +22,8 @@ protected:
 TEST_F(LocalLeaderboardTest, KeepsTheBestTenOfEachBoardAcrossRuns) {
     {
         LocalLeaderboard boards(dataDir());
-        for (int64_t s : {50, 10, 90, 30, 70, 20, 80, 40, 60, 100, 5, 95}) ASSERT_TRUE(boards.post("distance", s, 1000 + s));
+        for (int64_t s : {50, 10, 90, 30, 70, 20, 80, 40, 60, 100, 5, 95})
+            ASSERT_TRUE(boards.post("distance", s, 1000 + s));
         ASSERT_TRUE(boards.post("monsters", int64_t{9000000000}, 7));
     }
     // A new instance reads the file back.
@@ -64,7 +65,10 @@ TEST_F(LocalLeaderboardTest, ADamagedFileIsSetAsideAndANewOneStarted) {
 
 TEST_F(LocalLeaderboardTest, ADamagedRowIsDroppedAndTheRestKept) {
     const std::string path = dataDir() + LocalLeaderboard::kFileName;
-    { std::ofstream(path) << R"({"boards":{"d":[{"score":9,"time":1},{"score":"x"},{"time":3},{"score":4,"time":2}]}})"; }
+    {
+        std::ofstream(path)
+            << R"({"boards":{"d":[{"score":9,"time":1},{"score":"x"},{"time":3},{"score":4,"time":2}]}})";
+    }
     EXPECT_EQ(scores("d"), (std::vector<int64_t>{9, 4}));
 }
 

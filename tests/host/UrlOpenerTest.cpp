@@ -1,12 +1,10 @@
 // The desktop link opener: which links pass, and how the opener is started (no shell).
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <fstream>
 #include <sstream>
 
@@ -20,7 +18,10 @@ using embervale::desktop::UrlOpener;
 namespace {
 
 TEST(UrlOpener, OnlyWebMailAndStoreLinksAreAllowed) {
-    struct Case { const char* url; bool allowed; };
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
     const Case cases[] = {
         {"http://embervale.example/", true},
         {"https://embervale.example/Embervale/?la=ja", true},
@@ -55,7 +56,8 @@ TEST(UrlOpener, OnlyWebMailAndStoreLinksAreAllowed) {
         {" https://a.example/", false},
         {"1http://a.example/", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(UrlOpener::isAllowed(c.url), c.allowed) << '"' << c.url << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlOpener::isAllowed(c.url), c.allowed) << '"' << c.url << '"';
 }
 
 class UrlOpenerSpawnTest : public testsupport::HeadlessFixture {

@@ -110,7 +110,8 @@ protected:
         return body;
     }
 
-    HttpRequest* makeRequest(const std::string& url, HttpRequest::Type type = HttpRequest::Type::Get) {
+    HttpRequest* makeRequest(const std::string& url,
+                             HttpRequest::Type type = HttpRequest::Type::Get) {
         HttpRequest* request = HttpRequest::create();
         request->setUrl(url);
         request->setRequestType(type);
@@ -172,7 +173,11 @@ TEST_F(HttpClientTest, GetDeliversStatusBodyAndTagAndSendsHeaders) {
 
 TEST_F(HttpClientTest, EachRequestTypeSendsItsMethodAndBodyBytes) {
     const std::string body("a=1&b=\0x&c", 10);  // an embedded zero byte must survive
-    struct Case { HttpRequest::Type type; const char* custom; const char* method; };
+    struct Case {
+        HttpRequest::Type type;
+        const char* custom;
+        const char* method;
+    };
     const Case cases[] = {
         {HttpRequest::Type::Post, "", "POST"},
         {HttpRequest::Type::Put, "", "PUT"},
@@ -241,7 +246,8 @@ TEST_F(HttpClientTest, FiveMegabyteBodyArrivesIntactAndTheSizeCapRefusesIt) {
 
 TEST_F(HttpClientTest, ManyRequestsInFlightAreEachDeliveredOnce) {
     const int count = 40;
-    for (int i = 0; i < count; ++i) client_.send(makeRequest(server_.url("/number/" + std::to_string(i))));
+    for (int i = 0; i < count; ++i)
+        client_.send(makeRequest(server_.url("/number/" + std::to_string(i))));
     EXPECT_EQ(client_.pendingCount(), static_cast<size_t>(count));
     deliver(count);
     std::vector<int> seen(count, 0);
@@ -257,7 +263,8 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreEachDeliveredOnce) {
 TEST_F(HttpClientTest, ResponsesAreDeliveredInTheOrderTheyArrived) {
     // One transfer at a time: arrival order is the order of sending.
     client_.setMaxConcurrentTransfers(1);
-    for (int i = 0; i < 15; ++i) client_.send(makeRequest(server_.url("/number/" + std::to_string(i))));
+    for (int i = 0; i < 15; ++i)
+        client_.send(makeRequest(server_.url("/number/" + std::to_string(i))));
     deliver(15);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(delivered_[i].body, std::to_string(i));
 
@@ -293,11 +300,33 @@ TEST_F(HttpClientTest, UnsafeOrIncompleteRequestsFailWithoutBeingSent) {
         ++hits;
         res.set_content("counted", "text/plain");
     });
-    struct Case { const char* name; std::string url; std::vector<std::string> headers; HttpRequest::Type type; const char* method; const char* errorPart; };
+    struct Case {
+        const char* name;
+        std::string url;
+        std::vector<std::string> headers;
+        HttpRequest::Type type;
+        const char* method;
+        const char* errorPart;
+    };
     const Case cases[] = {
-        {"header smuggling", server_.url("/count"), {"APIKEY: a\r\nX-Evil: 1"}, HttpRequest::Type::Get, "", "line break"},
-        {"other without method", server_.url("/count"), {}, HttpRequest::Type::Other, "", "needs a method name"},
-        {"method with space", server_.url("/count"), {}, HttpRequest::Type::Other, "GET /x", "needs a method name"},
+        {"header smuggling",
+         server_.url("/count"),
+         {"APIKEY: a\r\nX-Evil: 1"},
+         HttpRequest::Type::Get,
+         "",
+         "line break"},
+        {"other without method",
+         server_.url("/count"),
+         {},
+         HttpRequest::Type::Other,
+         "",
+         "needs a method name"},
+        {"method with space",
+         server_.url("/count"),
+         {},
+         HttpRequest::Type::Other,
+         "GET /x",
+         "needs a method name"},
         {"file url", "file:///etc/passwd", {}, HttpRequest::Type::Get, "", "rotocol"},
         {"empty url", "", {}, HttpRequest::Type::Get, "", "no URL"},
     };
@@ -311,7 +340,8 @@ TEST_F(HttpClientTest, UnsafeOrIncompleteRequestsFailWithoutBeingSent) {
         ASSERT_GT(delivered_.size(), before);
         EXPECT_FALSE(delivered_.back().succeed) << c.name;
         EXPECT_EQ(delivered_.back().code, 0) << c.name;
-        EXPECT_NE(delivered_.back().error.find(c.errorPart), std::string::npos) << c.name << ": " << delivered_.back().error;
+        EXPECT_NE(delivered_.back().error.find(c.errorPart), std::string::npos)
+            << c.name << ": " << delivered_.back().error;
     }
     EXPECT_EQ(hits.load(), 0);
 }

@@ -1,15 +1,13 @@
 // HTTPS is verified: a server whose certificate no authority signed is refused before any
 // request is sent.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,7 +33,8 @@ public:
         X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
         X509_set_pubkey(cert_, key_);
         X509_NAME* name = X509_get_subject_name(cert_);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert_, name);
         X509_sign(cert_, key_, EVP_sha256());
         ctx_ = SSL_CTX_new(TLS_server_method());
@@ -76,7 +75,8 @@ private:
                 ++completed_;
                 char buffer[4096];
                 SSL_read(ssl, buffer, sizeof buffer);
-                const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+                const char reply[] =
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
                 SSL_write(ssl, reply, sizeof reply - 1);
                 SSL_shutdown(ssl);
             }
@@ -106,7 +106,8 @@ TEST(HttpsVerification, AnUntrustedCertificateIsRefused) {
         delivered = true;
         EXPECT_FALSE(response->isSucceed());
         EXPECT_EQ(response->getResponseCode(), 0);
-        EXPECT_NE(response->getErrorBuffer().find("certificate"), std::string::npos) << response->getErrorBuffer();
+        EXPECT_NE(response->getErrorBuffer().find("certificate"), std::string::npos)
+            << response->getErrorBuffer();
     });
     client.send(request);
     ASSERT_TRUE(client.waitForResponses(1, 20s));

@@ -32,8 +32,8 @@ TEST(JsonReader, GarbageGivesAnEmptyReaderWhoseGettersReturnDefaults) {
         "{\"a\":1,}",
         "'single'",
         std::string("{\"a\":\0}", 7),
-        "\"\xff\xfe\"",            // invalid UTF-8 inside a string
-        "\"\\ud800\"",             // a lone surrogate
+        "\"\xff\xfe\"",  // invalid UTF-8 inside a string
+        "\"\\ud800\"",   // a lone surrogate
         "<html><body>502 Bad Gateway</body></html>",
         deep,
         deepObjects,
@@ -80,12 +80,19 @@ TEST(JsonReader, TypedGettersTakeOnlyValuesOfTheirKindThatFit) {
         "t": true, "f": false, "one": 1, "null": null, "name": "Ember\u00e9", "arr": [1], "obj": {}
     })");
     ASSERT_TRUE(r.isObject());
-    struct IntCase { const char* key; int32_t asInt; int64_t asInt64; };
+    struct IntCase {
+        const char* key;
+        int32_t asInt;
+        int64_t asInt64;
+    };
     const IntCase ints[] = {
-        {"int", 12, 12},       {"neg", -12, -12},     {"frac", 12, 12},    {"negfrac", -12, -12},
-        {"text", -1, -1},      {"big", -1, 3000000000LL}, {"huge", -1, -1},
-        {"maxi64", -1, std::numeric_limits<int64_t>::max()}, {"u64", -1, -1},
-        {"t", -1, -1},         {"null", -1, -1},      {"missing", -1, -1}, {"arr", -1, -1},
+        {"int", 12, 12},  {"neg", -12, -12},
+        {"frac", 12, 12}, {"negfrac", -12, -12},
+        {"text", -1, -1}, {"big", -1, 3000000000LL},
+        {"huge", -1, -1}, {"maxi64", -1, std::numeric_limits<int64_t>::max()},
+        {"u64", -1, -1},  {"t", -1, -1},
+        {"null", -1, -1}, {"missing", -1, -1},
+        {"arr", -1, -1},
     };
     for (const IntCase& c : ints) {
         EXPECT_EQ(r.getInt(c.key, -1), c.asInt) << c.key;
@@ -117,7 +124,8 @@ TEST(JsonReader, ChildrenInDocumentOrderShareTheDocument) {
     JsonReader child;
     JsonReader list;
     {
-        const JsonReader root = JsonReader::parse(R"({"z":{"id":1},"a":[{"id":2},{"id":3}],"m":"x"})");
+        const JsonReader root =
+            JsonReader::parse(R"({"z":{"id":1},"a":[{"id":2},{"id":3}],"m":"x"})");
         ASSERT_EQ(root.size(), 3u);
         EXPECT_EQ(root.keyAt(0), "z");
         EXPECT_EQ(root.keyAt(1), "a");

@@ -202,3 +202,29 @@ TEST_F(RendererTest, TexturesOutliveTheirRendererAndUploadToTheNextOne) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RendererTest, NearestSamplingIsChosenPerTexture) {
+    // Two pictures of one red and one blue pixel side by side, drawn 40 units wide.
+    writePng(asset("smooth.png"), 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; });
+    writePng(asset("crisp.png"), 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; });
+    auto* cache = eng::TextureCache::getInstance();
+    eng::Texture2D* smooth = cache->addImage("smooth.png");
+    eng::Texture2D* crisp = cache->addImage("crisp.png");
+    crisp->setAliasTexParameters();
+    auto px = frame([&](eng::Renderer& r) {
+        r.drawQuad(smooth, quadFor({100, 100, 40, 20}));
+        r.drawQuad(crisp, quadFor({100, 200, 40, 20}));
+    });
+    // Just left of the middle: the crisp picture is still pure red, the smooth one blends.
+    eng::Color4B crispLeft = designPixel(px.get(), 118, 210);
+    eng::Color4B smoothLeft = designPixel(px.get(), 118, 110);
+    EXPECT_TRUE(near(crispLeft, kRed, 0));
+    EXPECT_GT(smoothLeft.b, 20) << "linear sampling mixes in the blue neighbour";
+    EXPECT_TRUE(near(designPixel(px.get(), 101, 110), kRed, 40));
+}
+
+}  // namespace
+}  // namespace rendertest

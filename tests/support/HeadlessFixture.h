@@ -19,11 +19,11 @@ class Node;
 namespace testsupport {
 
 class HeadlessFixture : public ::testing::Test {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr time_t kDefaultClock = 1700000000;
 
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -57,7 +57,7 @@ protected:
     /// Ref objects created since SetUp and still alive.
     int64_t liveObjectsSinceSetUp() const;
 
-private:
+  private:
     std::string dataDir_;
     int64_t liveAtSetUp_ = 0;
 };

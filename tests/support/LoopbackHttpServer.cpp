@@ -1,10 +1,12 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 
 namespace test {
 
@@ -21,7 +23,12 @@ bool LoopbackHttpServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    return true;
+    // stop() only reaches a server that is already listening; one stopped before its thread
+    // got there would block in accept() for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return server_.is_running();
 }
 
 void LoopbackHttpServer::stop() {

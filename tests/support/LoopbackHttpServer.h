@@ -1,10 +1,10 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 (cpp-httplib) for tests: register handlers on server(),
 // call start(), point requests at url("/path"). Runs on its own threads; stops in the destructor.
+#include <httplib.h>
+
 #include <string>
 #include <thread>
-
-#include <httplib.h>
 
 namespace test {
 

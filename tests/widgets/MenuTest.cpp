@@ -20,7 +20,7 @@ using namespace eng;
 
 // A window-sized layer that claims every touch that reaches it (at its priority).
 class Backdrop : public Layer {
-public:
+  public:
     static Backdrop* create(int priority) {
         Backdrop* layer = createWithInit<Backdrop>();
         layer->setTouchPriority(priority);
@@ -43,7 +43,7 @@ Node* box(float w, float h) {
 }
 
 class MenuTest : public testsupport::HeadlessFixture {
-public:
+  public:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene_ = Scene::create();
@@ -57,11 +57,11 @@ public:
 
     // A 40 x 40 item centred at `centre`, recording its activations by name.
     MenuItemSprite* addItem(const std::string& name, Vec2 centre, Menu* menu = nullptr) {
-        MenuItemSprite* item = MenuItemSprite::create(
-            box(40, 40), box(40, 40), box(40, 40), [this, name](Ref* sender) {
-                activated_.push_back(name);
-                senders_.push_back(sender);
-            });
+        MenuItemSprite* item = MenuItemSprite::create(box(40, 40), box(40, 40), box(40, 40),
+                                                      [this, name](Ref* sender) {
+                                                          activated_.push_back(name);
+                                                          senders_.push_back(sender);
+                                                      });
         item->setPosition(centre);
         (menu ? menu : menu_)->addChild(item);
         return item;
@@ -227,7 +227,7 @@ TEST_F(MenuTest, CallbackMayTearDownTheMenuAndTheLayer) {
     tap(Vec2(100, 100));
     EXPECT_EQ(activated_, std::vector<std::string>{"bye"});
     EXPECT_EQ(scene_->getChildrenCount(), 2u);  // backdrop and the test's own menu
-    tap(Vec2(100, 100));                          // nothing left to press
+    tap(Vec2(100, 100));                        // nothing left to press
     EXPECT_EQ(activated_.size(), 1u);
 }
 
@@ -237,12 +237,13 @@ TEST_F(MenuTest, ItemPicturesFollowEnabledAndSelectedStates) {
         bool withDisabled, withSelected;
         int shown;  // 0 normal, 1 selected, 2 disabled
     };
-    const Case cases[] = {
-        {true, false, true, true, 0},  {true, true, true, true, 1},
-        {false, false, true, true, 2}, {false, true, true, true, 2},
-        {false, false, false, true, 0},  // no disabled picture: the normal one
-        {true, true, true, false, 0},    // no selected picture: the normal one
-    };
+    const Case cases[] =
+        {
+            {true, false, true, true, 0},   {true, true, true, true, 1},
+            {false, false, true, true, 2},  {false, true, true, true, 2},
+            {false, false, false, true, 0},  // no disabled picture: the normal one
+            {true, true, true, false, 0},    // no selected picture: the normal one
+        };
     for (const auto& c : cases) {
         Node* pictures[] = {box(30, 20), c.withSelected ? box(30, 20) : nullptr,
                             c.withDisabled ? box(30, 20) : nullptr};
@@ -259,6 +260,12 @@ TEST_F(MenuTest, ItemPicturesFollowEnabledAndSelectedStates) {
         }
     }
     EXPECT_EQ(MenuItemSprite::create(nullptr, box(1, 1)), nullptr);
+    // One node given for two states stays the normal picture only.
+    Node* shared = box(30, 20);
+    MenuItemSprite* item = MenuItemSprite::create(shared, shared);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getSelectedImage(), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 1u);
 }
 
 TEST_F(MenuTest, ItemPicturesDoNotAnswerToTheCallersTags) {
@@ -282,25 +289,47 @@ TEST_F(MenuTest, DisabledItemIsNeitherSelectedNorActivated) {
 
 struct Target : Ref {
     void pressed(Ref* sender) { senders.push_back(sender); }
+    void pressedItem(MenuItem* item) { items.push_back(item); }
+    void pressedToggle(MenuItemToggle* toggle) { toggles.push_back(toggle); }
     std::vector<Ref*> senders;
+    std::vector<MenuItem*> items;
+    std::vector<MenuItemToggle*> toggles;
 };
 
 TEST_F(MenuTest, TargetAndHandlerPairIsCalledWithTheItem) {
     RefPtr<Target> target(new Target());
     target->release();
-    MenuItemSprite* item = MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(),
-                                                  &Target::pressed);
+    MenuItemSprite* item =
+        MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressed);
     item->setPosition(Vec2(100, 100));
     menu_->addChild(item);
+    MenuItemSprite* typed =
+        MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressedItem);
+    typed->setPosition(Vec2(200, 100));
+    menu_->addChild(typed);
+    MenuItemToggle* toggle = MenuItemToggle::create(target.get(), &Target::pressedToggle,
+                                                    {MenuItemSprite::create(box(40, 40), nullptr)});
+    toggle->setPosition(Vec2(100, 200));
+    menu_->addChild(toggle);
+    // A handler for a type the item is not gets null rather than a wrong pointer.
+    MenuItemSprite* wrong =
+        MenuItemSprite::create(box(40, 40), nullptr, nullptr, target.get(), &Target::pressedToggle);
+    wrong->setPosition(Vec2(200, 200));
+    menu_->addChild(wrong);
+
     tap(Vec2(100, 100));
-    ASSERT_EQ(target->senders.size(), 1u);
-    EXPECT_EQ(target->senders[0], item);
+    tap(Vec2(200, 100));
+    tap(Vec2(100, 200));
+    tap(Vec2(200, 200));
+    EXPECT_EQ(target->senders, std::vector<Ref*>{item});
+    EXPECT_EQ(target->items, std::vector<MenuItem*>{typed});
+    EXPECT_EQ(target->toggles, (std::vector<MenuItemToggle*>{toggle, nullptr}));
 }
 
 // ---- toggles ----
 
 class ToggleTest : public MenuTest {
-public:
+  public:
     MenuItemToggle* makeToggle(int count) {
         std::vector<MenuItem*> items;
         for (int i = 0; i < count; ++i) {

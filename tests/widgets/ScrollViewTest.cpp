@@ -20,7 +20,7 @@ namespace {
 using namespace eng;
 
 class Backdrop : public Layer {
-public:
+  public:
     static Backdrop* create() {
         Backdrop* layer = createWithInit<Backdrop>();
         layer->setTouchEnabled(true);
@@ -44,7 +44,7 @@ constexpr float kViewX = 50, kViewY = 100, kView = 200, kContentH = 600;
 constexpr float kTop = kView - kContentH;  // the offset that shows the top: -400
 
 class ScrollViewTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         scene_ = Scene::create();
@@ -188,7 +188,7 @@ TEST_F(ScrollViewTest, TouchesOutsideTheViewOrOnAHiddenViewPassThrough) {
 // The scrolling button list: a view ahead of the menus that hands taps to its menu and turns
 // drags into scrolling, built the way a screen builds it from the engine's parts.
 class ButtonList : public ScrollView {
-public:
+  public:
     static ButtonList* create(const Size& size) {
         ButtonList* list = createWithInit<ButtonList>();
         list->setViewSize(size);
@@ -228,8 +228,8 @@ TEST_F(ScrollViewTest, ListTellsTapsFromDragsOverItsButtons) {
     for (int row = 0; row < 6; ++row) {
         Node* picture = Node::create();
         picture->setContentSize(Size(kView, 100));
-        MenuItemSprite* button = MenuItemSprite::create(picture, nullptr, nullptr,
-                                                        [&pressed, row](Ref*) { pressed.push_back(row); });
+        MenuItemSprite* button = MenuItemSprite::create(
+            picture, nullptr, nullptr, [&pressed, row](Ref*) { pressed.push_back(row); });
         button->setPosition(Vec2(kView / 2, kContentH - 100 * row - 50));
         menu->addChild(button);
     }
@@ -259,13 +259,15 @@ TEST_F(ScrollViewTest, ContainerIsClippedToTheView) {
         float x, y;
         bool red;
     };
-    const Probe probes[] = {{kViewX + 1, kViewY + 1, true},          {kViewX + kView - 1, kViewY + kView - 1, true},
-                            {kViewX - 2, kViewY + 50, false},         {kViewX + 50, kViewY + kView + 2, false},
-                            {kViewX + 50, kViewY - 2, false},         {kViewX + kView + 2, kViewY + 50, false}};
+    const Probe probes[] = {
+        {kViewX + 1, kViewY + 1, true},   {kViewX + kView - 1, kViewY + kView - 1, true},
+        {kViewX - 2, kViewY + 50, false}, {kViewX + 50, kViewY + kView + 2, false},
+        {kViewX + 50, kViewY - 2, false}, {kViewX + kView + 2, kViewY + 50, false}};
     auto frame = widgettest::drawOffscreen(scene_);
     ASSERT_TRUE(frame);
     for (const auto& p : probes) {
-        EXPECT_EQ(widgettest::pixelAt(frame.get(), p.x, p.y).r, p.red ? 255 : 0) << p.x << "," << p.y;
+        EXPECT_EQ(widgettest::pixelAt(frame.get(), p.x, p.y).r, p.red ? 255 : 0)
+            << p.x << "," << p.y;
     }
     // Without clipping the content shows below the view (it extends 400 units beyond it).
     view_->setClippingToBounds(false);

@@ -12,7 +12,7 @@
 namespace widgettest {
 namespace {
 class Fill : public eng::Node {
-public:
+  public:
     eng::Color4B color;
     void draw(eng::Renderer& renderer, const eng::AffineTransform& toWorld) override {
         eng::Vec2 a = toWorld.apply(eng::Vec2(0, 0));
@@ -73,4 +73,23 @@ eng::Node* makeFill(eng::Color4B color, eng::Size size) {
     return fill;
 }
 
+}  // namespace widgettest
+
+namespace widgettest {
+void writeTestFont(const std::string& dir, const std::string& name) {
+    writePng(dir + "/" + name + ".png", 8, 12,
+             [](int, int) { return eng::Color4B(255, 255, 255, 255); });
+    std::string fnt =
+        "info face=\"Test\" size=16\n"
+        "common lineHeight=20 base=16 scaleW=8 scaleH=12 pages=1 packed=0\n"
+        "page id=0 file=\"" +
+        name + ".png\"\n";
+    auto glyph = [&](unsigned id) {
+        fnt += "char id=" + std::to_string(id) +
+               " x=0 y=0 width=6 height=10 xoffset=0 yoffset=2 xadvance=8 page=0 chnl=15\n";
+    };
+    for (unsigned c = 32; c < 127; ++c) glyph(c);
+    for (unsigned c = 0x3042; c <= 0x3053; ++c) glyph(c);
+    writeText(dir + "/" + name + ".fnt", fnt);
+}
 }  // namespace widgettest

@@ -29,3 +29,9 @@ eng::Color4B pixelAt(SDL_Surface* frame, float x, float y);
 eng::Node* makeFill(eng::Color4B color, eng::Size size);
 
 }  // namespace widgettest
+
+namespace widgettest {
+/// Writes a bitmap font `name`.fnt (with its page picture) into `dir`: every printable ASCII
+/// character and hiragana あ to こ, each a plain box, line height 20 pixels.
+void writeTestFont(const std::string& dir, const std::string& name);
+}  // namespace widgettest

@@ -12,6 +12,9 @@
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using eng::JniHelper;
@@ -19,7 +22,9 @@ using eng::JniHelper;
 namespace {
 
 std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take", "()Ljava/lang/String;").value;
+    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
+                                             "()Ljava/lang/String;")
+        .value;
 }
 
 class LauncherJniTest : public testsupport::HeadlessFixture {
@@ -35,7 +40,8 @@ protected:
         HeadlessFixture::TearDown();
     }
     size_t filesInDataDir() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dataDir()), {}));
+        return static_cast<size_t>(
+            std::distance(std::filesystem::directory_iterator(dataDir()), {}));
     }
 };
 
@@ -55,7 +61,8 @@ TEST_F(LauncherJniTest, AdKitCallsCarryTheirArguments) {
 
 TEST_F(LauncherJniTest, StorePagesGoThroughTheAdKitsOpenUrl) {
     TarnApp2AppLauncher::openAppStore("com.example.other");
-    EXPECT_EQ(takeCalls(), "openURL [https://play.google.com/store/apps/details?id=com.example.other]63\n");
+    EXPECT_EQ(takeCalls(),
+              "openURL [https://play.google.com/store/apps/details?id=com.example.other]63\n");
 }
 
 TEST_F(LauncherJniTest, InstalledCheckAsksTheHostNotTheConfig) {
@@ -88,14 +95,24 @@ TEST_F(LauncherJniTest, AnalyticsAndVersion) {
 }
 
 TEST_F(LauncherJniTest, SharesPassTextLinkKindAndTheScreenshotPath) {
+    auto* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B(0, 120, 0, 255)));
+    eng::Director::getInstance()->runWithScene(scene);
+    frames(1);
     TarnSocialLauncher::tweet("Stage 3 \xf0\x9f\x94\xa5", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("My id", "https://embervale.example/?la=en", 0);
     const std::string path = dataDir() + "screenshot.jpg";
     const std::string shown = "[" + path + "]" + std::to_string(path.size());
     const std::string calls = takeCalls();
-    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " + shown), std::string::npos)
+    // The screenshot is on disk before the host is called.
+    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " +
+                         shown + " exists=true"),
+              std::string::npos)
         << calls;
-    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown), std::string::npos) << calls;
+    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown +
+                         " exists=true"),
+              std::string::npos)
+        << calls;
 }
 
 TEST_F(LauncherJniTest, NothingGoesToTheDesktopLayer) {

@@ -12,6 +12,9 @@
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
 
 using eng::JniHelper;
@@ -19,7 +22,9 @@ using eng::JniHelper;
 namespace {
 
 std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take", "()Ljava/lang/String;").value;
+    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
+                                             "()Ljava/lang/String;")
+        .value;
 }
 
 class LauncherMissingKitTest : public testsupport::HeadlessFixture {
@@ -41,6 +46,10 @@ TEST_F(LauncherMissingKitTest, MissingMethodsAreSkippedAndPresentOnesCalled) {
 }
 
 TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
+    auto* scene = eng::Scene::create();
+    scene->addChild(eng::LayerColor::create(eng::Color4B(0, 120, 0, 255)));
+    eng::Director::getInstance()->runWithScene(scene);
+    frames(1);
     GameSettings::getInstance().setInstalledApps({"com.example.installed"});
     EXPECT_FALSE(TarnApp2AppLauncher::isInstalled("com.example.installed"));  // no such class
     GameSettings::getInstance().resetToDefaults();
@@ -51,7 +60,9 @@ TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
     TarnSocialLauncher::tweet("text", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("text", "", 0);
     EXPECT_EQ(takeCalls(), "");
-    // Skipped calls do not fall back to the desktop layer (no leaderboard or analytics files).
+    // The share's screenshot is taken although the host cannot share it, and skipped calls do
+    // not fall back to the desktop layer (no leaderboard or analytics files).
+    EXPECT_TRUE(std::filesystem::is_regular_file(dataDir() + "screenshot.jpg"));
     for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
         EXPECT_EQ(entry.path().filename(), "screenshot.jpg") << entry.path();
 }

@@ -1,0 +1,20 @@
+#include "app/AudioTrace.h"
+
+#include "app/RunTrace.h"
+#include "engine/audio/AudioEngine.h"
+
+void installAudioTrace() {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->setMusicListener([](const std::string& file, const std::string& action, bool loop) {
+        RunTrace::instance().event("music", {{"file", file}, {"action", action}, {"loop", loop}});
+    });
+    audio->setEffectListener([](const std::string& file) {
+        RunTrace::instance().event("sound", {{"file", file}});
+    });
+}
+
+void uninstallAudioTrace() {
+    auto* audio = eng::AudioEngine::getInstance();
+    audio->setMusicListener(nullptr);
+    audio->setEffectListener(nullptr);
+}
