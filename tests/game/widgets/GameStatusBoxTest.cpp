@@ -17,6 +17,9 @@
 
 namespace {
 
+// Parameterised cases are named by their place in the table.
+const auto caseName = [](const auto& info) { return "case" + std::to_string(info.index); };
+
 class GameStatusBoxTest : public testsupport::HeadlessFixture {
 protected:
     void SetUp() override {
@@ -159,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Shares, GameStatusBoxHealTest,
                                            HealCase{10, 100, 30, 40}, HealCase{0, 30, 50, 15},
                                            HealCase{29, 30, 3, 29},      // 29.9 is truncated
                                            HealCase{1, 250, 100, 250},   // the share reward
-                                           HealCase{100, 100, 30, 100}));
+                                           HealCase{100, 100, 30, 100}), caseName);
 
 TEST_F(GameStatusBoxTest, RecoverSkillRefillsTheMarksAndTheRunState) {
     auto* state = GameStateModel::sharedInstance();

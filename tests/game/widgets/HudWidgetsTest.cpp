@@ -17,6 +17,9 @@
 
 namespace {
 
+// Parameterised cases are named by their place in the table.
+const auto caseName = [](const auto& info) { return "case" + std::to_string(info.index); };
+
 class HudWidgetTest : public testsupport::HeadlessFixture {
 protected:
     void SetUp() override {
@@ -91,7 +94,7 @@ TEST_P(ScaleLabelSqueezeTest, GrowingTextSqueezesToTheLimitAndStaysNarrow) {
 INSTANTIATE_TEST_SUITE_P(Fonts, ScaleLabelSqueezeTest,
                          ::testing::Values(SqueezeCase{"LevelUp_En.fnt", 60, 0.7f, "0", "123456789"},
                                            SqueezeCase{"LevelUp_En.fnt", 30, 0.5f, "1 / 9", "123456 / 123456"},
-                                           SqueezeCase{"LevelUp.fnt", 100, 1.0f, "OK", "A MUCH LONGER CAPTION"}));
+                                           SqueezeCase{"LevelUp.fnt", 100, 1.0f, "OK", "A MUCH LONGER CAPTION"}), caseName);
 
 TEST_F(ScaleLabelTest, ScalingTheLabelUpReappliesTheLimit) {
     ScaleLabelBMFont* label = ScaleLabelBMFont::create("12345", "LevelUp_En.fnt", 40, 0.5f);
@@ -150,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StatusMeterFillTest,
                                            MeterCase{1, 250, 0, 0.0f}, MeterCase{1, 250, 250, 100.0f},
                                            MeterCase{1, 250, 100, 40.0f}, MeterCase{2, 3, 1, 100.0f / 3.0f},
                                            MeterCase{3, 5000000000LL, 5000000000LL, 100.0f},
-                                           MeterCase{3, 5000000000LL, 2000000000LL, 40.0f}));
+                                           MeterCase{3, 5000000000LL, 2000000000LL, 40.0f}), caseName);
 
 TEST_F(StatusMeterTest, AFullBarIsCentredOnTheOriginAtFullWidthAndAnEmptyOneHasNoWidth) {
     StatusMeter* full = StatusMeter::create(1, 80, 80);
@@ -198,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Crossings, StatusMeterAddTest,
                                            AddCase{100, 90, 25, true, 100.0f, 115},  // crosses 100
                                            AddCase{100, 0, -10, true, 0.0f, -10},    // already empty
                                            AddCase{3000000000LL, 1500000000LL, -300000000LL, false, 40.0f,
-                                                   1200000000LL}));
+                                                   1200000000LL}), caseName);
 
 TEST_F(StatusMeterTest, AnEmptyMeterReportsTheEndOnEveryFurtherHit) {
     StatusMeter* meter = StatusMeter::create(0, 100, 30);
@@ -264,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SkillMarksTest,
                          ::testing::Values(MarksCase{3, 1, "● ◯ ◯ "}, MarksCase{3, 0, "◯ ◯ ◯ "},
                                            MarksCase{3, 3, "● ● ● "}, MarksCase{3, 5, "● ● ● "},
                                            MarksCase{1, 1, "● "}, MarksCase{0, 2, ""},
-                                           MarksCase{5, 2, "● ● ◯ ◯ ◯ "}));
+                                           MarksCase{5, 2, "● ● ◯ ◯ ◯ "}), caseName);
 
 TEST_F(SkillNumMeterTest, MarksLabelIsLeftAnchoredInTheYellowFont) {
     SkillNumMeter* meter = SkillNumMeter::create(3, 2);
@@ -339,7 +342,9 @@ TEST_F(ExpLabelTest, CountsUpInSixteenStepsOfThirtyMilliseconds) {
     step(0.015, 0.005f);
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(label->getString(), std::to_string(shown[i]) + " / 1000") << "step " << i + 1;
-        if (i + 1 < shown.size()) EXPECT_EQ(label->getexp(), 50);
+        if (i + 1 < shown.size()) {
+            EXPECT_EQ(label->getexp(), 50);
+        }
         step(0.03, 0.005f);
     }
     EXPECT_EQ(label->getexp(), 150);

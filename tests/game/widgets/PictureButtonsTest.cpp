@@ -20,6 +20,9 @@
 
 namespace {
 
+// Parameterised cases are named by their place in the table.
+const auto caseName = [](const auto& info) { return "case" + std::to_string(info.index); };
+
 // A screen owning buttons, with the classic target and handler.
 class Owner : public eng::Node {
 public:
@@ -217,7 +220,7 @@ TEST_P(SettingBtnIconTest, WideIconsAreScaledDownToFiftyUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, SettingBtnIconTest,
                          ::testing::Values(IconCase{100, 0.5f}, IconCase{40, 1.0f}, IconCase{50, 1.0f},
-                                           IconCase{200, 0.25f}));
+                                           IconCase{200, 0.25f}), caseName);
 
 TEST_F(PictureButtonTest, SettingBtnWithoutIconCentresItsCaption) {
     SettingBtn* button = SettingBtn::create(owner_, &Owner::pressed, "Support", nullptr);

@@ -317,8 +317,8 @@ TEST_F(EffectManagerTest, LightMagicCallsItsCompletionAtOnePointEightFiveSeconds
     EXPECT_LT(calledAt, 0.0);
     EXPECT_EQ(magic->getParent(), parent);
 
-    step(0.1);  // 1.9
-    EXPECT_NEAR(calledAt, 1.85, 1.0 / 60.0 + 1e-6);
+    step(0.1, 0.001f);  // 1.9, in frames of 1 ms
+    EXPECT_NEAR(calledAt, 1.85, 0.0015);
     EXPECT_TRUE(attachedWhenCalled);
     EXPECT_EQ(magic->getParent(), nullptr) << "removed in the frame of its completion";
     EXPECT_FALSE(smallKept->isRunning()) << "the small light is cut off with it";

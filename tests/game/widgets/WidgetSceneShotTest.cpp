@@ -28,7 +28,7 @@
 
 namespace {
 
-const eng::Color4B kBackground(24, 28, 48, 255);
+const eng::Color4B kBackground(60, 80, 110, 255);
 
 // Pixel of the frame at design point (x, y), y up; the frame is drawn at 2 pixels per unit.
 eng::Color4B pixel(SDL_Surface* s, float x, float y) {
@@ -157,13 +157,18 @@ TEST_F(WidgetShotTest, SceneOfEveryWidgetIsDrawnWithTheRealAssets) {
     EXPECT_TRUE(circle->isFrameDisplayed(
         eng::SpriteFrameCache::getInstance()->findSpriteFrame("magicCircle_5.png")));
 
-    // Each meter at 40 %: the filled part differs from the empty part of the same bar.
-    for (int kind = 0; kind < 4; ++kind) {
-        const float w = meters[kind]->getContentSize().width;
-        const float left = 160 - 0.5f * w;
-        const eng::Color4B filled = pixel(s, left + 0.2f * w, meterY[kind]);
-        const eng::Color4B empty = pixel(s, left + 0.7f * w, meterY[kind]);
-        EXPECT_GT(distance(filled, empty), 60) << "meter kind " << kind;
+    // Each meter at 40 % (the HUD's hit points too): the filled part differs from the empty
+    // part of the same bar.
+    auto* hpMeter = hud->getChildByTag(3);
+    ASSERT_NE(hpMeter, nullptr);
+    for (eng::Node* meter : {static_cast<eng::Node*>(meters[0]), static_cast<eng::Node*>(meters[1]),
+                             static_cast<eng::Node*>(meters[2]), static_cast<eng::Node*>(meters[3]), hpMeter}) {
+        const float w = meter->getContentSize().width;
+        const eng::Vec2 centre = meter->convertToWorldSpace(eng::Vec2(0, 0));
+        const float left = centre.x - 0.5f * w;
+        const eng::Color4B filled = pixel(s, left + 0.2f * w, centre.y);
+        const eng::Color4B empty = pixel(s, left + 0.7f * w, centre.y);
+        EXPECT_GT(distance(filled, empty), 60) << "meter at y " << centre.y;
     }
 
     // The disabled button is the enabled picture tinted grey: darker at the same spot.
