@@ -110,7 +110,7 @@ TEST_F(EnemyTest, EveryMonsterOfTheTableIsBuiltFromItsRowWithItsMeterAndShot) {
 
 struct HitCase {
     const char* name;
-    int kind;           // of stage 0: kind 0 has 6 hit points, the boss 100
+    int kind;           // of stage 0: kind 0 is given 6 hit points, the boss has 100
     int friendVer;      // the companion of the field
     bool skillRunning;  // its timed skill runs
     int damage;
@@ -126,6 +126,7 @@ TEST_P(EnemyHitTest, AHitLowersHitPointsAndKillsAtZero) {
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->getcharacter(), nullptr);
     scene->getcharacter()->setskillRun(c.skillRunning);
+    setEnemyHp(0, 6);  // the cases count from 6, whatever the shipped balance
     Enemy* enemy = addEnemy(c.kind, eng::Vec2(100, 400));
     ASSERT_NE(enemy, nullptr);
     const int64_t gold = state()->getgetGold();

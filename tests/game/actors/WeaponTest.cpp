@@ -90,6 +90,8 @@ TEST_F(WeaponTest, AMonsterStayingInTheAreaLosesTheAttackPowerAtEveryTick) {
     GameModel::setPPValue("Arm", kSword);
     MainScene* scene = quietField();
     ASSERT_NE(scene, nullptr);
+    // The tick arithmetic below is written for half a second, whatever the shipped balance.
+    sql("update ArmMaster set atackInterval = 0.5 where id = " + std::to_string(kSword));
     ASSERT_EQ(GameModel::getArmData(kSword)->getLevel(), 0);
     ASSERT_EQ(GameModel::getArmMaster(kSword)->getAtackPoint(), 15);
     setEnemyHp(kToughKind, 1000);
