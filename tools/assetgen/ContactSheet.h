@@ -16,4 +16,9 @@ struct SheetOptions {
 int writeContactSheets(FontSet& fonts, const std::string& hdDir, const std::string& outDir,
                        const SheetOptions& options = {});
 
+/// Writes preview_*.png: the battle field with its HUD, the boss scene and the stage start tab
+/// composed from the generated pictures at the positions the screens use, to check that the
+/// sizes fit together. Returns the number of pictures written, -1 on failure.
+int writePreviews(FontSet& fonts, const std::string& hdDir, const std::string& outDir);
+
 }  // namespace assetgen

@@ -22,21 +22,19 @@ int cellNoise(int x, int y, int salt) {
 }
 
 Canvas floorTile() {
+    // Calm grass, so monsters and shots stand out: a few light tufts and dark blades on green.
     Canvas c(22, 22);
     c.rect(0, 0, 22, 22, green);
-    // soft lighter patches from a coarse pattern
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < 22; ++x) {
-            int n = cellNoise(x / 4, y / 4, 1);
-            if (n < 35 && ((x + y) & 1) == 0) c.set(x, y, ltgreen);
-            if (cellNoise(x, y, 2) < 6) c.set(x, y, dkgreen);
-        }
-    // a few grass blades
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < 9; ++k) {
+        int x = cellNoise(k, 5, 1) % 21, y = cellNoise(k, 6, 1) % 21;
+        c.set(x, y, ltgreen);
+        c.set(x + 1, y, ltgreen);
+        c.set(x, y + 1, ltgreen);
+    }
+    for (int k = 0; k < 8; ++k) {
         int x = cellNoise(k, 0, 3) % 21, y = 1 + cellNoise(k, 1, 3) % 20;
         c.set(x, y, dkgreen);
         c.set(x + 1, y - 1, dkgreen);
-        c.set(x, y - 1, lime);
     }
     return c;
 }
@@ -94,7 +92,7 @@ Canvas arena() {
         c.rect(bx - 1, 12, 16, 2, brown);
     }
     // torches
-    for (int tx : {50, 108}) {
+    for (int tx : {33, 124}) {
         c.rect(tx, 40, 3, 8, brown);
         c.ellipse(tx + 1.5, 37, 3, 4, orange);
         c.ellipse(tx + 1.5, 38, 1.5, 2.5, yellow);

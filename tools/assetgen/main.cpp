@@ -7,7 +7,8 @@
 // PART is one of characters, monsters, world, effects, interface, fonts, sounds, music,
 // licences. Without --only everything is written. --contact-sheet renders the review pages of
 // what is in DIR/HD instead of generating: every picture and frame with its name, at design
-// size (or at HD pixels with --full-size), only names containing TEXT with --match.
+// size (or at HD pixels with --full-size), only names containing TEXT with --match; beside them
+// preview_*.png, screens composed from the pictures at the places the game puts them.
 #include "ContactSheet.h"
 #include "Generator.h"
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
         int n = writeContactSheets(ctx.fonts, ctx.hdDir, sheetDir, sheet);
         if (n < 0) return 1;
         std::printf("asset-gen: %d contact sheet page(s) in %s\n", n, sheetDir.c_str());
+        int p = writePreviews(ctx.fonts, ctx.hdDir, sheetDir);
+        if (p < 0) return 1;
+        std::printf("asset-gen: %d layout preview(s) in %s\n", p, sheetDir.c_str());
         return 0;
     }
 
