@@ -272,7 +272,15 @@ void hat(Canvas& c, const Look& l, int dir) {
             break;
         case Hat::Headband:
             c.hline(5, 14, 6, l.hatTrim);
-            if (back || side) c.rect(back ? 9 : 3, 7, 2, 3, l.hatTrim);
+            if (back) {  // the knot and its two tails
+                c.set(9, 6, l.hatTrim);
+                c.set(9, 7, l.hatTrim);
+                c.set(10, 8, l.hatTrim);
+            } else if (side) {
+                c.set(4, 6, l.hatTrim);
+                c.set(3, 7, l.hatTrim);
+                c.set(3, 8, l.hatTrim);
+            }
             break;
     }
 }
@@ -348,9 +356,11 @@ Canvas drawFigure(const Look& l, int dir, int frame) {
         c.line(14, 9, 15, 8, yellow);
         c.set(13, 10, yellow);
     }
+    bool side = d == 2;
+    if (side) heldItem(c, l, d, frame);  // held beside the body, behind the head
     head(c, l, d);
     hat(c, l, d);
-    heldItem(c, l, d, frame);
+    if (!side) heldItem(c, l, d, frame);
     c.outline(ink);
     c.shade(l.top.mid, l.top.light, l.top.dark);
     c.shade(skin, skin, skinShade);

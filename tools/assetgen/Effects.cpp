@@ -245,7 +245,7 @@ Painter magicCircle() {
         double cx = 20, cy = 20, dx = x - cx, dy = y - cy;
         double r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx) + frame * 0.25;
         double scale = std::min(1.0, 0.35 + t * 2.2);
-        double fade = t > 0.75 ? (1 - t) / 0.25 : 1.0;
+        double fade = t > 0.75 ? std::max(0.25, (1 - t) / 0.25) : 1.0;
         auto lvl = [&](int l) { return int(std::ceil(l * fade)); };
         double R = 18 * scale;
         if (std::fabs(r - R) < 0.8) return lvl(5);

@@ -55,6 +55,8 @@ void makeFonts(Context& ctx) {
     addRange(c, 0xff61, 0xff9f);    // half-width katakana
     addRange(c, 0xffe0, 0xffe6);
     for (uint32_t cp : ctx.data.textChars) c.insert(cp);
+    // Texts the code itself shows: the settings screen uses this Japanese text as its key.
+    for (uint32_t cp : decodeUtf8("全力でおすすめするアプリ")) c.insert(cp);
     if (!writeBitmapFont(ctx.fonts, levelUp, ctx.hdDir)) ctx.ok = false;
     ctx.written.push_back("HD/LevelUp.fnt");
     ctx.written.push_back("HD/LevelUp.png");

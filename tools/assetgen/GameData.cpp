@@ -63,7 +63,6 @@ GameData GameData::defaults() {
 
 std::set<int> GameData::projectileVersions() const {
     std::set<int> v;
-    for (int ver = 13; ver <= 20; ++ver) v.insert(ver);
     for (auto& [id, ver] : weaponVersion)
         if (ver > 12) v.insert(ver);
     // The hunter and the ninja shoot these two whatever the weapon table says.
@@ -75,7 +74,10 @@ std::set<int> GameData::projectileVersions() const {
 void GameData::readFrom(const std::string& dir) {
     bool found = false;
     auto arms = readCsv(dir + "/ArmMaster.csv", &found);
-    if (found) sourcesRead.push_back("ArmMaster.csv");
+    if (found) {
+        sourcesRead.push_back("ArmMaster.csv");
+        weaponVersion.clear();  // the weapon table replaces the default weapons
+    }
     for (const auto& row : arms) {
         if (row.size() < 8) continue;
         int id = toInt(row[0]);

@@ -23,6 +23,7 @@ struct GameData {
     /// Adds what the files in `assetDir` name on top of the defaults.
     void readFrom(const std::string& assetDir);
 
+    /// Attack versions above 12 of the weapons, plus 14 and 16 that the hunter and the ninja fire.
     std::set<int> projectileVersions() const;
 };
 

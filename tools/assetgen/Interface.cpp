@@ -385,8 +385,8 @@ Canvas splashScene() {
         int x = rng.range(0, 159), y = rng.range(0, 150);
         c.set(x, y, k % 7 == 0 ? ltyellow : k % 3 ? grey3 : white);
     }
-    c.ellipse(128, 40, 12, 12, ltyellow);
-    c.ellipse(123, 37, 11, 11, sky[1]);
+    c.ellipse(30, 82, 11, 11, ltyellow);
+    c.ellipse(25, 79, 10, 10, sky[2]);
     // mountains
     c.polygon({{0, 200}, {30, 150}, {55, 185}, {85, 140}, {120, 190}, {145, 160}, {160, 175}, {160, 284}, {0, 284}}, dkpurple);
     c.polygon({{0, 215}, {40, 180}, {70, 205}, {110, 175}, {160, 210}, {160, 284}, {0, 284}}, night);
@@ -530,8 +530,9 @@ void makeInterface(Context& ctx) {
         start.roundRect(6, 6, 184, 76, 5, red);
         start.roundRect(6, 6, 184, 38, 5, ltred);
         start.hline(12, 183, 7, pink);
-        start.rect(20, 24, 156, 28, dkred);  // a darker band under the hearts
-        start.hline(20, 175, 24, ink);
+        // a darker band behind the five hearts (x 58 to 138 from the left, 0.45 of the height)
+        start.roundRect(44, 39, 108, 19, 3, dkred);
+        start.hline(46, 149, 39, ink);
         ui("Box_Start.png", start);
     }
     {

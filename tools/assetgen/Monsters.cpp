@@ -22,11 +22,25 @@ struct AreaStyle {
     Rgba eye;
 };
 
+// The areas in order: Meadow, Forest, River, Cave, Swamp, Desert, Ruins, Snow, Volcano, Grave,
+// Jungle, Canyon, Ice, Storm, Shadow, Crystal, Sky, Dark, Flame, Dragon.
 AreaStyle areaStyle(int area) {
-    static const Ramp bodies[20] = {greens, blues,  browns,  teals,   purples, reds,   greys, golds,  roses, frost,
-                                    embers, shadows, greens, blues,   purples, reds,   golds, frost,  shadows, embers};
-    static const Ramp accents[20] = {browns, greys, greens, golds,  roses,  golds,  reds,  browns, purples, blues,
-                                     shadows, reds, golds,  embers, frost,  shadows, reds, purples, embers, golds};
+    static const Ramp moss{dkgreen, teal, ltgreen, lime};
+    static const Ramp swamp{dkteal, teal, ltgreen, lime};
+    static const Ramp stone{grey1, grey2, tan, ltyellow};
+    static const Ramp snow{teal, ltblue, pale, white};
+    static const Ramp jungle{green, ltgreen, lime, ltyellow};
+    static const Ramp ice{dkteal, teal, cyan, white};
+    static const Ramp storm{navy, blue, ltblue, yellow};
+    static const Ramp crystal{purple, magenta, pink, white};
+    static const Ramp sky{blue, ltblue, pale, white};
+    static const Ramp dark{ink, dkpurple, purple, ltpurple};
+    static const Ramp flame{dkred, red, ltred, orange};
+    static const Ramp dragon{ink, dkred, red, ltred};
+    static const Ramp bodies[20] = {greens, moss,  blues,  greys,   swamp,  golds, stone,   snow,   embers, purples,
+                                    jungle, browns, ice,   storm,   shadows, crystal, sky,   dark,   flame,  dragon};
+    static const Ramp accents[20] = {browns, browns, greys, browns, purples, browns, teals, blues,  shadows, greys,
+                                     reds,   reds,   frost, golds,  purples, teals,  golds, reds,   embers,  golds};
     int i = (area - 1) % 20;
     AreaStyle s{bodies[i], accents[i], i / 5, i % 5, i / 5 >= 3 ? ltred : ink};
     return s;
@@ -89,41 +103,32 @@ Canvas slime(const AreaStyle& s, int w) {
     return c;
 }
 
-// Kind 1: winged flyer.
+// Kind 1: bat. The wings stay; ears, eyes, claws and tails change with the area.
 Canvas flyer(const AreaStyle& s) {
     Canvas c(20, 20);
     Rgba wing = s.accent.mid, wingDark = s.accent.dark;
-    if (s.variant == 1) {  // feathered
-        c.ellipse(4, 9, 4, 3, wing);
-        c.ellipse(16, 9, 4, 3, wing);
-        for (int x = 1; x <= 6; x += 2) c.set(x, 12, wingDark), c.set(19 - x, 12, wingDark);
-    } else if (s.variant == 2) {  // insect
-        c.ellipse(4, 7, 4, 3.5, withAlpha(pale, 255));
-        c.ellipse(16, 7, 4, 3.5, pale);
-        c.ellipse(4, 12, 3, 2, pale);
-        c.ellipse(16, 12, 3, 2, pale);
-        c.line(8, 4, 6, 1, ink);
-        c.line(11, 4, 13, 1, ink);
-    } else {  // membrane wings
-        c.polygon({{7, 8}, {2, 3}, {0, 11}, {2, 10}, {3, 13}, {5, 11}, {7, 12}}, wing);
-        c.polygon({{13, 8}, {18, 3}, {20, 11}, {18, 10}, {17, 13}, {15, 11}, {13, 12}}, wing);
-        c.line(2, 4, 3, 10, wingDark);
-        c.line(17, 4, 16, 10, wingDark);
+    c.polygon({{7, 8}, {2, 3}, {0, 11}, {2, 10}, {3, 13}, {5, 11}, {7, 12}}, wing);
+    c.polygon({{13, 8}, {18, 3}, {20, 11}, {18, 10}, {17, 13}, {15, 11}, {13, 12}}, wing);
+    c.line(2, 4, 3, 10, wingDark);
+    c.line(17, 4, 16, 10, wingDark);
+    if (s.variant == 1) c.set(2, 2, white), c.set(17, 2, white);  // wing claws
+    if (s.variant == 3) {                                          // spade tail
+        c.line(10, 13, 12, 17, s.body.dark);
+        c.polygon({{11, 16}, {14, 17}, {12, 19}}, s.body.dark);
     }
     c.ellipse(10, 9.5, 4.5, 4.5, s.body.mid);
-    if (s.variant != 2) {
-        c.polygon({{6.5, 7}, {6.5, 2.5}, {9, 6}}, s.body.mid);
-        c.polygon({{13.5, 7}, {13.5, 2.5}, {11, 6}}, s.body.mid);
-    }
-    if (s.variant == 3) {
-        c.ellipse(10, 9.5, 3, 3, white);
-        c.rect(9, 9, 2, 2, s.eye == ink ? red : s.eye);
+    int ear = s.variant == 1 ? 1 : 2;
+    c.polygon({{6.5, 7}, {6.5 - (s.variant == 4), 2.5 - ear + 2}, {9, 6}}, s.body.mid);
+    c.polygon({{13.5, 7}, {13.5 + (s.variant == 4), 2.5 - ear + 2}, {11, 6}}, s.body.mid);
+    Rgba glow = s.tier >= 3 ? ltred : yellow;
+    if (s.variant == 2) {  // three eyes
+        c.set(8, 9, glow), c.set(11, 9, glow), c.set(9, 7, glow), c.set(10, 7, glow);
     } else {
-        c.rect(8, 9, 1, 1, s.tier >= 3 ? ltred : yellow);
-        c.rect(11, 9, 1, 1, s.tier >= 3 ? ltred : yellow);
-        c.set(8, 12, white);
-        c.set(11, 12, white);
+        c.rect(8, 9, 1, 1 + (s.variant == 0), glow);
+        c.rect(11, 9, 1, 1 + (s.variant == 0), glow);
     }
+    c.set(8, 12, white);
+    c.set(11, 12, white);
     c.set(8, 14, s.body.dark);
     c.set(11, 14, s.body.dark);
     if (s.tier >= 1) hornsTop(c, 10, 3, 2, s.tier >= 2 ? grey4 : s.accent.light);
@@ -177,7 +182,7 @@ Canvas goblin(const AreaStyle& s) {
 // Kind 3: armoured soldier with shield and sword.
 Canvas knight(const AreaStyle& s) {
     Canvas c(20, 20);
-    Ramp metal = s.tier <= 1 ? greys : s.body;
+    Ramp metal = s.body;
     c.rect(7, 15, 2, 4, metal.dark);
     c.rect(11, 15, 2, 4, metal.dark);
     c.rect(6, 9, 8, 7, metal.mid);
@@ -210,38 +215,53 @@ Canvas knight(const AreaStyle& s) {
     return c;
 }
 
-// Kind 4: heavy brute (golem, ogre, yeti or treant by variant).
-Canvas brute(const AreaStyle& s) {
+// Kind 3: skeleton. White bones; the area colours its helmet, shield, rags and eye glow.
+Canvas skeleton(const AreaStyle& s) {
     Canvas c(20, 20);
-    Ramp skin = s.variant == 2 ? frost : s.variant == 3 ? browns : s.body;
-    c.rect(5, 15, 4, 4, skin.dark);
-    c.rect(11, 15, 4, 4, skin.dark);
-    c.ellipse(10, 11, 7.5, 6.5, skin.mid);
-    c.ellipse(3, 12, 2.5, 4, skin.mid);
-    c.ellipse(17, 12, 2.5, 4, skin.mid);
-    c.ellipse(2.5, 16, 2.5, 2, skin.light);
-    c.ellipse(17.5, 16, 2.5, 2, skin.light);
-    c.ellipse(10, 5.5, 4, 3.5, skin.mid);
-    c.rect(8, 5, 1, 2, s.tier >= 3 ? ltred : yellow);
-    c.rect(11, 5, 1, 2, s.tier >= 3 ? ltred : yellow);
-    c.hline(8, 11, 8, ink);
-    if (s.variant == 0 || s.variant == 4) {  // stone golem cracks
-        c.line(6, 9, 8, 12, skin.dark);
-        c.line(13, 10, 12, 14, skin.dark);
-        c.set(10, 13, s.accent.light);
-    } else if (s.variant == 1) {  // ogre loincloth and tusks
-        c.rect(6, 14, 8, 3, s.accent.mid);
-        c.set(8, 9, white), c.set(11, 9, white);
-    } else if (s.variant == 3) {  // treant leaves
-        c.ellipse(10, 2.5, 5, 2.5, ltgreen);
-        c.set(8, 1, lime);
+    Rgba bone = grey4, boneDark = grey3;
+    Rgba glow = s.tier >= 3 ? ltred : s.body.light;
+    // legs and pelvis
+    c.vline(8, 14, 18, bone);
+    c.vline(11, 14, 18, bone);
+    c.hline(6, 8, 18, bone);
+    c.hline(11, 13, 18, bone);
+    c.hline(7, 12, 13, boneDark);
+    // rags in the area colour
+    c.rect(7, 12, 6, 3, s.body.mid);
+    c.set(7, 15, s.body.mid), c.set(10, 15, s.body.mid), c.set(12, 15, s.body.mid);
+    // spine and ribs
+    c.vline(10, 7, 12, bone);
+    for (int y : {8, 10}) c.hline(7, 12, y, bone);
+    c.hline(8, 11, 11, boneDark);
+    // arms
+    c.line(6, 8, 5, 13, bone);
+    c.line(13, 8, 14, 13, bone);
+    // weapon in the right hand (viewer's left): a blade or a bone club
+    if (s.variant % 2 == 0) {
+        c.vline(4, 4, 13, s.tier >= 2 ? grey4 : brown);
+        c.hline(3, 5, 12, grey2);
+        c.set(4, 3, s.tier >= 2 ? white : tan);
     } else {
-        c.dither(6, 10, 8, 5, skin.light);
+        c.vline(4, 7, 14, bone);
+        c.rect(3, 5, 3, 3, bone);
     }
-    if (s.tier >= 1) hornsTop(c, 10, 1, 3, s.tier >= 2 ? grey4 : s.accent.light);
-    if (s.tier == 3) crown(c, 10, 0);
+    // shield on the other arm
+    if (s.variant >= 2) {
+        c.rect(14, 10, 5, 5, s.accent.mid);
+        c.vline(16, 11, 13, s.accent.light);
+    }
+    // skull
+    c.roundRect(6, 1, 8, 7, 2, bone);
+    c.rect(7, 4, 2, 2, ink);
+    c.rect(11, 4, 2, 2, ink);
+    c.set(7, 4, glow), c.set(12, 4, glow);
+    c.set(10, 6, ink);
+    for (int x = 7; x <= 12; x += 2) c.set(x, 7, ink);
+    if (s.variant == 1 || s.variant == 4) c.rect(6, 0, 8, 2, s.accent.mid);  // helmet
+    if (s.tier >= 1) hornsTop(c, 10, 0, 4, s.tier >= 2 ? s.accent.light : grey3);
+    if (s.tier == 3) crown(c, 10, -1);
     c.outline(ink);
-    c.shade(skin.mid, skin.light, skin.dark);
+    c.shade(s.body.mid, s.body.light, s.body.dark);
     return c;
 }
 
@@ -320,7 +340,7 @@ Canvas bossSlimeKing(const AreaStyle& s) {
 
 Canvas bossGolem(const AreaStyle& s) {
     Canvas c(50, 50);
-    Ramp b = s.tier <= 1 ? greys : s.body;
+    Ramp b = s.body;
     c.rect(13, 38, 9, 10, b.dark);
     c.rect(28, 38, 9, 10, b.dark);
     c.roundRect(11, 17, 28, 23, 5, b.mid);
@@ -379,21 +399,265 @@ Canvas bossDemon(const AreaStyle& s) {
     return c;
 }
 
+// ---- further bosses (50 x 50) ----
+
+Canvas bossTreant(const AreaStyle& s) {
+    Canvas c(50, 50);
+    Ramp bark = browns, leaf = s.body;
+    for (int x : {12, 20, 30, 38}) c.polygon({{double(x) - 4, 48}, {double(x) + 4, 48}, {double(x), 40}}, bark.mid);
+    c.rect(16, 16, 18, 30, bark.mid);
+    for (int y = 18; y < 46; y += 5) c.line(18, y, 20, y + 3, bark.dark), c.line(30, y + 2, 32, y + 4, bark.dark);
+    c.polygon({{17, 22}, {4, 12}, {2, 16}, {15, 28}}, bark.mid);
+    c.polygon({{33, 22}, {46, 12}, {48, 16}, {35, 28}}, bark.mid);
+    c.ellipse(25, 11, 20, 11, leaf.mid);
+    c.ellipse(5, 11, 5, 4, leaf.mid);
+    c.ellipse(45, 11, 5, 4, leaf.mid);
+    c.dither(8, 4, 34, 8, leaf.light);
+    for (auto [x, y] : {std::pair{14, 6}, {30, 4}, {38, 12}, {20, 14}}) c.set(x, y, ltred);
+    c.rect(19, 24, 4, 3, ink);
+    c.rect(28, 24, 4, 3, ink);
+    c.rect(20, 25, 2, 1, yellow);
+    c.rect(29, 25, 2, 1, yellow);
+    c.roundRect(21, 32, 8, 4, 1, ink);
+    c.outline(ink);
+    c.shade(bark.mid, bark.light, bark.dark);
+    c.shade(leaf.mid, leaf.light, leaf.dark);
+    return c;
+}
+
+Canvas bossSerpent(const AreaStyle& s, bool worm) {
+    Canvas c(50, 50);
+    Ramp b = s.body;
+    if (worm) {
+        c.ellipse(25, 47, 24, 5, golds.light);
+        c.dither(2, 44, 46, 6, golds.mid);
+        for (int k = 0; k < 5; ++k) c.ellipse(25, 41 - k * 7, 13 - k * 0.6, 6, k % 2 ? b.mid : b.light);
+        c.ellipse(25, 9, 11, 8, b.mid);
+        c.ellipse(25, 10, 7, 5.5, ink);
+        for (int k = 0; k < 10; ++k) {
+            double a = k * 0.628;
+            c.set(int(25 + 6 * std::cos(a)), int(10 + 4.5 * std::sin(a)), white);
+        }
+        c.ellipse(25, 10, 3, 2.5, dkred);
+    } else {
+        c.ellipse(25, 46, 24, 4, pale);
+        c.ellipse(25, 41, 20, 7, b.mid);
+        c.ellipse(25, 31, 15, 6, b.mid);
+        c.hline(12, 38, 41, s.accent.light);
+        c.hline(14, 36, 31, s.accent.light);
+        c.rect(19, 12, 12, 18, b.mid);
+        c.vline(25, 14, 29, s.accent.light);
+        c.ellipse(25, 11, 10, 8, b.mid);
+        c.polygon({{15, 8}, {6, 2}, {12, 12}}, s.accent.mid);
+        c.polygon({{35, 8}, {44, 2}, {38, 12}}, s.accent.mid);
+        c.rect(19, 8, 3, 3, yellow);
+        c.rect(28, 8, 3, 3, yellow);
+        c.set(20, 9, ink), c.set(29, 9, ink);
+        c.hline(20, 30, 15, ink);
+        c.set(21, 16, white), c.set(29, 16, white);
+        c.line(25, 16, 25, 19, ltred);
+    }
+    c.outline(ink);
+    c.shade(b.mid, b.light, b.dark);
+    return c;
+}
+
+// Troll, frost giant and jungle beast: a hulking figure dressed by the area.
+Canvas bossGiant(const AreaStyle& s, int kind) {
+    Canvas c(50, 50);
+    Ramp b = s.body;
+    c.rect(14, 38, 8, 10, b.dark);
+    c.rect(28, 38, 8, 10, b.dark);
+    c.ellipse(25, 29, 15, 13, b.mid);
+    c.ellipse(7, 30, 5, 11, b.mid);
+    c.ellipse(43, 30, 5, 11, b.mid);
+    c.ellipse(7, 42, 5, 4, b.light);
+    c.ellipse(43, 42, 5, 4, b.light);
+    c.ellipse(25, 12, 9, 8, b.mid);
+    if (kind == 2) c.ellipse(25, 14, 6, 5, b.light);  // the beast's face
+    c.rect(20, 10, 3, 2, kind == 1 ? cyan : yellow);
+    c.rect(27, 10, 3, 2, kind == 1 ? cyan : yellow);
+    c.hline(21, 29, 16, ink);
+    if (kind == 0) {  // troll: tusks, loincloth and a club
+        c.set(21, 15, white), c.set(29, 15, white);
+        c.rect(15, 34, 20, 6, s.accent.mid);
+        c.rect(44, 14, 4, 26, brown);
+        c.ellipse(46, 12, 4, 5, brown);
+    } else if (kind == 1) {  // frost giant: icy beard and crown
+        c.polygon({{18, 16}, {32, 16}, {25, 28}}, white);
+        for (int x : {18, 22, 26, 30}) c.polygon({{double(x), 6}, {double(x) + 3, 6}, {double(x) + 1.5, 0}}, pale);
+        c.rect(15, 30, 20, 3, ltblue);
+    } else {  // jungle beast: fur and a chest of stripes
+        for (int y = 22; y < 38; y += 4) c.hline(17, 33, y, b.dark);
+        hornsTop(c, 25, 2, 8, s.accent.light);
+    }
+    c.outline(ink);
+    c.shade(b.mid, b.light, b.dark);
+    return c;
+}
+
+Canvas bossHydra(const AreaStyle& s) {
+    Canvas c(50, 50);
+    Ramp b = s.body;
+    c.ellipse(25, 40, 16, 9, b.mid);
+    c.ellipse(25, 42, 10, 5, s.accent.light);
+    for (auto [hx, hy] : {std::pair{9, 14}, {25, 8}, {41, 14}}) {
+        for (int w = -2; w <= 2; ++w) c.line(25 + w, 36, hx + w, hy + 4, b.mid);
+        c.ellipse(hx, hy, 6, 5, b.mid);
+        c.set(hx - 3, hy - 1, yellow), c.set(hx + 2, hy - 1, yellow);
+        c.hline(hx - 3, hx + 3, hy + 3, ink);
+        c.set(hx - 2, hy + 4, white), c.set(hx + 2, hy + 4, white);
+        hornsTop(c, hx, hy - 7, 3, s.accent.light);
+    }
+    c.outline(ink);
+    c.shade(b.mid, b.light, b.dark);
+    return c;
+}
+
+// Lich lord and ice queen: a robed caster with a crown and a staff.
+Canvas bossCaster(const AreaStyle& s, bool queen) {
+    Canvas c(50, 50);
+    Ramp robe = s.body;
+    for (int k = 0; k < 12; ++k) {
+        double a = k * 0.5236;
+        c.set(int(25 + 22 * std::cos(a)), int(28 + 18 * std::sin(a)), s.accent.light);
+    }
+    c.polygon({{18, 16}, {32, 16}, {40, 48}, {10, 48}}, robe.mid);
+    c.polygon({{22, 18}, {28, 18}, {30, 48}, {20, 48}}, robe.light);
+    c.hline(10, 39, 47, robe.dark);
+    c.polygon({{18, 18}, {8, 30}, {12, 32}, {20, 24}}, robe.mid);
+    c.polygon({{32, 18}, {42, 30}, {38, 32}, {30, 24}}, robe.mid);
+    c.vline(43, 6, 46, queen ? pale : brown);
+    c.ellipse(43, 5, 3.5, 3.5, queen ? cyan : magenta);
+    c.set(42, 4, white);
+    if (queen) {
+        c.rect(17, 6, 16, 16, ltblue);  // hair
+        c.ellipse(25, 12, 6, 7, skin);
+        c.rect(21, 11, 2, 2, navy), c.rect(27, 11, 2, 2, navy);
+        c.hline(23, 27, 16, dkred);
+        for (int x : {19, 23, 27, 31}) c.polygon({{double(x), 5}, {double(x) + 3, 5}, {double(x) + 1.5, -1}}, white);
+    } else {
+        c.ellipse(25, 11, 7, 7, robe.dark);  // hood
+        c.roundRect(20, 7, 10, 9, 2, grey4);  // skull
+        c.rect(21, 10, 3, 2, ink), c.rect(26, 10, 3, 2, ink);
+        c.set(22, 10, ltred), c.set(27, 10, ltred);
+        for (int x = 21; x <= 28; x += 2) c.set(x, 15, ink);
+        crown(c, 25, 3);
+    }
+    c.outline(ink);
+    c.shade(robe.mid, robe.light, robe.dark);
+    return c;
+}
+
+// Griffon and thunder bird: a great bird with spread wings.
+Canvas bossBird(const AreaStyle& s, bool griffon) {
+    Canvas c(50, 50);
+    Ramp b = s.body, f = s.accent;
+    for (int k = 0; k < 5; ++k) {
+        c.polygon({{20, 22}, {double(2 + k * 2), double(6 + k * 5)}, {double(6 + k * 2), double(12 + k * 5)}}, k % 2 ? f.mid : f.light);
+        c.polygon({{30, 22}, {double(48 - k * 2), double(6 + k * 5)}, {double(44 - k * 2), double(12 + k * 5)}}, k % 2 ? f.mid : f.light);
+    }
+    if (griffon) {  // lion body behind
+        c.ellipse(25, 38, 12, 8, browns.light);
+        c.rect(15, 40, 5, 8, browns.mid), c.rect(30, 40, 5, 8, browns.mid);
+        c.line(36, 40, 45, 46, browns.mid);
+        c.ellipse(45, 46, 2, 2, browns.dark);
+    }
+    c.ellipse(25, 26, 9, 12, b.mid);
+    c.ellipse(25, 29, 5, 7, b.light);
+    c.ellipse(25, 12, 7, 7, b.mid);
+    c.polygon({{22, 15}, {28, 15}, {25, 22}}, yellow);
+    c.set(21, 11, ink), c.set(29, 11, ink);
+    c.set(21, 10, s.tier >= 2 ? ltred : white);
+    for (int x : {21, 25, 29}) c.line(x, 5, x + (x - 25) / 2, 1, f.light);
+    if (!griffon) {  // lightning in the wings
+        c.line(6, 10, 10, 18, yellow), c.line(10, 18, 7, 22, yellow);
+        c.line(44, 10, 40, 18, yellow), c.line(40, 18, 43, 22, yellow);
+        c.rect(20, 38, 3, 8, yellow), c.rect(27, 38, 3, 8, yellow);
+    }
+    c.outline(ink);
+    c.shade(b.mid, b.light, b.dark);
+    return c;
+}
+
+Canvas bossSpider(const AreaStyle& s) {
+    Canvas c(50, 50);
+    Ramp b = s.body;
+    for (int k = 0; k < 4; ++k) {
+        int y = 22 + k * 5;
+        c.line(16, y, 6, y - 8 + k * 3, b.dark);
+        c.line(6, y - 8 + k * 3, 1, y + 6 + k * 2, b.dark);
+        c.line(34, y, 44, y - 8 + k * 3, b.dark);
+        c.line(44, y - 8 + k * 3, 49, y + 6 + k * 2, b.dark);
+    }
+    c.ellipse(25, 20, 13, 11, b.mid);
+    c.ellipse(25, 35, 9, 7, b.mid);
+    for (auto [x, y] : {std::pair{19, 14}, {27, 11}, {31, 20}, {22, 22}})
+        c.polygon({{double(x), double(y) - 5}, {double(x) + 3, double(y)}, {double(x), double(y) + 3}, {double(x) - 3, double(y)}},
+                  (x + y) % 2 ? cyan : pale);
+    for (auto [x, y] : {std::pair{21, 34}, {24, 33}, {26, 33}, {29, 34}, {23, 36}, {27, 36}}) c.set(x, y, ltred);
+    c.set(22, 41, white), c.set(28, 41, white);
+    c.outline(ink);
+    c.shade(b.mid, b.light, b.dark);
+    return c;
+}
+
+Canvas bossKnight(const AreaStyle& s) {
+    Canvas c(50, 50);
+    Ramp m = s.body;
+    c.polygon({{12, 14}, {38, 14}, {45, 48}, {5, 48}}, s.accent.dark);
+    c.rect(17, 38, 6, 10, m.dark);
+    c.rect(28, 38, 6, 10, m.dark);
+    c.roundRect(14, 15, 22, 24, 4, m.mid);
+    c.ellipse(12, 17, 6, 5, m.light);
+    c.ellipse(38, 17, 6, 5, m.light);
+    c.vline(25, 18, 36, s.accent.mid);
+    // greatsword held before the body
+    c.rect(24, 2, 3, 30, grey4);
+    c.vline(25, 2, 31, white);
+    c.hline(19, 31, 32, yellow);
+    c.rect(24, 33, 3, 5, brown);
+    c.roundRect(17, 3, 16, 13, 3, m.mid);
+    c.hline(18, 31, 9, ink);
+    c.set(21, 9, ltred), c.set(22, 9, ltred), c.set(28, 9, ltred), c.set(29, 9, ltred);
+    hornsTop(c, 25, 0, 9, grey4);
+    c.outline(ink);
+    c.shade(m.mid, m.light, m.dark);
+    return c;
+}
+
 Canvas enemy(int area, int type) {
     AreaStyle s = areaStyle(area);
     switch (type) {
         case 1: return slime(s, 20);
         case 2: return flyer(s);
         case 3: return goblin(s);
-        case 4: return knight(s);
-        case 5: return brute(s);
+        case 4: return skeleton(s);
+        case 5: return knight(s);
         default: break;
     }
-    switch (area % 4) {
-        case 0: return bossDragon(s, area == 20);
-        case 1: return bossSlimeKing(s);
-        case 2: return bossGolem(s);
-        default: return bossDemon(s);
+    // The boss of each area, as the data names them.
+    switch ((area - 1) % 20 + 1) {
+        case 1: return bossSlimeKing(s);        // King Slime
+        case 2: return bossTreant(s);           // Elder Treant
+        case 3: return bossSerpent(s, false);   // River Serpent
+        case 4: return bossGiant(s, 0);         // Cave Troll
+        case 5: return bossHydra(s);            // Swamp Hydra
+        case 6: return bossSerpent(s, true);    // Sand Worm
+        case 7: return bossGolem(s);            // Stone Golem
+        case 8: return bossGiant(s, 1);         // Frost Giant
+        case 9: return bossGolem(s);            // Lava Titan
+        case 10: return bossCaster(s, false);   // Lich Lord
+        case 11: return bossGiant(s, 2);        // Jungle Beast
+        case 12: return bossBird(s, true);      // Griffon
+        case 13: return bossCaster(s, true);    // Ice Queen
+        case 14: return bossBird(s, false);     // Thunder Bird
+        case 15: return bossDemon(s);           // Shadow Lord
+        case 16: return bossSpider(s);          // Crystal Spider
+        case 17: return bossDragon(s, false);   // Sky Wyvern
+        case 18: return bossKnight(s);          // Dark Knight
+        case 19: return bossDemon(s);           // Flame Demon
+        default: return bossDragon(s, true);    // Black Dragon
     }
 }
 

@@ -45,6 +45,8 @@ TTF_Font* FontSet::font(Face f, int px) {
     if (font) {
         TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
         TTF_SetFontKerning(font, 1);
+        // IPA Gothic has no bold cut; emboldened it matches the weight of DejaVu Sans Bold.
+        if (f == Face::Japanese) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         open_[key] = font;
     }
     return font;

@@ -4,7 +4,9 @@
 #include "Generator.h"
 #include "Rng.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdio>
 
 namespace assetgen {
@@ -20,21 +22,19 @@ int cellNoise(int x, int y, int salt) {
 }
 
 Canvas floorTile() {
+    // Calm grass, so monsters and shots stand out: a few light tufts and dark blades on green.
     Canvas c(22, 22);
     c.rect(0, 0, 22, 22, green);
-    // soft lighter patches from a coarse pattern
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < 22; ++x) {
-            int n = cellNoise(x / 4, y / 4, 1);
-            if (n < 35 && ((x + y) & 1) == 0) c.set(x, y, ltgreen);
-            if (cellNoise(x, y, 2) < 6) c.set(x, y, dkgreen);
-        }
-    // a few grass blades
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < 9; ++k) {
+        int x = cellNoise(k, 5, 1) % 21, y = cellNoise(k, 6, 1) % 21;
+        c.set(x, y, ltgreen);
+        c.set(x + 1, y, ltgreen);
+        c.set(x, y + 1, ltgreen);
+    }
+    for (int k = 0; k < 8; ++k) {
         int x = cellNoise(k, 0, 3) % 21, y = 1 + cellNoise(k, 1, 3) % 20;
         c.set(x, y, dkgreen);
         c.set(x + 1, y - 1, dkgreen);
-        c.set(x, y - 1, lime);
     }
     return c;
 }
@@ -92,7 +92,7 @@ Canvas arena() {
         c.rect(bx - 1, 12, 16, 2, brown);
     }
     // torches
-    for (int tx : {50, 108}) {
+    for (int tx : {33, 124}) {
         c.rect(tx, 40, 3, 8, brown);
         c.ellipse(tx + 1.5, 37, 3, 4, orange);
         c.ellipse(tx + 1.5, 38, 1.5, 2.5, yellow);
@@ -216,30 +216,34 @@ Canvas item(int id) {
             c.set(6, 8, white);
             c.set(10, 11, cyan);
             break;
-        case 5:  // warp crystal
-            c.polygon({{8, 0}, {13, 6}, {8, 15}, {3, 6}}, ltpurple);
-            c.polygon({{8, 0}, {8, 15}, {3, 6}}, purple);
-            c.line(3, 6, 13, 6, magenta);
-            c.set(6, 4, white);
+        case 5:  // warp scroll
+            c.rect(3, 3, 10, 10, ltyellow);
+            c.rect(3, 12, 10, 1, tan);
+            c.ellipse(3, 8, 1.5, 5.5, tan);
+            c.ellipse(13, 8, 1.5, 5.5, tan);
+            c.ring(8, 8, 3, 3, 1, purple);
+            c.set(8, 8, magenta);
+            c.rect(7, 1, 2, 14, purple);
             c.set(14, 2, white);
-            c.set(1, 11, white);
             break;
-        case 6:  // double gold: coin bag
-            c.ellipse(8, 10, 6, 5, tan);
-            c.rect(6, 3, 4, 3, tan);
-            c.hline(5, 10, 5, brown);
-            c.ellipse(8, 11, 2.5, 2.5, yellow);
-            c.vline(8, 9, 13, brown);
-            c.ellipse(13, 4, 2, 2, yellow);
-            c.ellipse(3, 4, 1.5, 1.5, yellow);
+        case 6:  // lucky coin
+            c.ellipse(8, 8, 7, 7, tan);
+            c.ellipse(7.5, 7.5, 6, 6, yellow);
+            c.ellipse(6, 7, 1.6, 1.6, ltgreen);
+            c.ellipse(10, 7, 1.6, 1.6, ltgreen);
+            c.ellipse(8, 5, 1.6, 1.6, ltgreen);
+            c.ellipse(8, 9, 1.6, 1.6, ltgreen);
+            c.line(8, 10, 9, 13, green);
+            c.set(4, 4, ltyellow);
             break;
-        case 7:  // double attack: flaming sword
-            c.ellipse(9, 6, 5, 5.5, orange);
-            c.ellipse(9, 7, 3, 4, yellow);
-            c.line(3, 13, 12, 4, grey4);
-            c.line(4, 13, 12, 5, white);
-            c.line(2, 11, 5, 14, yellow);
-            c.line(1, 15, 3, 13, brown);
+        case 7:  // power seed: a glowing almond-shaped seed with a sprout
+            c.set(2, 8, ltyellow), c.set(14, 10, ltyellow), c.set(13, 4, white);
+            c.polygon({{8, 4}, {11.5, 8}, {11, 13}, {8, 15}, {5, 13}, {4.5, 8}}, tan);
+            c.polygon({{8, 4}, {10, 7}, {9, 13}, {7, 13}, {6, 7}}, orange);
+            c.vline(7, 7, 11, ltyellow);
+            c.line(8, 4, 8, 2, green);
+            c.ellipse(10.5, 2, 2, 1.2, ltgreen);
+            c.ellipse(5.5, 2.5, 1.8, 1, ltgreen);
             break;
         default:  // nothing: a plain pebble
             c.ellipse(8, 10, 5, 3.5, grey2);
@@ -250,20 +254,63 @@ Canvas item(int id) {
     return c;
 }
 
-// Weapon icons: the class follows the attack version (what the weapon does in battle), the
-// material follows the weapon id, so no two icons are alike.
+// Weapon icons: the shape follows what the weapon is (its name in the data, else its attack
+// version), the material follows the name's element (else the weapon id), so no two icons are
+// alike.
 struct Material {
     Ramp metal;
     Rgba grip, gem;
 };
 
-Material material(int id) {
+enum class WeaponKind { Sword, Axe, Spear, Knife, Mace, Hammer, Rod, Wand, Shuriken, Bow, Crossbow, Orb, Scythe };
+
+bool has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+WeaponKind weaponKind(const std::string& name, int version) {
+    static const std::pair<const char*, WeaponKind> words[] = {
+        {"Crossbow", WeaponKind::Crossbow}, {"Bow", WeaponKind::Bow},     {"Sword", WeaponKind::Sword},
+        {"Blade", WeaponKind::Sword},       {"Slayer", WeaponKind::Sword}, {"Axe", WeaponKind::Axe},
+        {"Spear", WeaponKind::Spear},       {"Lance", WeaponKind::Spear},  {"Knife", WeaponKind::Knife},
+        {"Mace", WeaponKind::Mace},         {"Hammer", WeaponKind::Hammer}, {"Rod", WeaponKind::Rod},
+        {"Wand", WeaponKind::Wand},         {"Shuriken", WeaponKind::Shuriken}, {"Orb", WeaponKind::Orb},
+        {"Scythe", WeaponKind::Scythe},
+    };
+    for (auto [word, kind] : words)
+        if (has(name, word)) return kind;
+    static const WeaponKind byVersion[] = {WeaponKind::Sword,  WeaponKind::Sword,    WeaponKind::Spear,  WeaponKind::Spear,
+                                           WeaponKind::Axe,    WeaponKind::Axe,      WeaponKind::Hammer, WeaponKind::Mace,
+                                           WeaponKind::Rod,    WeaponKind::Rod,      WeaponKind::Scythe, WeaponKind::Scythe,
+                                           WeaponKind::Knife,  WeaponKind::Bow,      WeaponKind::Orb,    WeaponKind::Shuriken,
+                                           WeaponKind::Crossbow, WeaponKind::Wand,   WeaponKind::Orb,    WeaponKind::Spear};
+    return byVersion[std::clamp(version, 1, 20) - 1];
+}
+
+Material material(int id, const std::string& name) {
+    static const std::pair<const char*, Material> words[] = {
+        {"Ice", {frost, navy, cyan}},
+        {"Flame", {embers, dkbrown, yellow}},
+        {"Fire", {embers, dkbrown, yellow}},
+        {"Thunder", {{navy, blue, yellow, ltyellow}, dkbrown, yellow}},
+        {"Storm", {{navy, blue, ltblue, yellow}, dkbrown, yellow}},
+        {"Chaos", {{ink, dkpurple, magenta, pink}, ink, ltred}},
+        {"Dark", {shadows, dkred, ltred}},
+        {"Holy", {{tan, yellow, ltyellow, white}, grey4, ltblue}},
+        {"Rune", {teals, navy, cyan}},
+        {"Legend", {golds, dkred, ltred}},
+        {"Dragon", {reds, ink, yellow}},
+        {"Magic", {purples, brown, magenta}},
+        {"Star", {purples, navy, yellow}},
+        {"Meteor", {{dkpurple, purple, orange, yellow}, night, yellow}},
+        {"Wind", {greens, dkgreen, lime}},
+    };
+    for (auto& [word, m] : words)
+        if (has(name, word)) return m;
     static const Material m[] = {
         {greys, brown, ltblue},    {golds, dkbrown, ltred},  {frost, navy, white},     {shadows, dkred, ltred},
         {embers, dkbrown, yellow}, {greens, brown, lime},    {purples, night, magenta}, {teals, dkbrown, pale},
         {reds, ink, yellow},       {blues, tan, cyan},       {roses, purple, white},   {browns, dkbrown, lime},
     };
-    return m[(id - 1) % 12];
+    return name.empty() ? m[(id - 1) % 12] : m[0];
 }
 
 void blade(Canvas& c, int len, int width, const Material& m) {
@@ -275,112 +322,107 @@ void blade(Canvas& c, int len, int width, const Material& m) {
     }
 }
 
-Canvas weaponIcon(int id, int version) {
+void shaft(Canvas& c, int x0, int y0, int x1, int y1, Rgba col) {
+    c.line(x0, y0, x1, y1, col);
+    c.line(x0 + 1, y0, x1 + 1, y1, col);
+}
+
+Canvas weaponIcon(int id, int version, const std::string& name) {
     Canvas c(24, 24);
-    Material m = material(id);
-    int style = id / 12;  // a second round of ids draws the heavier variant
-    switch (version) {
-        case 1:
-        case 2:  // swords
-            blade(c, 14 + style, 1 + (version == 2), m);
-            c.line(3, 16, 8, 21, m.gem == ltblue ? yellow : m.metal.dark);
+    Material m = material(id, name);
+    bool heavy = has(name, "Battle") || has(name, "Broad") || has(name, "Slayer") || has(name, "Legend") ||
+                 has(name, "Chaos") || has(name, "Storm") || has(name, "Long") || (name.empty() && id > 12);
+    switch (weaponKind(name, version)) {
+        case WeaponKind::Sword:
+            blade(c, heavy ? 16 : 13, heavy ? 3 : 2, m);
+            c.line(3, 16, 8, 21, m.metal.dark);
             c.line(3, 17, 7, 21, yellow);
             c.line(2, 22, 5, 19, m.grip);
             c.set(1, 23, m.gem);
+            if (has(name, "Flame")) c.line(12, 6, 20, 0, orange), c.line(14, 9, 22, 3, yellow);
+            if (has(name, "Rune")) c.set(12, 11, cyan), c.set(15, 8, cyan), c.set(18, 5, cyan);
             break;
-        case 3:
-        case 4:  // spears
-            c.line(2, 21, 16, 7, m.grip);
-            c.line(3, 21, 16, 8, m.grip);
+        case WeaponKind::Knife:
+            blade(c, 8, 2, m);
+            c.line(4, 16, 8, 20, m.metal.dark);
+            c.line(3, 21, 5, 19, m.grip);
+            break;
+        case WeaponKind::Spear:
+            shaft(c, 2, 21, 16, 7, m.grip);
             c.polygon({{15, 9}, {22, 2}, {19, 11}}, m.metal.light);
             c.polygon({{15, 9}, {22, 2}, {13, 5}}, m.metal.shine);
-            if (version == 4) c.line(12, 6, 18, 12, m.metal.mid);
+            if (has(name, "Holy")) c.line(12, 6, 18, 12, yellow), c.set(22, 1, white);
             break;
-        case 5:
-        case 6:  // axes
-            c.line(4, 21, 16, 4, m.grip);
-            c.line(5, 21, 17, 4, m.grip);
+        case WeaponKind::Axe:
+            shaft(c, 4, 21, 16, 4, m.grip);
             c.polygon({{12, 4}, {20, 2}, {22, 10}, {15, 11}}, m.metal.light);
             c.line(20, 2, 22, 10, m.metal.shine);
-            if (version == 6) c.polygon({{12, 8}, {7, 4}, {6, 9}}, m.metal.mid);
+            if (heavy) c.polygon({{12, 8}, {6, 3}, {5, 10}}, m.metal.mid);
+            if (has(name, "Storm")) c.line(19, 4, 17, 7, yellow), c.line(17, 7, 20, 8, yellow);
             break;
-        case 7:
-        case 8:  // hammers and maces
-            c.line(3, 21, 14, 9, m.grip);
-            c.line(4, 21, 15, 9, m.grip);
-            if (version == 7) {
-                c.polygon({{10, 6}, {16, 0}, {23, 7}, {17, 13}}, m.metal.light);
-                c.line(16, 0, 23, 7, m.metal.shine);
-            } else {
-                c.ellipse(16, 7, 5, 5, m.metal.light);
-                for (auto [x, y] : {std::pair{16, 1}, {22, 7}, {16, 13}, {10, 7}, {20, 3}}) c.set(x, y, m.metal.shine);
-            }
+        case WeaponKind::Hammer:
+            shaft(c, 3, 21, 14, 9, m.grip);
+            c.polygon({{10, 6}, {16, 0}, {23, 7}, {17, 13}}, m.metal.light);
+            c.line(16, 0, 23, 7, m.metal.shine);
+            if (has(name, "Thunder")) c.line(15, 4, 17, 7, ltyellow), c.line(17, 7, 15, 9, ltyellow);
             break;
-        case 9:
-        case 10:  // crystal staffs
-            c.line(3, 22, 15, 10, m.grip);
-            c.line(4, 22, 16, 10, m.grip);
-            c.polygon({{17, 2}, {22, 7}, {17, 13}, {12, 7}}, version == 9 ? pale : m.gem);
-            c.polygon({{17, 2}, {17, 13}, {12, 7}}, version == 9 ? cyan : m.metal.light);
-            c.set(16, 5, white);
+        case WeaponKind::Mace:
+            shaft(c, 3, 21, 14, 9, m.grip);
+            c.ellipse(16, 7, 5, 5, m.metal.light);
+            for (auto [x, y] : {std::pair{16, 1}, {22, 7}, {16, 13}, {10, 7}, {20, 3}}) c.set(x, y, m.metal.shine);
             break;
-        case 11:
-        case 12:  // scythes
-            c.line(3, 22, 18, 3, m.grip);
-            c.line(4, 22, 19, 3, m.grip);
-            c.ring(11, 7, 9, 6, 2, m.metal.light);
-            c.fillWhere([](int x, int y) { return y > 8 || x < 9; }, clear);
-            c.line(3, 22, 18, 3, m.grip);
-            c.line(4, 22, 19, 3, m.grip);
+        case WeaponKind::Rod:
+            shaft(c, 3, 22, 14, 11, m.grip);
+            c.ellipse(17, 7, 5, 5, has(name, "Fire") ? orange : m.metal.light);
+            c.ellipse(17, 8, 3, 3, has(name, "Fire") ? yellow : m.metal.shine);
+            c.set(16, 7, white);
             break;
-        case 13:  // magic wand
-            c.line(3, 21, 14, 10, m.grip);
-            c.line(4, 21, 15, 10, m.grip);
+        case WeaponKind::Wand:
+            shaft(c, 3, 21, 14, 10, m.grip);
             c.polygon({{17, 2}, {18.5, 6}, {23, 7}, {19, 9.5}, {20, 14}, {17, 11}, {13, 13}, {14.5, 9}, {11, 6}, {15.5, 6}}, yellow);
             c.set(17, 7, white);
             break;
-        case 14:  // bow
-            c.ring(8, 16, 14, 14, 2, m.metal.mid == grey2 ? brown : m.metal.mid);
-            c.fillWhere([](int x, int y) { return x + (23 - y) < 20; }, clear);
-            c.line(3, 3, 21, 21, grey4);
-            c.line(4, 19, 18, 5, tan);
-            c.polygon({{17, 3}, {21, 3}, {21, 7}}, m.metal.light);
+        case WeaponKind::Orb:
+            c.rect(8, 19, 8, 3, m.grip);
+            c.ellipse(12, 11, 8, 8, m.metal.mid);
+            c.ellipse(12, 11, 5, 5, m.metal.light);
+            c.ellipse(10, 8, 2, 2, m.metal.shine);
+            c.set(9, 7, white);
             break;
-        case 15:  // fire rod
-            c.line(3, 22, 14, 11, m.grip);
-            c.line(4, 22, 15, 11, m.grip);
-            c.ellipse(17, 7, 5, 5, orange);
-            c.ellipse(17, 8, 3, 3, yellow);
-            c.set(16, 7, white);
-            break;
-        case 16:  // shuriken
+        case WeaponKind::Shuriken:
             c.polygon({{12, 1}, {14, 10}, {23, 12}, {14, 14}, {12, 23}, {10, 14}, {1, 12}, {10, 10}}, m.metal.light);
             c.ellipse(12, 12, 2, 2, ink);
             c.line(12, 2, 12, 9, m.metal.shine);
             break;
-        case 17:  // ice javelin
-            c.line(2, 22, 18, 6, pale);
-            c.line(3, 22, 19, 6, ltblue);
-            c.polygon({{16, 6}, {23, 1}, {19, 9}}, white);
-            c.set(6, 19, white);
+        case WeaponKind::Bow: {
+            Rgba wood = has(name, "Meteor") ? purple : brown;
+            c.ring(8, 16, 14, 14, 2, wood);
+            c.fillWhere([](int x, int y) { return x + (23 - y) < 20; }, clear);
+            c.line(3, 3, 21, 21, grey4);
+            c.line(4, 19, 18, 5, tan);
+            c.polygon({{17, 3}, {21, 3}, {21, 7}}, m.metal.light);
+            if (has(name, "Meteor")) c.ellipse(20, 4, 2, 2, orange);
             break;
-        case 18:  // throwing axe
-            c.line(5, 21, 14, 6, m.grip);
-            c.line(6, 21, 15, 6, m.grip);
-            c.ellipse(17, 7, 5, 4, m.metal.light);
-            c.fillWhere([](int x, int y) { return x < 14 && y < 11; }, clear);
-            c.line(5, 21, 14, 6, m.grip);
+        }
+        case WeaponKind::Crossbow: {
+            // stock along the diagonal, the bow across its head, a bolt laid on it
+            shaft(c, 3, 21, 16, 8, brown);
+            const std::vector<std::pair<int, int>> arc = {{7, 6}, {10, 6}, {13, 7}, {16, 9}, {18, 12}, {19, 15}, {19, 18}};
+            for (size_t i = 0; i + 1 < arc.size(); ++i) {
+                c.line(arc[i].first, arc[i].second, arc[i + 1].first, arc[i + 1].second, m.metal.light);
+                c.line(arc[i].first, arc[i].second - 1, arc[i + 1].first, arc[i + 1].second - 1, m.metal.mid);
+            }
+            c.line(7, 7, 18, 18, grey4);
+            c.line(13, 13, 20, 6, tan);
+            c.polygon({{19, 4}, {22, 3}, {21, 7}}, grey4);
             break;
-        case 19:  // holy orb
-            c.ellipse(12, 12, 8, 8, ltyellow);
-            c.ellipse(12, 12, 5, 5, white);
-            c.vline(12, 7, 17, yellow);
-            c.hline(8, 16, 11, yellow);
-            break;
-        default:  // thunder spear
-            c.line(2, 22, 15, 9, m.grip);
-            c.line(3, 22, 16, 9, m.grip);
-            c.polygon({{16, 1}, {22, 1}, {18, 6}, {21, 6}, {13, 14}, {16, 8}, {13, 8}}, yellow);
+        }
+        case WeaponKind::Scythe:
+            shaft(c, 3, 22, 18, 3, m.grip);
+            c.ring(11, 7, 9, 6, 2, m.metal.light);
+            c.fillWhere([](int x, int y) { return y > 8 || x < 9; }, clear);
+            shaft(c, 3, 22, 18, 3, m.grip);
+            if (has(name, "Chaos")) c.set(18, 3, ltred), c.set(19, 2, ltred);
             break;
     }
     c.outline(ink);
@@ -390,6 +432,15 @@ Canvas weaponIcon(int id, int version) {
 // Projectiles fly straight up; drawn pointing up.
 Canvas projectile(int version) {
     switch (version) {
+        case 13: {  // throwing knife
+            Canvas c(6, 14);
+            c.polygon({{3, 0}, {5, 6}, {1, 6}}, grey4);
+            c.vline(2, 1, 6, white);
+            c.hline(0, 5, 7, yellow);
+            c.rect(2, 8, 2, 5, brown);
+            c.outline(ink);
+            return c;
+        }
         case 14: {  // arrow
             Canvas c(6, 16);
             c.vline(2, 3, 13, tan);
@@ -400,16 +451,24 @@ Canvas projectile(int version) {
             c.outline(ink);
             return c;
         }
-        case 16:  // shuriken
-        case 18: {  // throwing axe
+        case 17: {  // crossbow bolt: short and heavy
+            Canvas c(6, 12);
+            c.rect(2, 3, 2, 7, brown);
+            c.polygon({{3, 0}, {6, 4}, {0, 4}}, grey3);
+            c.rect(1, 9, 4, 2, ltred);
+            c.outline(ink);
+            return c;
+        }
+        case 16:    // shuriken
+        case 18: {  // star
             Canvas c(12, 12);
             if (version == 16) {
-                c.polygon({{6, 0}, {7.5, 4.5}, {12, 6}, {7.5, 7.5}, {6, 12}, {4.5, 7.5}, {0, 6}, {4.5, 4.5}}, grey4);
+                c.polygon({{6, 0}, {7.5, 4.5}, {12, 6}, {7.5, 7.5}, {6, 12}, {4.5, 7.5}, {0, 6}, {4.5, 4.5}}, lime);
                 c.ellipse(6, 6, 1.2, 1.2, ink);
+                c.set(6, 2, white);
             } else {
-                c.line(2, 10, 8, 3, brown);
-                c.ellipse(8.5, 3.5, 3.5, 3, grey3);
-                c.set(10, 2, white);
+                c.polygon({{6, 0}, {7.5, 4}, {12, 4.5}, {8.5, 7.5}, {9.5, 12}, {6, 9.5}, {2.5, 12}, {3.5, 7.5}, {0, 4.5}, {4.5, 4}}, yellow);
+                c.set(5, 4, white);
             }
             c.outline(ink);
             return c;
@@ -421,21 +480,10 @@ Canvas projectile(int version) {
             c.outline(orange);
             return c;
         }
-        case 17: {  // ice lance
-            Canvas c(6, 18);
-            c.polygon({{3, 0}, {6, 6}, {4, 18}, {2, 18}, {0, 6}}, ltblue);
-            c.vline(2, 3, 15, white);
-            c.outline(navy);
-            return c;
-        }
-        default: {  // orbs: magic bolt, fireball, holy orb and any further version
-            static const Ramp looks[] = {teals, embers, golds, purples, greens, reds};
-            const Ramp& r = looks[((version - 13) / 2 + 6) % 6 == 0 && version == 13 ? 0
-                                  : version == 15                                  ? 1
-                                  : version == 19                                  ? 2
-                                                                                   : (version % 3) + 3];
+        default: {  // orbs: the magic orb (15), the holy orb (19) and any further version
+            const Ramp r = version == 15 ? purples : version == 19 ? golds : version % 2 ? teals : embers;
             Canvas c(10, 16);
-            c.polygon({{2, 6}, {8, 6}, {5, 16}}, withAlpha(r.mid, 255));
+            c.polygon({{2, 6}, {8, 6}, {5, 16}}, r.mid);
             c.ellipse(5, 5, 4.5, 4.5, r.light);
             c.ellipse(5, 5, 2.5, 2.5, r.shine);
             c.set(4, 4, white);
@@ -465,7 +513,8 @@ void makeWorld(Context& ctx) {
     }
     for (auto [id, version] : ctx.data.weaponVersion) {
         std::snprintf(name, sizeof name, "Arm_Icon_%d.png", id);
-        ctx.picture(name, weaponIcon(id, version).hd(kSpriteScale));
+        auto n = ctx.data.weaponName.find(id);
+        ctx.picture(name, weaponIcon(id, version, n == ctx.data.weaponName.end() ? "" : n->second).hd(kSpriteScale));
     }
     for (int v : ctx.data.projectileVersions()) {
         std::snprintf(name, sizeof name, "Flight_Arm_%d.png", v);

@@ -1,11 +1,14 @@
 // asset-gen: writes the game's whole asset tree (pictures, atlases, bitmap fonts, sounds,
 // music) deterministically, or review pages of it.
 //
-//   asset-gen [--assets DIR] [--only PART[,PART...]] [--contact-sheet OUTDIR]
+//   asset-gen [--assets DIR] [--only PART[,PART...]]
+//   asset-gen [--assets DIR] --contact-sheet OUTDIR [--match TEXT] [--full-size]
 //
 // PART is one of characters, monsters, world, effects, interface, fonts, sounds, music,
 // licences. Without --only everything is written. --contact-sheet renders the review pages of
-// what is in DIR/HD instead of generating.
+// what is in DIR/HD instead of generating: every picture and frame with its name, at design
+// size (or at HD pixels with --full-size), only names containing TEXT with --match; beside them
+// preview_*.png, screens composed from the pictures at the places the game puts them.
 #include "ContactSheet.h"
 #include "Generator.h"
 
@@ -26,7 +29,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: asset-gen [--assets DIR] [--only PART[,PART...]] [--contact-sheet OUTDIR]\n"
+                 "usage: asset-gen [--assets DIR] [--only PART[,PART...]]\n"
+                 "       asset-gen [--assets DIR] --contact-sheet OUTDIR [--match TEXT] [--full-size]\n"
                  "parts: characters monsters world effects interface fonts sounds music licences\n");
     return 2;
 }
@@ -35,6 +39,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string assetDir = EMBERVALE_ASSET_DIR, sheetDir;
+    SheetOptions sheet;
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
             assetDir = argv[++i];
         } else if (a == "--contact-sheet" && i + 1 < argc) {
             sheetDir = argv[++i];
+        } else if (a == "--match" && i + 1 < argc) {
+            sheet.match = argv[++i];
+        } else if (a == "--full-size") {
+            sheet.fullSize = true;
         } else if (a == "--only" && i + 1 < argc) {
             std::string list = argv[++i];
             size_t p = 0;
@@ -66,9 +75,12 @@ int main(int argc, char** argv) {
     if (!ctx.fonts.open()) return 1;
 
     if (!sheetDir.empty()) {
-        int n = writeContactSheets(ctx.fonts, ctx.hdDir, sheetDir);
+        int n = writeContactSheets(ctx.fonts, ctx.hdDir, sheetDir, sheet);
         if (n < 0) return 1;
         std::printf("asset-gen: %d contact sheet page(s) in %s\n", n, sheetDir.c_str());
+        int p = writePreviews(ctx.fonts, ctx.hdDir, sheetDir);
+        if (p < 0) return 1;
+        std::printf("asset-gen: %d layout preview(s) in %s\n", p, sheetDir.c_str());
         return 0;
     }
 
