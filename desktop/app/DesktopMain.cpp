@@ -5,8 +5,11 @@
 
 #include "app/AudioTrace.h"
 #include "app/GameSettings.h"
+#include "app/RunTrace.h"
+#include "app/RunTraceAudio.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
+#include "desktop/app/DirectStart.h"
 #include "desktop/app/HeadlessDriver.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -64,6 +67,16 @@ void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f)
 // Exits the running scene (its onExit code runs) and drops every timer, action and handler.
 void shutDownDirector() { eng::Director::getInstance()->reset(); }
 
+// The run trace's clock is the game's: the Director's total time.
+void setUpTrace(const Options& o) {
+    if (o.trace.empty()) return;
+    RunTrace& trace = RunTrace::instance();
+    if (!trace.open(o.trace)) return;
+    trace.setClock([] { return eng::Director::getInstance()->getTotalTime(); });
+    connectAudioToRunTrace();
+}
+void shutDownTrace() { RunTrace::instance().close(); }
+
 int runGame(const Options& options) {
     if (options.headless) return runHeadless(options);
     WindowHost host(options);
@@ -79,16 +92,22 @@ int runGame(const Options& options) {
 int runMain(int argc, char** argv) {
     Options options;
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
+    std::optional<DirectStart> directStart;
+    if (!options.start.empty() && !(directStart = parseDirectStart(options.start))) return 2;
     // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());
     setUpAudio();
     setUpHttpClient();
     setUpDirector();
+    setUpTrace(options);
+    // Installed last, so that it replaces the game's normal start.
+    if (directStart) installDirectStart(*directStart);
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
     int code = runGame(options);
     shutDownDirector();
+    shutDownTrace();
     shutDownHttpClient();
     shutDownAudio();
     shutDownPlatform();

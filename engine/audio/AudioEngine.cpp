@@ -223,6 +223,9 @@ void AudioEngine::unloadEffect(const std::string& file) {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* chunk = loadEffect(file);
     if (!chunk) return 0;
+    // Reported before a channel is taken: whether one is free depends on how far the mixer
+    // thread has got, and the report must not (run traces compare runs frame by frame).
+    if (effectListener_) effectListener_(file);
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= channels_) {
         ENG_LOGD("AudioEngine: no free channel for %s (%s)", file.c_str(), Mix_GetError());
@@ -232,7 +235,6 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     channelIds_[static_cast<size_t>(channel)] = id;
-    if (effectListener_) effectListener_(file);
     return id;
 }
 

@@ -66,7 +66,9 @@ class AudioEngine {
     /// `loop` is meaningful for "play". Only calls that take effect are reported.
     using MusicListener =
         std::function<void(const std::string& file, const std::string& action, bool loop)>;
-    /// Told of every effect that starts playing.
+    /// Told of every effect the game plays whose file could be loaded, also when every channel
+    /// is busy and it is dropped: the report depends on the game alone, not on the mixer's
+    /// timing.
     using EffectListener = std::function<void(const std::string& file)>;
     void setMusicListener(MusicListener listener) { musicListener_ = std::move(listener); }
     void setEffectListener(EffectListener listener) { effectListener_ = std::move(listener); }

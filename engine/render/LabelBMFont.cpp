@@ -26,7 +26,7 @@ bool LabelBMFont::init() {
 
 bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile,
                                  float width, TextAlignment alignment, const Vec2& imageOffset) {
-    if (!init()) return false;
+    if (!LabelBMFont::init()) return false;
     BMFontConfiguration* font = BMFontConfiguration::create(fntFile);
     if (!font) return false;
     font_ = font;

@@ -50,6 +50,9 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return build([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
+// The initialisers below call Sprite::init() by name, not through the virtual: a subclass whose
+// own parameterless init() picks its picture with initWithFile/initWithSpriteFrameName would
+// otherwise call itself for ever.
 bool Sprite::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -70,14 +73,14 @@ bool Sprite::initWithTexture(Texture2D* texture) {
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
-    if (!texture || !init()) return false;
+    if (!texture || !Sprite::init()) return false;
     texture_ = texture;
     setTextureRect(rect);
     return true;
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame || !init()) return false;
+    if (!frame || !Sprite::init()) return false;
     setDisplayFrame(frame);
     return true;
 }
