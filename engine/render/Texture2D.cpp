@@ -27,22 +27,6 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
     return texture;
 }
 
-Texture2D* Texture2D::createWithRendererTexture(SDL_Texture* sdlTexture, uint64_t rendererSerial,
-                                                int pixelWidth, int pixelHeight,
-                                                const std::string& name) {
-    if (!sdlTexture) return nullptr;
-    auto* texture = new Texture2D();
-    texture->texture_ = sdlTexture;
-    texture->textureRenderer_ = rendererSerial;
-    texture->ownsTexture_ = false;
-    texture->pixelWidth_ = pixelWidth;
-    texture->pixelHeight_ = pixelHeight;
-    texture->name_ = name;
-    texture->applyScaleMode();
-    texture->autorelease();
-    return texture;
-}
-
 Texture2D::~Texture2D() {
     dropUploaded();
     if (surface_) SDL_FreeSurface(surface_);
@@ -50,7 +34,7 @@ Texture2D::~Texture2D() {
 
 void Texture2D::dropUploaded() {
     // A renderer frees its textures when it goes; only a live one's texture may be destroyed.
-    if (texture_ && ownsTexture_ && Renderer::isAlive(textureRenderer_)) {
+    if (texture_ && Renderer::isAlive(textureRenderer_)) {
         SDL_DestroyTexture(texture_);
     }
     texture_ = nullptr;
@@ -80,10 +64,6 @@ void Texture2D::applyScaleMode() {
 
 SDL_Texture* Texture2D::getTextureFor(Renderer& renderer) {
     if (texture_ && textureRenderer_ == renderer.getSerial()) return texture_;
-    if (!surface_) {
-        // A wrapped render target belongs to one renderer only.
-        return nullptr;
-    }
     dropUploaded();
     if (uploadFailed_) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer.getSDLRenderer(), surface_);

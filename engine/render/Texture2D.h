@@ -18,10 +18,6 @@ public:
     /// Takes ownership of `surface` (converted to ARGB8888). Null when the surface is null.
     /// `name` is what log lines and the cache call it.
     static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& name);
-    /// Wraps a texture some renderer already holds (a render target). Does not own it.
-    static Texture2D* createWithRendererTexture(SDL_Texture* texture, uint64_t rendererSerial,
-                                                int pixelWidth, int pixelHeight,
-                                                const std::string& name);
     ~Texture2D() override;
 
     int getPixelsWide() const { return pixelWidth_; }
@@ -36,7 +32,7 @@ public:
     void setAntiAliasTexParameters();
     bool isNearest() const { return nearest_; }
 
-    /// The pixels as decoded (ARGB8888), or null for a wrapped render target.
+    /// The pixels as decoded (ARGB8888).
     SDL_Surface* getSurface() const { return surface_; }
 
     /// The SDL texture for `renderer`, uploaded on first use (and again for a new renderer).
@@ -54,7 +50,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     uint64_t textureRenderer_ = 0;  // serial of the renderer that made texture_
-    bool ownsTexture_ = true;
     bool uploadFailed_ = false;
     bool nearest_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;

@@ -13,9 +13,11 @@
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
 #include "data/MasterDataSeeder.h"
+#include "menu/TarnAlertView.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
@@ -35,6 +37,8 @@ constexpr int kTopZ = 999;
 
 eng::LayerColor* GameController::getBlackLayer() const { return blackLayer_.get(); }
 void GameController::setBlackLayer(eng::LayerColor* layer) { blackLayer_ = layer; }
+eng::Sprite* GameController::getArrow() const { return arrow_.get(); }
+void GameController::setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
 // ---------------------------------------------------------------------------------------------
 // Screens.
@@ -66,6 +70,21 @@ eng::Rect GameController::getViewRect(eng::Node* node) {
     return eng::Rect(p.x, p.y, sx * size.width, sy * size.height);
 }
 
+void GameController::showAlert(eng::FiniteTimeAction* okAction,
+                               eng::FiniteTimeAction* cancelAction, eng::Layer* parent,
+                               const std::string& message, int alertType) {
+    if (!parent) {
+        ENG_LOGE("showAlert: no layer to show the alert \"%s\" on", message.c_str());
+        return;
+    }
+    TarnAlertView* alert = TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
+    if (!alert) return;  // the alert has logged what is missing
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    alert->setPosition(win.width / 2, win.height / 2);
+    parent->addChild(alert, kTopZ);
+    alert->show();
+}
+
 void GameController::showBlack(eng::Node* node) {
     removeBlack();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
@@ -80,6 +99,23 @@ void GameController::removeBlack() {
     if (!blackLayer_) return;
     blackLayer_->removeFromParent();
     setBlackLayer(nullptr);
+}
+
+void GameController::showArrow(eng::Node* node, float rotation, const eng::Vec2& position) {
+    removeArrow();
+    eng::Sprite* arrow = eng::Sprite::create("Icon_Arrow.png");
+    if (!arrow) return;  // the sprite has logged the missing picture
+    arrow->setScale(1.3f);
+    arrow->setPosition(position);
+    arrow->setRotation(rotation);
+    node->addChild(arrow, kTopZ);
+    setArrow(arrow);
+}
+
+void GameController::removeArrow() {
+    if (!arrow_) return;
+    arrow_->removeFromParent();
+    setArrow(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,3 +258,4 @@ void GameController::trackEvent(const std::string& a, const std::string& b, cons
 void GameController::trackPageView(const std::string& name) {
     TarnTrackerLauncher::trackLog("ContentView", name, "", "");
 }
+

@@ -28,8 +28,8 @@ public:
     // parent destroyed without removeBlack/removeArrow cannot leave a dangling pointer here.
     virtual eng::LayerColor* getBlackLayer() const;
     virtual void setBlackLayer(eng::LayerColor* layer);
-    virtual eng::Sprite* getArrow() const { return arrow_; }
-    virtual void setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
+    virtual eng::Sprite* getArrow() const;
+    virtual void setArrow(eng::Sprite* arrow);
 
     // --- Screens ------------------------------------------------------------------------------
     /// The top layer of the running scene (its last child): the MainScene in battle, the
@@ -115,5 +115,5 @@ protected:
 
 private:
     eng::RefPtr<eng::LayerColor> blackLayer_;
-    eng::Sprite* arrow_ = nullptr;
+    eng::RefPtr<eng::Sprite> arrow_;
 };

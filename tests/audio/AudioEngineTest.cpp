@@ -304,10 +304,10 @@ TEST_F(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
 
     std::vector<std::string> lines;
     for (const auto& e : trace.events()) {
-        std::string line = e.value("ev", "") + " " + e.value("file", "");
-        if (e.contains("action")) {
-            line += " " + e.value("action", "") + (e.value("loop", false) ? " loop" : "");
-        }
+        std::string line = e.value("ev", "");
+        line.append(" ").append(e.value("file", ""));
+        if (e.contains("action")) line.append(" ").append(e.value("action", ""));
+        if (e.value("loop", false)) line.append(" loop");
         lines.push_back(line);
     }
     trace.setKeepInMemory(false);

@@ -10,7 +10,10 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Sprite.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ class GameControllerScreenTest : public testsupport::HeadlessFixture {
 protected:
     void TearDown() override {
         gc->removeBlack();
+        gc->removeArrow();
         HeadlessFixture::TearDown();
     }
     GameController* gc = GameController::sharedInstance();
@@ -144,6 +148,32 @@ TEST_F(GameControllerScreenTest, RunningSceneIsTheTopLayerWhateverSitsOnIt) {
     eng::Layer* hud = eng::Layer::create();
     scene->addChild(hud);
     EXPECT_EQ(gc->getRunningScene(), hud);
+}
+
+TEST_F(GameControllerScreenTest, ArrowIsReplacedNotStacked) {
+    const std::string root = dataDir() + "assets/";
+    testsupport::writeSolidPng(root + "HD/Icon_Arrow.png", 40, 60, {255, 200, 0, 255});
+    eng::FileUtils::getInstance()->setAssetRoot(root);
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* screen = eng::Layer::create();
+    scene->addChild(screen);
+    eng::Director::getInstance()->runWithScene(scene);
+
+    gc->showArrow(screen, 90, Vec2(100, 200));
+    gc->showArrow(screen, -45, Vec2(50, 60));
+    ASSERT_EQ(screen->getChildrenCount(), 1u);
+    eng::Sprite* arrow = gc->getArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(screen->getChildren()[0].get(), arrow);
+    EXPECT_EQ(arrow->getZOrder(), 999);
+    EXPECT_FLOAT_EQ(arrow->getScale(), 1.3f);
+    EXPECT_FLOAT_EQ(arrow->getRotation(), -45);
+    EXPECT_EQ(arrow->getPosition(), Vec2(50, 60));
+    EXPECT_EQ(arrow->getContentSize(), eng::Size(20, 30));
+
+    gc->removeArrow();
+    EXPECT_EQ(gc->getArrow(), nullptr);
+    EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
 }  // namespace

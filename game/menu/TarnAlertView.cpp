@@ -1,0 +1,142 @@
+#include "menu/TarnAlertView.h"
+
+#include <functional>
+
+#include "engine/actions/FiniteTimeAction.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+namespace {
+
+constexpr const char* kPicture = "AlertView.png";
+constexpr const char* kButtonPicture = "AlertViewBtn.png";
+constexpr const char* kFont = "LevelUp.fnt";
+constexpr const char* kPushSound = "System_BtnPush.wav";
+constexpr uint8_t kVeilOpacity = 100;
+constexpr uint8_t kPressedOpacity = 155;
+constexpr float kOpenStep = 0.15f;
+
+// One alert button: the button picture (dimmed while pressed) with its word centred on it.
+void addButton(eng::Menu* menu, const char* word, int tag, const eng::Vec2& position, float scale,
+               std::function<void()> press) {
+    eng::MenuItemImage* button = eng::MenuItemImage::create(
+        kButtonPicture, kButtonPicture, [press](eng::Ref*) { press(); });
+    if (!button) {
+        ENG_LOGE("TarnAlertView: the button picture %s is missing; no %s button", kButtonPicture,
+                 word);
+        return;
+    }
+    if (eng::Node* pressed = button->getSelectedImage()) pressed->setOpacity(kPressedOpacity);
+    const eng::Size size = button->getContentSize();
+    if (eng::LabelBMFont* label = eng::LabelBMFont::create(word, kFont)) {
+        label->setPosition(size.width / 2, size.height / 2);
+        button->addChild(label);
+    }
+    button->setPosition(position);
+    button->setScale(scale);
+    menu->addChild(button, 0, tag);
+}
+
+}  // namespace
+
+TarnAlertView* TarnAlertView::create(eng::FiniteTimeAction* okAction,
+                                     eng::FiniteTimeAction* cancelAction, eng::Layer* hostLayer,
+                                     const std::string& message, int alertType) {
+    return eng::createWithInit<TarnAlertView>(okAction, cancelAction, hostLayer, message,
+                                              alertType);
+}
+
+bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction* cancelAction,
+                         eng::Layer* hostLayer, const std::string& message, int alertType) {
+    if (!eng::Layer::init()) return false;
+    hostLayer_ = hostLayer;
+    okAction_ = okAction;
+    cancelAction_ = cancelAction;
+
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::LayerColor* veil =
+        eng::LayerColor::create(eng::Color4B(0, 0, 0, kVeilOpacity), win.width, 3 * win.height);
+    veil->setPosition(-0.5f * win.width, -win.height);
+    addChild(veil, 0);
+
+    eng::Sprite* picture = eng::Sprite::create(kPicture);
+    if (!picture) {
+        ENG_LOGE("TarnAlertView: the alert picture %s is missing; the alert is not shown", kPicture);
+        return false;
+    }
+    picture->setScale(0);
+    addChild(picture, 0, kPictureTag);
+    const eng::Size box = picture->getContentSize();
+
+    // Japanese texts have no blanks, so lines may break between any two characters.
+    eng::LabelBMFont* label = eng::LabelBMFont::create(message, kFont, 0.8f * box.width,
+                                                       eng::TextAlignment::Center);
+    if (label) {
+        label->setLineBreakWithoutSpace(true);
+        label->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        label->setPosition(0.5f * box.width, 0.85f * box.height);
+        label->setScale(0.9f);
+        picture->addChild(label);
+    }
+
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    if (alertType == 1) {
+        addButton(menu, "OK", kOkButtonTag, eng::Vec2(0.5f * box.width, 0.25f * box.height), 1.1f,
+                  [this] { pressOkBtn(); });
+    } else {
+        addButton(menu, "OK", kOkButtonTag, eng::Vec2(0.75f * box.width, 0.24f * box.height), 1.0f,
+                  [this] { pressOkBtn(); });
+        addButton(menu, "CANCEL", kCancelButtonTag,
+                  eng::Vec2(0.25f * box.width, 0.24f * box.height), 1.0f, [this] { pressNoBtn(); });
+    }
+    picture->addChild(menu, 1, kMenuTag);
+    return true;
+}
+
+void TarnAlertView::show() {
+    const int base = hostLayer_ ? hostLayer_->getTouchPriority() : 0;
+    setTouchPriority(base - 1);
+    setTouchMode(eng::TouchMode::OneByOne);
+    setTouchEnabled(true);
+    eng::Node* picture = getChildByTag(kPictureTag);
+    if (!picture) return;
+    if (auto* menu = dynamic_cast<eng::Menu*>(picture->getChildByTag(kMenuTag))) {
+        menu->setTouchPriority(base - 2);
+    }
+    picture->runAction(eng::Sequence::create(eng::ScaleTo::create(kOpenStep, 1.1f),
+                                             eng::ScaleTo::create(kOpenStep, 0.9f),
+                                             eng::ScaleTo::create(kOpenStep, 1.0f)));
+}
+
+bool TarnAlertView::onTouchBegan(eng::Touch*, eng::Event*) {
+    // Modal: every touch that reaches the alert's priority stops here.
+    return true;
+}
+
+void TarnAlertView::pressOkBtn() { close(okAction_.get()); }
+
+void TarnAlertView::pressNoBtn() { close(cancelAction_.get()); }
+
+void TarnAlertView::close(eng::FiniteTimeAction* action) {
+    // One press closes the alert; a second one before the removal must not run an action again.
+    if (closing_) return;
+    closing_ = true;
+    setVisible(false);
+    eng::AudioEngine::getInstance()->playEffect(kPushSound);
+    if (hostLayer_ && action) {
+        runAction(eng::Sequence::create(action, eng::RemoveSelf::create(true)));
+    } else {
+        runAction(eng::RemoveSelf::create(true));
+    }
+}

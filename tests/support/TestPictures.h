@@ -1,0 +1,21 @@
+#pragma once
+// Small stand-in pictures and bitmap fonts written at test time, so screen tests lay out real
+// sprites and labels without depending on the shipped artwork.
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace testsupport {
+
+/// Writes a w x h pixel PNG of one colour to `path` (directories are created).
+void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color);
+
+/// Writes `name`.fnt with its page `name`.png into `dir`: printable ASCII and the hiragana
+/// U+3042..U+3093, every glyph a box advancing 8 pixels, line height 20 pixels.
+void writeBoxFont(const std::string& dir, const std::string& name);
+
+/// The pixel width one glyph of writeBoxFont advances, and its line height.
+inline constexpr int kBoxFontAdvance = 8;
+inline constexpr int kBoxFontLineHeight = 20;
+
+}  // namespace testsupport
