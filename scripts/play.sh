@@ -13,5 +13,7 @@ ARGS=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display found, running headless for 10 s of game time (give --seconds N to change)"
   ARGS=(--headless --seconds 10 "${ARGS[@]}")
+  # A headless run is silent and draws offscreen.
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 fi
 "$BUILD/desktop/embervale" "${ARGS[@]}"

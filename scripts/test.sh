@@ -11,4 +11,5 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEMBERVALE_SANIT
 cmake --build "$BUILD" -j "$JOBS"
 cd "$BUILD"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --output-on-failure -j "$JOBS"
+# A hung test fails after 5 minutes instead of holding the whole run.
+ctest --output-on-failure --timeout 300 -j "$JOBS"

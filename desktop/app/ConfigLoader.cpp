@@ -1,10 +1,11 @@
 #include "desktop/app/ConfigLoader.h"
 
+#include <toml++/toml.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <toml++/toml.h>
 
 #include "app/GameSettings.h"
 #include "engine/base/Log.h"
@@ -114,10 +115,11 @@ bool loadConfigFile(const std::string& path, bool mustExist, GameSettings& setti
         root = toml::parse_file(path);
     } catch (const toml::parse_error& e) {
         const auto& where = e.source().begin;
-        ENG_LOGE("config file %s is not valid TOML (line %u, column %u: %.*s); using the built-in "
-                 "settings — fix or remove the file",
-                 path.c_str(), static_cast<unsigned>(where.line), static_cast<unsigned>(where.column),
-                 static_cast<int>(e.description().size()), e.description().data());
+        ENG_LOGE(
+            "config file %s is not valid TOML (line %u, column %u: %.*s); using the built-in "
+            "settings — fix or remove the file",
+            path.c_str(), static_cast<unsigned>(where.line), static_cast<unsigned>(where.column),
+            static_cast<int>(e.description().size()), e.description().data());
         return false;
     }
     for (const auto& [tableName, tableNode] : root) {

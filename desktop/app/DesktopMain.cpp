@@ -6,10 +6,10 @@
 #include "app/AudioTrace.h"
 #include "app/GameSettings.h"
 #include "app/RunTrace.h"
-#include "app/RunTraceAudio.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/DirectStart.h"
+#include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -73,7 +73,6 @@ void setUpTrace(const Options& o) {
     RunTrace& trace = RunTrace::instance();
     if (!trace.open(o.trace)) return;
     trace.setClock([] { return eng::Director::getInstance()->getTotalTime(); });
-    connectAudioToRunTrace();
 }
 void shutDownTrace() { RunTrace::instance().close(); }
 
@@ -101,10 +100,11 @@ int runMain(int argc, char** argv) {
     setUpHttpClient();
     setUpDirector();
     setUpTrace(options);
-    // Installed last, so that it replaces the game's normal start.
-    if (directStart) installDirectStart(*directStart);
     ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
              eng::FileUtils::getInstance()->getWritablePath().c_str());
+    installGameStart();
+    // After the game's normal start, which it replaces.
+    if (directStart) installDirectStart(*directStart);
     int code = runGame(options);
     shutDownDirector();
     shutDownTrace();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/LanguageCode.h"
+#include "app/RunTrace.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
 #include "bridge/TarnGameCenterLauncher.h"
@@ -13,7 +14,6 @@
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
 #include "data/MasterDataSeeder.h"
-#include "menu/TarnAlertView.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -21,6 +21,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "menu/TarnAlertView.h"
 
 GameController* GameController::sharedInstance() {
     // Never released: the controller lives for the whole process.
@@ -70,14 +71,15 @@ eng::Rect GameController::getViewRect(eng::Node* node) {
     return eng::Rect(p.x, p.y, sx * size.width, sy * size.height);
 }
 
-void GameController::showAlert(eng::FiniteTimeAction* okAction,
-                               eng::FiniteTimeAction* cancelAction, eng::Layer* parent,
-                               const std::string& message, int alertType) {
+void GameController::showAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction* cancelAction,
+                               eng::Layer* parent, const std::string& message, int alertType) {
     if (!parent) {
         ENG_LOGE("showAlert: no layer to show the alert \"%s\" on", message.c_str());
         return;
     }
-    TarnAlertView* alert = TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
+    RunTrace::instance().event("alert", {{"message", message}, {"type", alertType}});
+    TarnAlertView* alert =
+        TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
     if (!alert) return;  // the alert has logged what is missing
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     alert->setPosition(win.width / 2, win.height / 2);
@@ -168,11 +170,13 @@ int GameController::characterSkillNum(int level) { return level + 1; }
 
 int64_t GameController::treasureGold(int stageIndex) {
     // The first stage would pay nothing with armBaseLevelUpGold(0).
-    const int64_t base = stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
+    const int64_t base =
+        stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
     const uint32_t k = eng::platform::arc4random() % 11u;
     // The factor goes through single precision twice (k, then the sum); the product is a
     // single-precision multiplication. Doing any of it in double changes some results by one.
-    const float factor = static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
+    const float factor =
+        static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
     const float gold = static_cast<float>(base * 100) * factor;
     return static_cast<int64_t>(gold);
 }
@@ -258,4 +262,3 @@ void GameController::trackEvent(const std::string& a, const std::string& b, cons
 void GameController::trackPageView(const std::string& name) {
     TarnTrackerLauncher::trackLog("ContentView", name, "", "");
 }
-

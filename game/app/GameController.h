@@ -19,7 +19,7 @@ class FiniteTimeAction;
 }  // namespace eng
 
 class GameController : public eng::Ref {
-public:
+  public:
     /// The single instance: created on the first call with no overlay and no arrow, never freed.
     static GameController* sharedInstance();
 
@@ -109,11 +109,11 @@ public:
     void trackEvent(const std::string& a, const std::string& b, const std::string& c);
     void trackPageView(const std::string& name);
 
-protected:
+  protected:
     GameController() = default;
     ~GameController() override;
 
-private:
+  private:
     eng::RefPtr<eng::LayerColor> blackLayer_;
     eng::RefPtr<eng::Sprite> arrow_;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 class GameSettings {
-public:
+  public:
     static GameSettings& getInstance();
 
     /// Root URL of the game's API server, ending in "/" (paths are appended to it).
@@ -64,7 +64,7 @@ public:
     /// Back to the built-in defaults (tests).
     void resetToDefaults();
 
-private:
+  private:
     GameSettings() { resetToDefaults(); }
 
     std::string apiRootUrl_;

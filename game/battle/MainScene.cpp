@@ -64,9 +64,16 @@ GameController* controller() { return GameController::sharedInstance(); }
 
 int64_t tutorialStep() { return GameModel::getSPValue("Tutorial"); }
 
-/// An action that calls `fn` on the battle layer when it runs.
+/// An action that calls `fn` on the battle layer when it runs, keeping the layer alive until then.
 eng::FiniteTimeAction* callOn(MainScene* scene, void (MainScene::*fn)()) {
     return eng::CallFunc::create(scene, [scene, fn] { (scene->*fn)(); });
+}
+
+/// The same for an alert's button. It must not keep the layer alive: the alert is the layer's
+/// child and holds its actions, so a retaining action would keep both alive for ever. The alert
+/// runs the action on itself, so the layer exists whenever it runs.
+eng::FiniteTimeAction* alertAction(MainScene* scene, void (MainScene::*fn)()) {
+    return eng::CallFunc::create([scene, fn] { (scene->*fn)(); });
 }
 
 std::string formatted(const char* format, int value) {
@@ -443,13 +450,13 @@ void MainScene::nextStage() {
 void MainScene::clearStageFirst() {
     battle::playSound("System_Alert.wav");
     GameModel::addPPValue("Jewel", 1);
-    controller()->showAlert(callOn(this, &MainScene::nextStage), nullptr, this,
+    controller()->showAlert(alertAction(this, &MainScene::nextStage), nullptr, this,
                             LocalizedString("CLEAR_STAGE_FIRST", nullptr), 1);
 }
 
 void MainScene::tweetPromotionAlert() {
     battle::playSound("System_Alert.wav");
-    controller()->showAlert(callOn(this, &MainScene::tweetPromotion), callOn(this, &MainScene::nextStage),
+    controller()->showAlert(alertAction(this, &MainScene::tweetPromotion), alertAction(this, &MainScene::nextStage),
                             this, LocalizedString("TWEET_PROMOTION_BOSS", nullptr), 0);
 }
 
@@ -469,7 +476,7 @@ void MainScene::tweetPromotion() {
              LocalizedString("TWEET_BOSS_2", nullptr), bossName.c_str(), LocalizedString("TWEET_BOSS_3", nullptr));
     controller()->postTweet(text, gameWebLink());
     if (picture) picture->removeFromParent();
-    controller()->showAlert(callOn(this, &MainScene::nextStage), nullptr, this,
+    controller()->showAlert(alertAction(this, &MainScene::nextStage), nullptr, this,
                             LocalizedString("TWEET_PROMOTION_BOSS_AFTER", nullptr), 1);
     recoverHp(100);
 }
@@ -566,7 +573,7 @@ void MainScene::runSkillAfter() {
     if (tutorialStep() == 3) {
         battle::playSound("System_Alert.wav");
         pauseGame();
-        controller()->showAlert(callOn(this, &MainScene::resumeGame), nullptr, this,
+        controller()->showAlert(alertAction(this, &MainScene::resumeGame), nullptr, this,
                                 LocalizedString("TUTORIAL_SKILL_USE", nullptr), 1);
         GameModel::addSPValue("Tutorial", 1);
         recoverSkill();
@@ -579,7 +586,7 @@ void MainScene::runSkillAfter() {
 void MainScene::tutorialSkill() {
     battle::playSound("System_Alert.wav");
     pauseGame();
-    controller()->showAlert(callOn(this, &MainScene::resumeGame), nullptr, this,
+    controller()->showAlert(alertAction(this, &MainScene::resumeGame), nullptr, this,
                             LocalizedString("TUTORIAL_SKILL", nullptr), 1);
 }
 

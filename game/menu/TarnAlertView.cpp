@@ -29,8 +29,8 @@ constexpr float kOpenStep = 0.15f;
 // One alert button: the button picture (dimmed while pressed) with its word centred on it.
 void addButton(eng::Menu* menu, const char* word, int tag, const eng::Vec2& position, float scale,
                std::function<void()> press) {
-    eng::MenuItemImage* button = eng::MenuItemImage::create(
-        kButtonPicture, kButtonPicture, [press](eng::Ref*) { press(); });
+    eng::MenuItemImage* button =
+        eng::MenuItemImage::create(kButtonPicture, kButtonPicture, [press](eng::Ref*) { press(); });
     if (!button) {
         ENG_LOGE("TarnAlertView: the button picture %s is missing; no %s button", kButtonPicture,
                  word);
@@ -71,7 +71,8 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
 
     eng::Sprite* picture = eng::Sprite::create(kPicture);
     if (!picture) {
-        ENG_LOGE("TarnAlertView: the alert picture %s is missing; the alert is not shown", kPicture);
+        ENG_LOGE("TarnAlertView: the alert picture %s is missing; the alert is not shown",
+                 kPicture);
         return false;
     }
     picture->setScale(0);
@@ -79,8 +80,8 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
     const eng::Size box = picture->getContentSize();
 
     // Japanese texts have no blanks, so lines may break between any two characters.
-    eng::LabelBMFont* label = eng::LabelBMFont::create(message, kFont, 0.8f * box.width,
-                                                       eng::TextAlignment::Center);
+    eng::LabelBMFont* label =
+        eng::LabelBMFont::create(message, kFont, 0.8f * box.width, eng::TextAlignment::Center);
     if (label) {
         label->setLineBreakWithoutSpace(true);
         label->setAnchorPoint(eng::Vec2(0.5f, 1.0f));

@@ -13,7 +13,7 @@ class Sprite;
 }  // namespace eng
 
 class TarnAlertView : public eng::Layer {
-public:
+  public:
     /// Children the screens and tests find again.
     static constexpr int kPictureTag = 2;
     static constexpr int kMenuTag = 3;
@@ -39,7 +39,7 @@ public:
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
-private:
+  private:
     void close(eng::FiniteTimeAction* action);
 
     // The host owns the alert as its child, so the alert only points back at it.

@@ -32,9 +32,10 @@ void GameStateModel::startNewRun() {
     if (CharacterData* companion = GameModel::getCharacterData(friendId)) {
         companionLevel = companion->getLevel();
     } else if (friendId != 0) {
-        ENG_LOGW("GameStateModel: the equipped companion %d has no CharacterData row; the run has "
-                 "no skill uses",
-                 friendId);
+        ENG_LOGW(
+            "GameStateModel: the equipped companion %d has no CharacterData row; the run has "
+            "no skill uses",
+            friendId);
     }
     startNewRun(heroLevel, companionLevel);
 }

@@ -10,7 +10,7 @@
 #include "engine/base/RefPtr.h"
 
 class GameStateModel : public eng::Ref {
-public:
+  public:
     /// The single instance: every field zero and no weapon list on the first call; never freed.
     static GameStateModel* sharedInstance();
 
@@ -43,10 +43,10 @@ public:
     /// kept as it is (the result screen empties it).
     void startNewRun(int heroLevel, std::optional<int> companionLevel);
 
-protected:
+  protected:
     GameStateModel() = default;
 
-private:
+  private:
     int64_t playerHp = 0;
     int64_t maxPlayerHp = 0;
     int64_t getGold = 0;

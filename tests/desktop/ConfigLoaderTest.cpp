@@ -22,7 +22,7 @@ using embervale::desktop::parseCommandLine;
 namespace {
 
 class ConfigLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("embervale-config-" + std::to_string(::getpid()) + "-" +
@@ -109,7 +109,8 @@ window_scale = 3
     EXPECT_EQ(s.getLeaderboardDistance(), "lb.d");
     EXPECT_EQ(s.getLeaderboardMonsters(), "lb.m");
     EXPECT_EQ(s.getLeaderboardClears(), "lb.c");
-    EXPECT_EQ(s.getInstalledApps(), (std::vector<std::string>{"com.example.one", "com.example.two"}));
+    EXPECT_EQ(s.getInstalledApps(),
+              (std::vector<std::string>{"com.example.one", "com.example.two"}));
     EXPECT_EQ(s.getWindowScale(), 3);
     EXPECT_EQ(log().find(secret), std::string::npos) << log();
 }
@@ -178,7 +179,10 @@ TEST_F(ConfigLoaderTest, DefaultPathFollowsXdgConfigHome) {
     Options o = parse({});
     applyConfiguration(o, settings());
     EXPECT_EQ(settings().getLeaderboardClears(), "from-xdg");
-    if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(GameSettingsTest, GooglePlayPageFillsOnlyTheFirstPlaceholder) {

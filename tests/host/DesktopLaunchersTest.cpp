@@ -82,8 +82,11 @@ protected:
 };
 
 TEST_F(DesktopLaunchersTest, LinksAndStorePagesOpenThroughTheOpener) {
+    // Each link starts its own opener process; wait after each so the recorder sees them in order.
     TarnAdLauncher::openURL("https://embervale.example/Embervale/?la=en");
+    ChildProcess::waitForAll();
     TarnAdLauncher::openURL("file:///etc/passwd");
+    ChildProcess::waitForAll();
     TarnApp2AppLauncher::openAppStore("com.example.other");
     EXPECT_EQ(finished(opened_),
               "https://embervale.example/Embervale/?la=en\n"
@@ -143,6 +146,9 @@ TEST_F(DesktopLaunchersTest, AnalyticsEventsAreAppendedAsJsonLines) {
 
 TEST_F(DesktopLaunchersTest, SharesPutTextAndLinkOnTheClipboardAndInTheLog) {
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    // Each share starts its own clipboard process; let the first finish so the recorder
+    // sees them in order.
+    ChildProcess::waitForAll();
     TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
     EXPECT_EQ(finished(clipped_),
               "Reached stage 3! https://embervale.example/Embervale/?la=enMy id: ABC123");

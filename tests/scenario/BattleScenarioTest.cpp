@@ -2,6 +2,7 @@
 // stage 0 played to its boss, and the determinism of a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -66,7 +67,11 @@ TEST_P(FieldTimingTest, TheFieldEndsAfterTwentySecondsPlusAboutOneSecondPerKnock
 INSTANTIATE_TEST_SUITE_P(FrameRates, FieldTimingTest,
                          ::testing::Values(TimingCase{1.0f / 60, 0}, TimingCase{1.0f / 30, 0},
                                            TimingCase{1.0f / 60, 1}, TimingCase{1.0f / 30, 1},
-                                           TimingCase{1.0f / 60, 3}));
+                                           TimingCase{1.0f / 60, 3}),
+                         [](const ::testing::TestParamInfo<TimingCase>& info) {
+                             return "Fps" + std::to_string(static_cast<int>(std::lround(1 / info.param.dt))) +
+                                    "KnockBacks" + std::to_string(info.param.knockBacks);
+                         });
 
 TEST_F(BattleScenarioTest, StageOnePlaysToItsBossWithTheHeroFightingAndHit) {
     eng::platform::setSeededRandom(7);

@@ -2,12 +2,13 @@
 
 #include "app/GameController.h"
 #include "app/RunTrace.h"
-#include "app/RunTraceAudio.h"
+#include "app/AudioTrace.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "menu/TarnAlertView.h"
 
 namespace testsupport {
 
@@ -17,15 +18,14 @@ void BattleFixture::SetUp() {
     trace.setKeepInMemory(true);
     trace.clearEvents();
     trace.setClock([] { return eng::Director::getInstance()->getTotalTime(); });
-    connectAudioToRunTrace();
+    installAudioTrace();
     GameController::sharedInstance()->initData();
 }
 
 void BattleFixture::TearDown() {
     auto* audio = eng::AudioEngine::getInstance();
     audio->stopBackgroundMusic();
-    audio->setMusicListener(nullptr);
-    audio->setEffectListener(nullptr);
+    uninstallAudioTrace();
     RunTrace::instance().setKeepInMemory(false);
     RunTrace::instance().clearEvents();
     RunTrace::instance().setClock(nullptr);
@@ -64,6 +64,20 @@ std::vector<nlohmann::json> BattleFixture::eventsNamed(const std::string& name) 
 double BattleFixture::firstEventTime(const std::string& name) const {
     auto found = eventsNamed(name);
     return found.empty() ? -1.0 : found.front().value("t", -1.0);
+}
+
+bool BattleFixture::pressAlertOk() {
+    MainScene* scene = battle();
+    if (!scene) return false;
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* alert = dynamic_cast<TarnAlertView*>(it->get()); alert && alert->isVisible()) {
+            alert->pressOkBtn();
+            frames(2);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> BattleFixture::alertMessages() const {

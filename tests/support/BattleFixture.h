@@ -28,6 +28,8 @@ protected:
     int countEvents(const std::string& name) const { return static_cast<int>(eventsNamed(name).size()); }
     /// Seconds of game time of the first event with that name, or -1.
     double firstEventTime(const std::string& name) const;
+    /// Presses OK on the newest alert over the battle layer (and runs a frame); false when none.
+    bool pressAlertOk();
     /// The messages of every alert shown so far.
     std::vector<std::string> alertMessages() const;
 };

@@ -22,7 +22,7 @@ std::string takeCalls() {
 }
 
 class GameControllerWrapperJniTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
         ASSERT_TRUE(JniHelper::isAttached());
@@ -100,13 +100,14 @@ TEST_F(GameControllerWrapperJniTest, TweetIsKindOneAndPostIsKindZero) {
     const std::string path = dataDir() + "screenshot.jpg";
     const std::string shown = "[" + path + "]" + std::to_string(path.size());
     const std::string calls = takeCalls();
-    EXPECT_NE(calls.find("tweet [I got 500 gold]14 [https://embervale.example/Embervale/?la=en]42 1 " +
-                         shown),
-              std::string::npos)
+    EXPECT_NE(
+        calls.find("tweet [I got 500 gold]14 [https://embervale.example/Embervale/?la=en]42 1 " +
+                   shown),
+        std::string::npos)
         << calls;
-    EXPECT_NE(calls.find("tweet [My id abc]9 [https://embervale.example/Embervale/?la=en]42 0 " +
-                         shown),
-              std::string::npos)
+    EXPECT_NE(
+        calls.find("tweet [My id abc]9 [https://embervale.example/Embervale/?la=en]42 0 " + shown),
+        std::string::npos)
         << calls;
 }
 

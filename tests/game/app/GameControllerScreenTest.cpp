@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "app/GameController.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/io/FileUtils.h"
-#include "engine/render/Sprite.h"
 #include "support/HeadlessFixture.h"
 #include "support/TestPictures.h"
 
@@ -22,7 +22,7 @@ using eng::Rect;
 using eng::Vec2;
 
 class GameControllerScreenTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     void TearDown() override {
         gc->removeBlack();
         gc->removeArrow();

@@ -1,6 +1,9 @@
 // Steering, the swipe that fires the skill, pausing and resuming, damage and defeat.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "actors/Character.h"
 #include "actors/Enemy.h"
 #include "app/LocalizedString.h"
@@ -53,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SwipeTest,
                                            SwipeCase{0.1, -30, 40, false},
                                            SwipeCase{0.1, 0, 15, false},     // not 15 units up
                                            SwipeCase{0.1, 0, 16, true},
-                                           SwipeCase{0.1, 0, -40, false}));  // a flick down
+                                           SwipeCase{0.1, 0, -40, false}),  // a flick down
+                         [](const ::testing::TestParamInfo<SwipeCase>& info) {
+                             const SwipeCase& c = info.param;
+                             auto part = [](double v) {
+                                 return (v < 0 ? "Minus" : "") + std::to_string(std::lround(std::abs(v)));
+                             };
+                             return "Tenths" + part(c.seconds * 10) + "Side" + part(c.sideways) + "Up" + part(c.up);
+                         });
 
 class BattleInputTest : public BattleFixture {};
 

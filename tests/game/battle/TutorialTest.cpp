@@ -59,7 +59,8 @@ TEST_F(TutorialTest, TheFirstBattleWaitsForTheSwipesThenStartsAndTeachesTheSkill
     EXPECT_EQ(alertMessages()[0], LocalizedString("TUTORIAL_SKILL"));
     EXPECT_TRUE(scene->getisGameStop());
 
-    scene->resumeGame();  // the alert's OK
+    ASSERT_TRUE(pressAlertOk());
+    EXPECT_FALSE(scene->getisGameStop());
     auto* state = GameStateModel::sharedInstance();
     const int uses = state->getskillNum();
     ASSERT_GT(uses, 0);
@@ -71,6 +72,10 @@ TEST_F(TutorialTest, TheFirstBattleWaitsForTheSwipesThenStartsAndTeachesTheSkill
     EXPECT_EQ(alertMessages()[1], LocalizedString("TUTORIAL_SKILL_USE"));
     EXPECT_EQ(state->getskillNum(), state->getmaxSkillNum()) << "the tutorial gives the skill back";
     EXPECT_FALSE(scene->getskillEnabled());
+    ASSERT_TRUE(pressAlertOk());
+    EXPECT_FALSE(scene->getisGameStop());
+    swipe({160, 200}, {160, 260});
+    EXPECT_EQ(countEvents("skill"), 1) << "no second skill in the tutorial's scene";
 }
 
 TEST_F(TutorialTest, ABattleBegunAtTwoRunsAtOnceAndTheRightSwipeKeepsOneScroll) {

@@ -31,7 +31,7 @@ using eng::Vec2;
 
 // The screen behind the alert: a touch-enabled layer that counts the touches it gets.
 class CountingLayer : public eng::Layer {
-public:
+  public:
     static CountingLayer* create() { return eng::createWithInit<CountingLayer>(); }
     bool onTouchBegan(eng::Touch*, eng::Event*) override {
         ++touches;
@@ -44,11 +44,21 @@ void writeSilentWav(const std::string& path) {
     // 16-bit mono PCM, 8000 Hz, 64 samples of silence.
     const uint32_t samples = 64, dataBytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i))); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i)));
+    };
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
@@ -56,7 +66,7 @@ void writeSilentWav(const std::string& path) {
 }
 
 class TarnAlertViewTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     // AlertView.png is 400 x 240 pixels: 200 x 120 units at content scale 2.
     static constexpr float kBoxW = 200, kBoxH = 120;
 

@@ -59,8 +59,8 @@ class GameStateModelSavedDataTest : public testsupport::HeadlessFixture {};
 TEST_F(GameStateModelSavedDataTest, NewRunReadsHeroLevelAndEquippedCompanion) {
     GameController::sharedInstance()->initData();
     GameModel::setPPValue("Level", 9);
-    CharacterData* companion = GameModel::getCharacterData(
-        static_cast<int>(GameModel::getPPValue("Friend")));
+    CharacterData* companion =
+        GameModel::getCharacterData(static_cast<int>(GameModel::getPPValue("Friend")));
     ASSERT_NE(companion, nullptr) << "the seed data must equip an existing companion";
     companion->setLevel(3);
     GameModel::setCharacterData(companion);

@@ -20,7 +20,7 @@ struct FormulaCase {
 };
 
 class ProgressionFormulaTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { eng::platform::setRandomSource({}); }
     GameController& gc = *GameController::sharedInstance();
 };
@@ -57,7 +57,8 @@ TEST_F(ProgressionFormulaTest, WorkedValuesAndMultiplyBeforeDivide) {
         // The product leaves 32 bits before the division.
         {"armAtack(999, 2e9)", [](GameController& g) { return g.armAtack(999, 2000000000); },
          9509200000000},
-        {"armNextLevelGold(0, 10)", [](GameController& g) { return g.armNextLevelGold(0, 10); }, 10},
+        {"armNextLevelGold(0, 10)", [](GameController& g) { return g.armNextLevelGold(0, 10); },
+         10},
         {"armNextLevelGold(4, 20)", [](GameController& g) { return g.armNextLevelGold(4, 20); },
          190},
         {"armCompositeGold(0, 0)", [](GameController& g) { return g.armCompositeGold(0, 0); },
@@ -85,13 +86,23 @@ struct TreasureCase {
 TEST_F(ProgressionFormulaTest, TreasureGoldPerStageAndDraw) {
     const std::vector<TreasureCase> cases = {
         // Stage 0 pays on the level-1 price, never zero: 500..1500 in steps of 100.
-        {0, 0, 500}, {0, 5, 1000}, {0, 10, 1500}, {0, 11 * 7 + 4, 900},
-        {1, 0, 4750}, {1, 5, 9500}, {1, 10, 14250},
+        {0, 0, 500},
+        {0, 5, 1000},
+        {0, 10, 1500},
+        {0, 11 * 7 + 4, 900},
+        {1, 0, 4750},
+        {1, 5, 9500},
+        {1, 10, 14250},
         // The draw is reduced as an unsigned number: 0xFFFFFFFF mod 11 is 3 (not -1).
-        {1, 0xFFFFFFFFu, 7600}, {1, 0x80000000u, 6650},
+        {1, 0xFFFFFFFFu, 7600},
+        {1, 0x80000000u, 6650},
         // The factor and the product are single precision; in double these give the integer
         // next to it (32630, 31009, 57590, 62019, 117650, 126699).
-        {2, 8, 32629}, {3, 2, 31010}, {3, 8, 57589}, {3, 9, 62020}, {5, 8, 117649},
+        {2, 8, 32629},
+        {3, 2, 31010},
+        {3, 8, 57589},
+        {3, 9, 62020},
+        {5, 8, 117649},
         {5, 9, 126700},
     };
     for (const auto& c : cases) {

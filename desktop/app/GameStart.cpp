@@ -1,0 +1,17 @@
+#include "desktop/app/GameStart.h"
+
+#include "app/AppDelegate.h"
+#include "desktop/app/AppLifecycle.h"
+#include "desktop/app/AppStart.h"
+
+namespace embervale::desktop {
+
+void installGameStart() {
+    // The delegate keeps no state of its own, so one instance serves the whole run.
+    static AppDelegate app;
+    setStartScene([] { app.applicationDidFinishLaunching(); });
+    setLifecycleHandlers([] { app.applicationDidEnterBackground(); },
+                         [] { app.applicationWillEnterForeground(); });
+}
+
+}  // namespace embervale::desktop

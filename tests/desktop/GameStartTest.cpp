@@ -1,0 +1,84 @@
+// The real program started headless shows the splash of the device language and leaves a
+// seeded database in the data directory.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+class GameStartTest : public testsupport::HeadlessFixture {};
+
+std::string runProgram(const std::string& arguments, int& status) {
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") +
+                                EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments + " 2>&1";
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return text;
+    }
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+    status = pclose(pipe);
+    return text;
+}
+
+int countRows(const std::string& db, const char* table) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return -1;
+    }
+    const std::string sql = std::string("select count(*) from ") + table;
+    sqlite3_stmt* statement = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return count;
+}
+
+// Distinct colours along the middle column of the picture: a splash has many, a blank frame one.
+int coloursDownTheMiddle(const std::string& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < s->h; y += 4) {
+        colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + s->w / 2]);
+    }
+    SDL_FreeSurface(s);
+    return static_cast<int>(colours.size());
+}
+
+TEST_F(GameStartTest, HeadlessRunShowsTheSplashAndSeedsTheDatabase) {
+    const std::string shot = dataDir() + "s.png";
+    const std::string data = dataDir() + "D/";
+    int status = 0;
+    const std::string out =
+        runProgram("--headless --seconds 3 --data-dir " + data + " --screenshot " + shot +
+                       " --config " + dataDir() + "none.toml",
+                   status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("SplashScene: the menu hub is not built yet"), std::string::npos) << out;
+    EXPECT_EQ(out.find("splash picture"), std::string::npos) << "the splash picture is missing\n"
+                                                             << out;
+    ASSERT_TRUE(std::filesystem::exists(data + "new.db")) << out;
+    EXPECT_GE(countRows(data + "new.db", "PlayerParameter"), 8);
+    EXPECT_GT(countRows(data + "new.db", "ArmMaster"), 0);
+    EXPECT_GT(coloursDownTheMiddle(shot), 10) << "the screenshot shows no picture";
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "Atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+namespace assetgen {
+
+namespace {
+constexpr int kGap = 2;
+}
+
+Atlas::Atlas(std::string plistName, std::string pageName)
+    : plist_(std::move(plistName)), page_(std::move(pageName)) {}
+
+void Atlas::add(std::string frameName, Image image) { frames_.push_back({std::move(frameName), std::move(image)}); }
+
+Image Atlas::pack() {
+    std::vector<size_t> order(frames_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Image &ia = frames_[a].image, &ib = frames_[b].image;
+        if (ia.height() != ib.height()) return ia.height() > ib.height();
+        return ia.width() > ib.width();
+    });
+    long area = 0;
+    int widest = 0;
+    for (const Frame& f : frames_) {
+        area += long(f.image.width() + kGap) * (f.image.height() + kGap);
+        widest = std::max(widest, f.image.width() + 2 * kGap);
+    }
+    int pageW = 64;
+    while (long(pageW) * pageW < area * 11 / 10 && pageW < 4096) pageW *= 2;
+    pageW = std::max(pageW, widest);
+
+    int x = kGap, y = kGap, shelf = 0;
+    for (size_t i : order) {
+        Frame& f = frames_[i];
+        if (x + f.image.width() + kGap > pageW) {
+            x = kGap;
+            y += shelf + kGap;
+            shelf = 0;
+        }
+        f.x = x;
+        f.y = y;
+        x += f.image.width() + kGap;
+        shelf = std::max(shelf, f.image.height());
+    }
+    int pageH = y + shelf + kGap;
+    pageH = (pageH + 3) / 4 * 4;
+    Image page(pageW, pageH);
+    for (const Frame& f : frames_) page.copy(f.image, f.x, f.y);
+    return page;
+}
+
+std::string Atlas::plistText(int pageW, int pageH) const {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "    <dict>\n"
+        "        <key>frames</key>\n"
+        "        <dict>\n";
+    char buf[512];
+    for (const Frame& f : frames_) {
+        int w = f.image.width(), h = f.image.height();
+        std::snprintf(buf, sizeof buf,
+                      "            <key>%s</key>\n"
+                      "            <dict>\n"
+                      "                <key>frame</key>\n"
+                      "                <string>{{%d,%d},{%d,%d}}</string>\n"
+                      "                <key>offset</key>\n"
+                      "                <string>{0,0}</string>\n"
+                      "                <key>rotated</key>\n"
+                      "                <false/>\n"
+                      "                <key>sourceColorRect</key>\n"
+                      "                <string>{{0,0},{%d,%d}}</string>\n"
+                      "                <key>sourceSize</key>\n"
+                      "                <string>{%d,%d}</string>\n"
+                      "            </dict>\n",
+                      f.name.c_str(), f.x, f.y, w, h, w, h, w, h);
+        s += buf;
+    }
+    std::snprintf(buf, sizeof buf,
+                  "        </dict>\n"
+                  "        <key>metadata</key>\n"
+                  "        <dict>\n"
+                  "            <key>format</key>\n"
+                  "            <integer>2</integer>\n"
+                  "            <key>realTextureFileName</key>\n"
+                  "            <string>%s</string>\n"
+                  "            <key>size</key>\n"
+                  "            <string>{%d,%d}</string>\n"
+                  "            <key>textureFileName</key>\n"
+                  "            <string>%s</string>\n"
+                  "        </dict>\n"
+                  "    </dict>\n"
+                  "</plist>\n",
+                  page_.c_str(), pageW, pageH, page_.c_str());
+    s += buf;
+    return s;
+}
+
+bool Atlas::write(const std::string& dir) {
+    Image page = pack();
+    return page.savePng(dir + "/" + page_) && writeFile(dir + "/" + plist_, plistText(page.width(), page.height()));
+}
+
+}  // namespace assetgen

@@ -1,0 +1,40 @@
+#pragma once
+// Packs named frames onto one PNG page and writes the Apple XML property list that describes
+// them (texture-packer format 2: frame, offset, rotated, sourceColorRect, sourceSize).
+#include "Image.h"
+
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct Frame {
+    std::string name;  // e.g. "Enemy_1_1.png"
+    Image image;       // at HD resolution
+    int x = 0, y = 0;  // placement on the page, filled by pack()
+};
+
+class Atlas {
+public:
+    /// `plistName` like "Enemy.plist"; the page is written beside it as `pageName`.
+    Atlas(std::string plistName, std::string pageName);
+
+    void add(std::string frameName, Image image);
+    const std::vector<Frame>& frames() const { return frames_; }
+
+    /// Places every frame (shelf packing, tallest first, 2-pixel gaps) and writes the page
+    /// PNG and the plist into `dir`. False when a file cannot be written.
+    bool write(const std::string& dir);
+
+    const std::string& plistName() const { return plist_; }
+    const std::string& pageName() const { return page_; }
+
+private:
+    Image pack();
+    std::string plistText(int pageW, int pageH) const;
+
+    std::string plist_, page_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace assetgen
