@@ -30,11 +30,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menu/LabelOnBtn.h"
-#include "rules/GameStateModel.h"
-#if __has_include("menu/MenuScene.h")
 #include "menu/MenuScene.h"
-#define EMBERVALE_HAVE_MENU_SCENE 1
-#endif
+#include "rules/GameStateModel.h"
 
 namespace {
 const char* const kFont = "LevelUp.fnt";
@@ -363,11 +360,5 @@ void ResultLayer::tweet() {
 
 void ResultLayer::replaceScene() {
     RunTrace::instance().event("home");
-#ifdef EMBERVALE_HAVE_MENU_SCENE
     eng::Director::getInstance()->replaceScene(MenuScene::scene());
-#else
-    // Until the menu hub exists the way home is a fresh battle of the first stage.
-    ENG_LOGW("ResultLayer: the menu hub is not there yet; the home button starts a new run of stage 1");
-    eng::Director::getInstance()->replaceScene(MainScene::scene(0, false, true));
-#endif
 }

@@ -27,11 +27,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
-#include "rules/GameStateModel.h"
-#if __has_include("menu/MenuScene.h")
 #include "menu/MenuScene.h"
-#define RESULT_TEST_HAVE_MENU_SCENE 1
-#endif
+#include "rules/GameStateModel.h"
 
 // Runs are written with designated initializers naming only what a case sets; the rest keeps
 // its default member initializer, which is what this warning would flag.
@@ -439,7 +436,7 @@ TEST_F(ResultLayerTest, TheShareButtonTweetsTheRunsGoldAsOftenAsItIsPressed) {
     embervale::desktop::Clipboard::setCommand({});
 }
 
-TEST_F(ResultLayerTest, TheHomeButtonLeavesAtOnceAndHidesTheBanner) {
+TEST_F(ResultLayerTest, TheHomeButtonGoesToTheHubAtOnceAndHidesTheBanner) {
     ASSERT_NE(finishRun({.gold = 5}), nullptr);
     eng::RefPtr<eng::Scene> before = eng::Director::getInstance()->getRunningScene();
     eng::Node* home = boxChild(ResultLayer::kTagMenu)->getChildByTag(ResultLayer::kTagHomeBtn);
@@ -450,10 +447,9 @@ TEST_F(ResultLayerTest, TheHomeButtonLeavesAtOnceAndHidesTheBanner) {
     EXPECT_EQ(countEvents("home"), 1);
     eng::Scene* now = eng::Director::getInstance()->getRunningScene();
     EXPECT_NE(now, before.get()) << "the scene is replaced without a transition";
-#ifdef RESULT_TEST_HAVE_MENU_SCENE
     ASSERT_NE(now, nullptr);
-    EXPECT_NE(dynamic_cast<MenuScene*>(now->getChildren().back().get()), nullptr);
-#endif
+    ASSERT_GT(now->getChildrenCount(), 0u);
+    EXPECT_NE(dynamic_cast<MenuScene*>(now->getChildren().back().get()), nullptr) << "home is the menu hub";
     const auto banners = eventsNamed("banner");
     ASSERT_FALSE(banners.empty());
     EXPECT_EQ(banners.front().value("height", 0.0), 100.0);
