@@ -30,11 +30,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menu/LabelOnBtn.h"
-#include "rules/GameStateModel.h"
-#if __has_include("menu/MenuScene.h")
 #include "menu/MenuScene.h"
-#define EMBERVALE_HAVE_MENU_SCENE 1
-#endif
+#include "rules/GameStateModel.h"
 
 namespace {
 const char* const kFont = "LevelUp.fnt";
@@ -343,11 +340,5 @@ void ResultLayer::tweet() {
 }
 
 void ResultLayer::replaceScene() {
-#ifdef EMBERVALE_HAVE_MENU_SCENE
     eng::Director::getInstance()->replaceScene(MenuScene::scene());
-#else
-    // Until the menu hub exists the way home is a fresh battle of stage 0.
-    ENG_LOGW("ResultLayer: the menu hub is not built yet; starting a new run instead");
-    eng::Director::getInstance()->replaceScene(MainScene::scene(0, false, true));
-#endif
 }
