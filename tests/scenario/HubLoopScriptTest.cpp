@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid) {
-    const std::string script = std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/hub_loop.script";
+    const std::string script = std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/hub_loop.txt";
     const std::string trace = dataDir() + "trace.jsonl";
     const std::string shot = dataDir() + "hub.png";
     int status = 0;
