@@ -30,27 +30,37 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menu/LabelOnBtn.h"
-#include "rules/GameStateModel.h"
-#if __has_include("menu/MenuScene.h")
 #include "menu/MenuScene.h"
-#define EMBERVALE_HAVE_MENU_SCENE 1
-#endif
+#include "rules/GameStateModel.h"
 
 namespace {
 const char* const kFont = "LevelUp.fnt";
 const char* const kMarkFont = "Yellow_Eisu.fnt";
+constexpr float kStepDelay = 0.5f;
 
 GameStateModel* state() { return GameStateModel::sharedInstance(); }
+GameController* controller() { return GameController::sharedInstance(); }
 
-struct Caption {
-    const char* key;
-    float y;  // below 0.85 bh by this many units; the weapons line is placed by share
+int savedLevel() { return static_cast<int>(GameModel::getPPValue("Level")); }
+
+// One tallied line of the box: its caption, its height and its value label.
+struct Line {
+    const char* caption;
+    float belowTop;  // units below 0.85 of the box height
+    int valueTag;
+    const char* initial;
+};
+constexpr Line kLines[] = {
+    {"RESULT_LENGTH", 0, ResultLayer::kTagDistance, "M"},
+    {"RESULT_MONSTER", 25, ResultLayer::kTagMonsters, ""},
+    {"RESULT_GOLD", 50, ResultLayer::kTagGold, "G"},
+    {"RESULT_EXP", 75, ResultLayer::kTagExp, "pt"},
 };
 }  // namespace
 
 ResultLayer* ResultLayer::create() { return eng::createWithInit<ResultLayer>(); }
 
-eng::Sprite* ResultLayer::box() const { return dynamic_cast<eng::Sprite*>(getChildByTag(kTagBox)); }
+eng::Sprite* ResultLayer::box() const { return static_cast<eng::Sprite*>(getChildByTag(kTagBox)); }
 
 bool ResultLayer::init() {
     if (!eng::Layer::init()) return false;
@@ -58,7 +68,7 @@ bool ResultLayer::init() {
     exp_ = state()->getgetExp();
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     eng::Sprite* panel = eng::Sprite::create("Box_ResultBox.png");
-    if (!panel) return false;
+    if (!panel) return false;  // the sprite has logged the missing picture
     panel->setPosition(0.5f * win.width, 0.5f * win.height + 4);
     addChild(panel, 1, kTagBox);
     const float bw = panel->getContentSize().width;
@@ -66,42 +76,31 @@ bool ResultLayer::init() {
 
     if (auto* title = eng::LabelBMFont::create(LocalizedString("RESULT_TITLE", nullptr), kFont)) {
         title->setPosition(0.5f * bw, 0.95f * bh);
-        panel->addChild(title, 1, 8);
+        panel->addChild(title, 1, kTagCaption);
     }
-    struct Line {
-        const char* key;
-        float y;
-        int valueTag;
-        const char* initial;
-    };
-    const Line lines[] = {
-        {"RESULT_LENGTH", 0.85f * bh, kTagDistance, "M"},
-        {"RESULT_MONSTER", 0.85f * bh - 25, kTagMonsters, ""},
-        {"RESULT_GOLD", 0.85f * bh - 50, kTagGold, "G"},
-        {"RESULT_EXP", 0.85f * bh - 75, kTagExp, "pt"},
-    };
     auto caption = [&](const char* key, float y) {
-        if (auto* label = eng::LabelBMFont::create(LocalizedString(key, nullptr), kFont, 0, eng::TextAlignment::Left)) {
-            label->setAnchorPoint(eng::Vec2(0, 0.5f));
-            label->setScale(0.85f);
-            label->setPosition(0.06f * bw, y);
-            panel->addChild(label, 1, 8);
-        }
+        auto* label = eng::LabelBMFont::create(LocalizedString(key, nullptr), kFont, 0,
+                                               eng::TextAlignment::Left);
+        if (!label) return;
+        label->setAnchorPoint(eng::Vec2(0, 0.5f));
+        label->setScale(0.85f);
+        label->setPosition(0.06f * bw, y);
+        panel->addChild(label, 1, kTagCaption);
     };
     caption("RESULT_ARM", 0.46f * bh);
-    for (const Line& line : lines) {
-        caption(line.key, line.y);
+    for (const Line& line : kLines) {
+        const float y = 0.85f * bh - line.belowTop;
+        caption(line.caption, y);
         if (auto* value = ScaleLabelBMFont::create(line.initial, kFont, 0.5f * bw, 0.85f)) {
             value->setAlignment(eng::TextAlignment::Right);
             value->setAnchorPoint(eng::Vec2(1, 0.5f));
-            value->setPosition(0.94f * bw, line.y);
+            value->setPosition(0.94f * bw, y);
             panel->addChild(value, 1, line.valueTag);
         }
     }
-    const int level = static_cast<int>(GameModel::getPPValue("Level"));
+    const int level = savedLevel();
     addExpMeter(level);
-    auto* controller = GameController::sharedInstance();
-    if (auto* label = ExpLabel::create(controller->playerNextLevelExp(level), GameModel::getPPValue("Exp"))) {
+    if (auto* label = ExpLabel::create(controller()->playerNextLevelExp(level), GameModel::getPPValue("Exp"))) {
         label->setPosition(0.5f * bw, 0.53f * bh);
         panel->addChild(label, 1, kTagExpLabel);
     }
@@ -111,7 +110,7 @@ bool ResultLayer::init() {
 
 void ResultLayer::addExpMeter(int level) {
     eng::Sprite* panel = box();
-    const int64_t next = GameController::sharedInstance()->playerNextLevelExp(level);
+    const int64_t next = controller()->playerNextLevelExp(level);
     if (auto* meter = StatusMeter::create(kMeterVerResultExp, next, GameModel::getPPValue("Exp"))) {
         meter->setPosition(0.5f * panel->getContentSize().width, 0.6f * panel->getContentSize().height);
         panel->addChild(meter, 1, kTagExpMeter);
@@ -124,7 +123,7 @@ void ResultLayer::onEnterTransitionDidFinish() { eng::Layer::onEnterTransitionDi
 
 void ResultLayer::onExit() {
     eng::Layer::onExit();
-    GameController::sharedInstance()->showAst(100, 1);
+    controller()->showAst(100, 1);
 }
 
 void ResultLayer::after(float seconds, void (ResultLayer::*next)()) {
@@ -143,7 +142,7 @@ void ResultLayer::markLeftOf(int tag, const char* text, float limitWidth) {
     mark->setAnchorPoint(eng::Vec2(1, 0.5f));
     mark->setPosition(value->getPositionX() - 1.2f * value->getContentSize().width * value->getScaleX(),
                       value->getPositionY());
-    box()->addChild(mark, 1, 1);
+    box()->addChild(mark, 1, kTagMark);
 }
 
 void ResultLayer::show() {
@@ -158,30 +157,32 @@ void ResultLayer::show() {
 void ResultLayer::resultActionOne() {
     battle::playSound("System_Alert.wav");
     MainScene* scene = runningMainScene();
-    const int distance = scene ? scene->getMeter() : 0;
+    if (!scene) ENG_LOGW("ResultLayer: no battle scene is running; the distance counts as 0");
+    distance_ = scene ? scene->getMeter() : 0;
     char text[48];
-    snprintf(text, sizeof text, "%d M", distance);
+    snprintf(text, sizeof text, "%d M", distance_);
     setValue(kTagDistance, text);
-    if (GameModel::getSPValue("Score") < static_cast<int64_t>(distance)) {
-        GameModel::setSPValue("Score", distance);
+    if (GameModel::getSPValue("Score") < static_cast<int64_t>(distance_)) {
+        GameModel::setSPValue("Score", distance_);
         markLeftOf(kTagDistance, "[New!!]", 100);
     }
-    after(0.5f, &ResultLayer::resultActionTwo);
+    after(kStepDelay, &ResultLayer::resultActionTwo);
 }
 
 void ResultLayer::resultActionTwo() {
     battle::playSound("System_Alert.wav");
     const int monsters = state()->getmonsterCnt();
-    char text[96];
+    char text[160];
     snprintf(text, sizeof text, "%d%s", monsters, LocalizedString("RESULT_MONSTER_NUM", nullptr));
     setValue(kTagMonsters, text);
+    // 20, 40, 60, ... monsters in one run, one quest after the other.
     const int64_t target = 20 * (GameModel::getSPValue("Quest") + 1);
     if (static_cast<int64_t>(monsters) >= target) {
         GameModel::addSPValue("Quest", 1);
         isQuest_ = true;
         markLeftOf(kTagMonsters, "[Clear!!]", 130);
     }
-    after(0.5f, &ResultLayer::resultActionThree);
+    after(kStepDelay, &ResultLayer::resultActionThree);
 }
 
 void ResultLayer::resultActionThree() {
@@ -189,7 +190,7 @@ void ResultLayer::resultActionThree() {
     char text[48];
     snprintf(text, sizeof text, "%lld G", static_cast<long long>(state()->getgetGold()));
     setValue(kTagGold, text);
-    after(0.5f, &ResultLayer::resultActionFour);
+    after(kStepDelay, &ResultLayer::resultActionFour);
     GameModel::addPPValue("Gold", state()->getgetGold());
 }
 
@@ -198,23 +199,24 @@ void ResultLayer::resultActionFour() {
     char text[48];
     snprintf(text, sizeof text, "%lld pt", static_cast<long long>(state()->getgetExp()));
     setValue(kTagExp, text);
-    after(0.5f, &ResultLayer::resultActionFive);
+    after(kStepDelay, &ResultLayer::resultActionFive);
 }
 
 void ResultLayer::resultActionFive() {
     battle::playSound("System_Meter.wav");
-    const int level = static_cast<int>(GameModel::getPPValue("Level"));
-    const int64_t need = GameController::sharedInstance()->playerNextLevelExp(level);
+    const int64_t need = controller()->playerNextLevelExp(savedLevel());
     const int64_t have = GameModel::getPPValue("Exp");
     auto* label = dynamic_cast<ExpLabel*>(box()->getChildByTag(kTagExpLabel));
     if (label) label->setPoint(need, have);
     auto* meter = dynamic_cast<StatusMeter*>(box()->getChildByTag(kTagExpMeter));
-    const bool atEnd = meter ? meter->addPoint(exp_, true) : false;
+    // Without a bar the same decision is taken from the numbers the bar would hold.
+    const bool atEnd = meter ? meter->addPoint(exp_, true) : (have + exp_ >= need || have + exp_ <= 0);
+    const bool full = meter ? meter->getMeterPercent() >= 100 : have + exp_ >= need;
     void (ResultLayer::*next)() = &ResultLayer::resultActionSix;
     if (!atEnd) {
         GameModel::addPPValue("Exp", exp_);
         if (label) label->addPoint(exp_);
-    } else if (meter && meter->getMeterPercent() >= 100) {
+    } else if (full) {
         const int64_t rest = need - have;
         exp_ -= rest;
         if (label) label->addPoint(rest);
@@ -222,18 +224,20 @@ void ResultLayer::resultActionFive() {
         GameModel::setPPValue("Exp", 0);
         next = &ResultLayer::levelUp;
     }
-    after(0.5f, next);
+    // An empty bar (nothing held, nothing to credit) writes nothing.
+    after(kStepDelay, next);
 }
 
 void ResultLayer::levelUp() {
     battle::playSound("System_Alert.wav");
     eng::Sprite* panel = box();
     panel->removeChildByTag(kTagExpMeter);
-    addExpMeter(static_cast<int>(GameModel::getPPValue("Level")));
+    addExpMeter(savedLevel());
     eng::Node* meter = panel->getChildByTag(kTagExpMeter);
     auto* mark = ScaleLabelBMFont::create("LevelUp!!", kMarkFont, 200, 0.7f);
     if (!mark || !meter) {
-        resultActionFive();
+        // Without the animation the crediting still goes on, at the same pace.
+        after(0.7f, &ResultLayer::resultActionFive);
         return;
     }
     mark->setPosition(meter->getPositionX(), meter->getPositionY() - 30);
@@ -245,64 +249,70 @@ void ResultLayer::levelUp() {
         eng::CallFunc::create(this, [this] { resultActionFive(); }), eng::RemoveSelf::create()));
 }
 
-void ResultLayer::resultActionSix() {
-    battle::playSound("System_ResultEnd.wav");
+bool ResultLayer::creditWeapons() {
+    eng::Array* found = state()->getarmIdArray();
+    if (!found) return false;
     eng::Sprite* panel = box();
     const float bw = panel->getContentSize().width;
     const float bh = panel->getContentSize().height;
-    bool shownWeapon = false;
-    if (eng::Array* found = state()->getarmIdArray()) {
-        int i = 0;
-        for (const auto& object : *found) {
-            auto* text = dynamic_cast<eng::String*>(object.get());
-            if (!text) continue;
-            const int id = text->intValue();
-            auto data = GameModel::getArmData(id);
-            if (!data) {
-                ENG_LOGE("ResultLayer: found weapon %d has no ArmData row; it is not credited", id);
-                continue;
-            }
-            data->setStock(data->getStock() + 1);
-            GameModel::setArmData(data);
-            if (auto* frame = eng::Sprite::create("Box_IconBox_Small.png")) {
-                const eng::Size icon = frame->getContentSize();
-                frame->setPosition(bw / 5 * static_cast<float>(i % 5) + 0.5f * icon.width + 9,
-                                   0.37f * bh - 1.05f * icon.height * static_cast<float>(i / 5));
-                panel->addChild(frame, 1, 1);
-                shownWeapon = true;
-                char name[32];
-                snprintf(name, sizeof name, "Arm_Icon_%d.png", id);
-                float weaponHeight = 0;
-                if (auto* weapon = eng::Sprite::create(name)) {
-                    weapon->setScale(0.5f);
-                    weapon->setPosition(icon.width / 2, icon.height / 2);
-                    weaponHeight = weapon->getContentSize().height;
-                    frame->addChild(weapon, 1, 1);
-                }
-                if (data->getStock() == 1) {
-                    if (auto* label = eng::LabelBMFont::create("New!", kMarkFont)) {
-                        label->setScale(0.3f);
-                        label->setPosition(frame->getPositionX(), frame->getPositionY() - 0.5f * weaponHeight + 8);
-                        panel->addChild(label, 1, 1);
-                    }
-                }
-            }
-            ++i;
+    bool shown = false;
+    int i = 0;
+    for (const auto& object : *found) {
+        auto* text = dynamic_cast<eng::String*>(object.get());
+        if (!text) continue;
+        const int id = text->intValue();
+        ArmData* data = GameModel::getArmData(id);
+        if (!data) {
+            ENG_LOGE("ResultLayer: found weapon %d has no ArmData row; it is not credited", id);
+            continue;
         }
-        found->removeAllObjects();
+        data->setStock(data->getStock() + 1);
+        GameModel::setArmData(data);
+        RunTrace::instance().event("stock", {{"id", id}, {"stock", data->getStock()}});
+        if (auto* frame = eng::Sprite::create("Box_IconBox_Small.png")) {
+            // Five to a row, rows going down.
+            const eng::Size icon = frame->getContentSize();
+            frame->setPosition(bw / 5 * static_cast<float>(i % 5) + 0.5f * icon.width + 9,
+                               0.37f * bh - 1.05f * icon.height * static_cast<float>(i / 5));
+            panel->addChild(frame, 1, kTagMark);
+            shown = true;
+            char name[32];
+            snprintf(name, sizeof name, "Arm_Icon_%d.png", id);
+            float weaponHeight = 0;
+            if (auto* weapon = eng::Sprite::create(name)) {
+                weapon->setScale(0.5f);
+                weapon->setPosition(icon.width / 2, icon.height / 2);
+                weaponHeight = weapon->getContentSize().height;
+                frame->addChild(weapon, 1, kTagMark);
+            }
+            // The player did not own this weapon before the run.
+            if (data->getStock() == 1) {
+                if (auto* label = eng::LabelBMFont::create("New!", kMarkFont)) {
+                    label->setScale(0.3f);
+                    label->setPosition(frame->getPositionX(), frame->getPositionY() - 0.5f * weaponHeight + 8);
+                    panel->addChild(label, 1, kTagMark);
+                }
+            }
+        }
+        ++i;
     }
+    found->removeAllObjects();
+    return shown;
+}
 
-    auto* home = LabelOnBtn::create("Box_Game_Back.png", LocalizedString("RESULT_HOME", nullptr),
-                                    [this](eng::Ref* item) { pressBtn(item); });
-    auto* share = eng::MenuItemImage::create("Icon_Twitter.png", "Icon_Twitter.png",
-                                             [this](eng::Ref* item) { pressBtn(item); });
+void ResultLayer::addButtons() {
+    eng::Sprite* panel = box();
+    const float bw = panel->getContentSize().width;
+    const float bh = panel->getContentSize().height;
     eng::Menu* menu = eng::Menu::create({});
-    if (home) {
+    if (auto* home = LabelOnBtn::create("Box_Game_Back.png", LocalizedString("RESULT_HOME", nullptr), this,
+                                        &ResultLayer::pressBtn)) {
         home->setPosition(0.5f * bw, 0.1f * bh);
         home->setTag(kTagHomeBtn);
         menu->addChild(home);
     }
-    if (share) {
+    if (auto* share = eng::MenuItemImage::create("Icon_Twitter.png", "Icon_Twitter.png", this,
+                                                 &ResultLayer::pressBtn)) {
         if (auto* selected = share->getSelectedImage()) selected->setOpacity(155);
         share->setPosition(0.85f * bw, 0.1f * bh);
         share->setTag(kTagTweetBtn);
@@ -310,21 +320,27 @@ void ResultLayer::resultActionSix() {
     }
     menu->setPosition(0, 0);
     panel->addChild(menu, 1, kTagMenu);
+}
 
-    auto* controller = GameController::sharedInstance();
+void ResultLayer::resultActionSix() {
+    battle::playSound("System_ResultEnd.wav");
+    const bool shownWeapon = creditWeapons();
+    addButtons();
+
     if (isQuest_) {
-        controller->showAlert(nullptr, nullptr, this, LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
+        controller()->showAlert(nullptr, nullptr, this, LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
         GameModel::addPPValue("Jewel", 1);
     } else if (!shownWeapon) {
         const float height = eng::Director::getInstance()->getWinSize().height;
-        controller->showAst(height == 568 ? 160 : 135, 0);
+        controller()->showAst(height == 568 ? 160 : 135, 0);
     }
+    // A run that ends on the last stage counts, whether the boss fell or the hero did.
     MainScene* scene = runningMainScene();
     if (scene && scene->getstageNum() == MainScene::kLastStage) GameModel::addSPValue("Clear", 1);
     const GameSettings& settings = GameSettings::getInstance();
-    controller->postScore(scene ? scene->getMeter() : 0, settings.getLeaderboardDistance());
-    controller->postScore(state()->getmonsterCnt(), settings.getLeaderboardMonsters());
-    controller->postScore(GameModel::getSPValue("Clear"), settings.getLeaderboardClears());
+    controller()->postScore(distance_, settings.getLeaderboardDistance());
+    controller()->postScore(state()->getmonsterCnt(), settings.getLeaderboardMonsters());
+    controller()->postScore(GameModel::getSPValue("Clear"), settings.getLeaderboardClears());
 }
 
 void ResultLayer::pressBtn(eng::Ref* item) {
@@ -339,15 +355,10 @@ void ResultLayer::tweet() {
     char text[512];
     snprintf(text, sizeof text, "%s%lld%s", LocalizedString("TWEET_RESULT_1", nullptr),
              static_cast<long long>(state()->getgetGold()), LocalizedString("TWEET_RESULT_2", nullptr));
-    GameController::sharedInstance()->postTweet(text, gameWebLink());
+    controller()->postTweet(text, gameWebLink());
 }
 
 void ResultLayer::replaceScene() {
-#ifdef EMBERVALE_HAVE_MENU_SCENE
+    RunTrace::instance().event("home");
     eng::Director::getInstance()->replaceScene(MenuScene::scene());
-#else
-    // Until the menu hub exists the way home is a fresh battle of stage 0.
-    ENG_LOGW("ResultLayer: the menu hub is not built yet; starting a new run instead");
-    eng::Director::getInstance()->replaceScene(MainScene::scene(0, false, true));
-#endif
 }

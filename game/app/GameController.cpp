@@ -212,15 +212,20 @@ std::optional<std::string> packageOfOffer(const std::string& appName) {
 
 }  // namespace
 
+// Shares, scores and banners leave no trace in the game itself, so the run trace records them
+// for tests and bug reports.
 void GameController::postTweet(const std::string& text, const std::string& url) {
+    RunTrace::instance().event("share", {{"text", text}, {"url", url}, {"kind", 1}});
     TarnSocialLauncher::tweet(text, url, 1);
 }
 
 void GameController::postSNS(const std::string& text, const std::string& url) {
+    RunTrace::instance().event("share", {{"text", text}, {"url", url}, {"kind", 0}});
     TarnSocialLauncher::postSNS(text, url, 0);
 }
 
 void GameController::postScore(int64_t score, const std::string& leaderboardId) {
+    RunTrace::instance().event("score", {{"board", leaderboardId}, {"score", score}});
     TarnGameCenterLauncher::postScore(score, leaderboardId);
 }
 
@@ -235,6 +240,7 @@ void GameController::showAppliPromotion() { TarnAdLauncher::showInterstitial(1);
 void GameController::showBead() { TarnAdLauncher::showExitAd(); }
 
 void GameController::showAst(float height, int hide) {
+    RunTrace::instance().event("banner", {{"height", height}, {"hide", hide}});
     TarnAdLauncher::showAstForiPhoneAtHeight(height, height, hide);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "battle/ScaleLabelBMFont.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -27,12 +28,21 @@ void ExpLabel::show(int64_t value) {
 }
 
 void ExpLabel::setPoint(int64_t maxExp, int64_t exp) {
+    // The pair given wins over a count still running.
+    stopActionByTag(kCountActionTag);
+    counting_ = false;
     maxExp_ = maxExp;
     exp_ = exp;
     show(exp_);
 }
 
 void ExpLabel::addPoint(int64_t n) {
+    // A count still running is credited at once, so that no amount is lost or added twice.
+    if (counting_) {
+        stopActionByTag(kCountActionTag);
+        exp_ += addExp_;
+    }
+    counting_ = true;
     cycleCnt_ = 0;
     addExp_ = n;
     cycle();
@@ -41,21 +51,20 @@ void ExpLabel::addPoint(int64_t n) {
 void ExpLabel::cycle() {
     ++cycleCnt_;
     if (cycleCnt_ >= kCycles) {
+        counting_ = false;
         exp_ += addExp_;
         show(exp_);
         return;
     }
+    // The steps in between are computed in single precision and truncated.
     const float shown = static_cast<float>(exp_) + static_cast<float>(addExp_) * static_cast<float>(cycleCnt_) / kCycles;
     show(static_cast<int64_t>(shown));
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.03f), eng::CallFunc::create([this] { cycle(); })));
+    eng::Action* next =
+        runAction(eng::Sequence::create(eng::DelayTime::create(kCycleDelay), eng::CallFunc::create([this] { cycle(); })));
+    next->setTag(kCountActionTag);
 }
 
 void ExpLabel::updateLabel() {
     eng::LabelBMFont::updateLabel();
-    const float width = getContentSize().width;
-    if (limitWidth_ <= 0 || width <= 0) return;
-    if (limitWidth_ < width * currentScale_) {
-        const float squeezed = limitWidth_ / width;
-        if (getScaleX() != squeezed) setScaleX(squeezed);
-    }
+    ScaleLabelBMFont::applyWidthLimit(*this, limitWidth_, currentScale_);
 }

@@ -7,6 +7,9 @@
 class ExpLabel : public eng::LabelBMFont {
 public:
     static constexpr int kCycles = 16;
+    static constexpr float kCycleDelay = 0.03f;
+    /// Tag of the delay-and-step action of a running count.
+    static constexpr int kCountActionTag = 0x45584c;
 
     static ExpLabel* create(int64_t maxExp, int64_t exp);
     using eng::LabelBMFont::init;
@@ -27,7 +30,8 @@ public:
 
     /// Shows the pair at once.
     void setPoint(int64_t maxExp, int64_t exp);
-    /// Counts the shown value up by `n`.
+    /// Counts the shown value up by `n` in 16 steps of 0.03 s; `exp` takes the new value at the
+    /// last step. A count still running is first credited in full.
     void addPoint(int64_t n);
 
 protected:
@@ -43,4 +47,5 @@ private:
     int64_t exp_ = 0;
     int64_t addExp_ = 0;
     int cycleCnt_ = 0;
+    bool counting_ = false;  // a count has started and not reached its last step
 };

@@ -21,11 +21,16 @@ bool ScaleLabelBMFont::init(const std::string& text, const std::string& fontFile
 
 void ScaleLabelBMFont::updateLabel() {
     eng::LabelBMFont::updateLabel();
-    const float width = getContentSize().width;
-    if (limitWidth_ <= 0 || width <= 0) return;
-    if (limitWidth_ < width * currentScale_) {
-        const float squeezed = limitWidth_ / width;
-        // Only on a change, so that setting the scale does not lay the text out for ever.
-        if (getScaleX() != squeezed) setScaleX(squeezed);
+    applyWidthLimit(*this, limitWidth_, currentScale_);
+}
+
+void ScaleLabelBMFont::applyWidthLimit(eng::LabelBMFont& label, float limitWidth, float currentScale) {
+    const float width = label.getContentSize().width;
+    if (limitWidth <= 0 || width <= 0) return;
+    if (limitWidth < width * currentScale) {
+        const float squeezed = limitWidth / width;
+        // Only on a change: setting the scale lays the text out again, which comes back here.
+        // Nothing widens the label again when its text gets shorter.
+        if (label.getScaleX() != squeezed) label.setScaleX(squeezed);
     }
 }

@@ -17,6 +17,11 @@ public:
     virtual float getCurrentScale() const { return currentScale_; }
     virtual void setCurrentScale(float s) { currentScale_ = s; }
 
+    /// The squeeze every width-limited label applies after its layout: when the text at
+    /// `currentScale` is wider than `limitWidth`, the horizontal scale becomes limit / width.
+    /// A limit of 0 or less means none.
+    static void applyWidthLimit(eng::LabelBMFont& label, float limitWidth, float currentScale);
+
 protected:
     void updateLabel() override;
 

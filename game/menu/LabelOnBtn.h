@@ -10,10 +10,12 @@ class LabelOnBtn : public eng::MenuItemImage {
 public:
     static constexpr int kCaptionTag = 3;
 
+    /// Null when the picture cannot be loaded (logged).
     static LabelOnBtn* create(const std::string& picture, const std::string& text, Callback callback);
-    template <class T>
-    static LabelOnBtn* create(const std::string& picture, const std::string& text, T* target,
-                              void (T::*handler)(eng::Ref*)) {
+    /// The handler may take Ref*, MenuItem* or the button's own type (see MenuItem::setTarget).
+    template <class Target, class Owner, class Arg>
+    static LabelOnBtn* create(const std::string& picture, const std::string& text, Target* target,
+                              void (Owner::*handler)(Arg*)) {
         LabelOnBtn* item = create(picture, text, Callback());
         if (item) item->setTarget(target, handler);
         return item;

@@ -7,9 +7,11 @@
 
 class MenuItemImageEx : public eng::MenuItemImage {
 public:
+    /// Null when the picture cannot be loaded (logged).
     static MenuItemImageEx* create(const std::string& picture, Callback callback);
-    template <class T>
-    static MenuItemImageEx* create(const std::string& picture, T* target, void (T::*handler)(eng::Ref*)) {
+    /// The handler may take Ref*, MenuItem* or the button's own type (see MenuItem::setTarget).
+    template <class Target, class Owner, class Arg>
+    static MenuItemImageEx* create(const std::string& picture, Target* target, void (Owner::*handler)(Arg*)) {
         MenuItemImageEx* item = create(picture, Callback());
         if (item) item->setTarget(target, handler);
         return item;

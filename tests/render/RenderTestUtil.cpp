@@ -34,40 +34,10 @@ const char* const kTinyFont =
     "kerning first=65 second=86 amount=-2\n";
 
 
-void writePng(const std::string& path, int w, int h, const PixelFn& fn) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            eng::Color4B c = fn(x, y);
-            row[4 * x + 0] = c.r;
-            row[4 * x + 1] = c.g;
-            row[4 * x + 2] = c.b;
-            row[4 * x + 3] = c.a;
-        }
-    }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 eng::Color4B quarters(int x, int y, int w, int h) {
     bool right = x >= w / 2, bottom = y >= h / 2;
     if (!bottom) return right ? kGreen : kRed;
     return right ? kWhite : kBlue;
-}
-
-eng::Color4B pixelAt(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
-    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
-            static_cast<uint8_t>(v >> 24)};
 }
 
 eng::Color4B designPixel(SDL_Surface* s, float x, float y) {

@@ -11,18 +11,19 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Renderer.h"
+#include "support/TestFiles.h"
+#include "support/TestPictures.h"
 
 namespace rendertest {
 
-using PixelFn = std::function<eng::Color4B(int x, int y)>;
+using testsupport::PixelFn;
+using testsupport::pixelAt;
+using testsupport::writePng;
+using testsupport::writeText;
 
 /// A tiny bitmap font (page "tiny.png", 64 x 16): A, B, V, ? advance 10 px, space 6, the kana
 /// U+3042 and U+3044 12; line height 16; kerning A-V -2.
 extern const char* const kTinyFont;
-
-/// Writes a w x h PNG whose pixel (x, y) (y down, as in the file) is fn(x, y).
-void writePng(const std::string& path, int w, int h, const PixelFn& fn);
-void writeText(const std::string& path, const std::string& text);
 
 /// A 2 x 2 quarter picture: top-left red, top-right green, bottom-left blue, bottom-right white.
 eng::Color4B quarters(int x, int y, int w, int h);
@@ -53,8 +54,6 @@ PlistCase formatCase(const char* name, int format,
                      std::string (*entry)(const char*, const char*, const char*, bool,
                                           const char*));
 
-/// Reads pixel (x, y) of an ARGB8888 surface (y down).
-eng::Color4B pixelAt(SDL_Surface* surface, int x, int y);
 /// The pixel under world design point (x, y) on a 640 x 1136 frame (scale 2, y up).
 eng::Color4B designPixel(SDL_Surface* surface, float x, float y);
 

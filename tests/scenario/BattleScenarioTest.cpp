@@ -156,12 +156,14 @@ protected:
     /// and the next run must not start from that).
     uint64_t playStage(uint64_t seed) {
         static int run = 0;
+        // The previous run's screens leave first: what they do on their way out (the result
+        // screen hides its banner) belongs to that run, not to this one.
+        eng::Director::getInstance()->reset();
         eng::FileUtils::getInstance()->setWritablePath(dataDir() + "run" + std::to_string(run++) + "/");
         GameController::sharedInstance()->initData();
         eng::platform::setSeededRandom(seed);
         GameStateModel::sharedInstance()->setarmIdArray(nullptr);
         RunTrace::instance().clearEvents();
-        eng::Director::getInstance()->reset();
         startBattle(0, false);
         return runHash(30 * 60, [this](int n) { frames(n); });
     }

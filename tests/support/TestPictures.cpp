@@ -3,18 +3,32 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+
+#include "support/TestFiles.h"
 
 namespace testsupport {
 
-void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color) {
+void writePng(const std::string& path, int w, int h, const PixelFn& fn) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr) << SDL_GetError();
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, color.r, color.g, color.b, color.a));
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            eng::Color4B c = fn(x, y);
+            row[4 * x + 0] = c.r;
+            row[4 * x + 1] = c.g;
+            row[4 * x + 2] = c.b;
+            row[4 * x + 3] = c.a;
+        }
+    }
+    makeParentDirectories(path);
     ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
+}
+
+void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color) {
+    writePng(path, w, h, [color](int, int) { return color; });
 }
 
 void writeBoxFont(const std::string& dir, const std::string& name) {
@@ -34,7 +48,14 @@ void writeBoxFont(const std::string& dir, const std::string& name) {
     };
     for (unsigned c = 32; c < 127; ++c) glyph(c);
     for (unsigned c = 0x3042; c <= 0x3093; ++c) glyph(c);
-    std::ofstream(dir + "/" + name + ".fnt", std::ios::binary) << fnt;
+    writeText(dir + "/" + name + ".fnt", fnt);
+}
+
+eng::Color4B pixelAt(SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+    return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
+            static_cast<uint8_t>(v >> 24)};
 }
 
 }  // namespace testsupport

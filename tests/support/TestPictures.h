@@ -1,11 +1,20 @@
 #pragma once
 // Small stand-in pictures and bitmap fonts written at test time, so screen tests lay out real
-// sprites and labels without depending on the shipped artwork.
+// sprites and labels without depending on the shipped artwork, and pixel reads of drawn frames.
+#include <SDL.h>
+
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
 
 namespace testsupport {
+
+using PixelFn = std::function<eng::Color4B(int x, int y)>;
+
+/// Writes a w x h PNG whose pixel (x, y) (y down, as in the file) is fn(x, y); directories are
+/// created.
+void writePng(const std::string& path, int w, int h, const PixelFn& fn);
 
 /// Writes a w x h pixel PNG of one colour to `path` (directories are created).
 void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color);
@@ -17,5 +26,8 @@ void writeBoxFont(const std::string& dir, const std::string& name);
 /// The pixel width one glyph of writeBoxFont advances, and its line height.
 inline constexpr int kBoxFontAdvance = 8;
 inline constexpr int kBoxFontLineHeight = 20;
+
+/// Reads pixel (x, y) (y down) of an ARGB8888 surface, as the offscreen renderer reads back.
+eng::Color4B pixelAt(SDL_Surface* surface, int x, int y);
 
 }  // namespace testsupport

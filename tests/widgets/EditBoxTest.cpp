@@ -43,7 +43,7 @@ class EditBoxTest : public testsupport::HeadlessFixture {
         HeadlessFixture::SetUp();
         std::string assets = dataDir() + "assets";
         FileUtils::getInstance()->setAssetRoot(assets);
-        widgettest::writeTestFont(assets, "Test");
+        testsupport::writeBoxFont(assets, "Test");
         widgettest::writePng(assets + "/HD/Box_EditBox.png", 30, 30,
                              [](int, int) { return Color4B(40, 40, 40, 255); });
         EditBox::setDefaultFontFile("Test.fnt");

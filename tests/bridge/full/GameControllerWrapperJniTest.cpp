@@ -3,36 +3,17 @@
 // banner height twice, the package of a cross-promotion offer).
 #include <gtest/gtest.h>
 
+#include "BridgeFixture.h"
 #include "app/GameController.h"
 #include "app/GameSettings.h"
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
 #include "engine/base/Platform.h"
-#include "engine/jni/JniHelper.h"
-#include "support/HeadlessFixture.h"
-
-using eng::JniHelper;
 
 namespace {
 
-std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
-                                             "()Ljava/lang/String;")
-        .value;
-}
-
-class GameControllerWrapperJniTest : public testsupport::HeadlessFixture {
+class GameControllerWrapperJniTest : public BridgeFixture {
   protected:
-    void SetUp() override {
-        HeadlessFixture::SetUp();
-        ASSERT_TRUE(JniHelper::isAttached());
-        GameSettings::getInstance().resetToDefaults();
-        takeCalls();
-    }
-    void TearDown() override {
-        GameSettings::getInstance().resetToDefaults();
-        HeadlessFixture::TearDown();
-    }
     static void addOffer(const std::string& name, const std::string& package) {
         AppToApp* row = AppToApp::create();
         row->setName(name);

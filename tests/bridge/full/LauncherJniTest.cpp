@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BridgeFixture.h"
 #include "app/GameSettings.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
@@ -11,34 +12,14 @@
 #include "bridge/TarnSocialLauncher.h"
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
-#include "engine/jni/JniHelper.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "support/HeadlessFixture.h"
-
-using eng::JniHelper;
 
 namespace {
 
-std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
-                                             "()Ljava/lang/String;")
-        .value;
-}
-
-class LauncherJniTest : public testsupport::HeadlessFixture {
+class LauncherJniTest : public BridgeFixture {
 protected:
-    void SetUp() override {
-        HeadlessFixture::SetUp();
-        ASSERT_TRUE(JniHelper::isAttached());
-        GameSettings::getInstance().resetToDefaults();
-        takeCalls();
-    }
-    void TearDown() override {
-        GameSettings::getInstance().resetToDefaults();
-        HeadlessFixture::TearDown();
-    }
     size_t filesInDataDir() const {
         return static_cast<size_t>(
             std::distance(std::filesystem::directory_iterator(dataDir()), {}));

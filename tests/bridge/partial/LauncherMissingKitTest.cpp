@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BridgeFixture.h"
 #include "app/GameSettings.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
@@ -11,30 +12,13 @@
 #include "bridge/TarnSocialLauncher.h"
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
-#include "engine/jni/JniHelper.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
-#include "support/HeadlessFixture.h"
-
-using eng::JniHelper;
 
 namespace {
 
-std::string takeCalls() {
-    return JniHelper::callStaticStringMethod("net/embervale/test/CallLog", "take",
-                                             "()Ljava/lang/String;")
-        .value;
-}
-
-class LauncherMissingKitTest : public testsupport::HeadlessFixture {
-protected:
-    void SetUp() override {
-        HeadlessFixture::SetUp();
-        ASSERT_TRUE(JniHelper::isAttached());
-        takeCalls();
-    }
-};
+class LauncherMissingKitTest : public BridgeFixture {};
 
 TEST_F(LauncherMissingKitTest, MissingMethodsAreSkippedAndPresentOnesCalled) {
     // The ad kit has openURL and a showInterstitial(String) that must not be taken for (I)V.

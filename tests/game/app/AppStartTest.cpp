@@ -24,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -45,30 +46,6 @@ eng::Scene* sceneWith(eng::Layer* layer) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
-}
-
-void writeWav(const std::string& path, uint32_t samples) {
-    const uint32_t dataBytes = samples * 2;
-    std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i)));
-    };
-    u32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(dataBytes);
-    wav.append(dataBytes, '\0');
-    std::ofstream(path, std::ios::binary) << wav;
 }
 
 class AppStartTest : public testsupport::HeadlessFixture {
@@ -238,7 +215,7 @@ TEST_F(AppStartTest, LaunchSetsUpTheCoordinateSystemAndPicksTheFirstScene) {
 }
 
 TEST_F(AppStartTest, BackgroundPausesFramesAndMusicForegroundResumesAndRefreshesOnlyTheHub) {
-    writeWav(pictureRoot_ + "BGM_Test.wav", 16000);
+    testsupport::writeSilentWav(pictureRoot_ + "BGM_Test.wav", 16000);
     std::vector<std::string> music;
     auto* audio = eng::AudioEngine::getInstance();
     audio->setMusicListener(

@@ -14,6 +14,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 
 namespace assetcheck {
@@ -125,25 +126,9 @@ std::pair<int, int> pictureSize(const std::string& path) {
 }
 
 std::vector<uint32_t> codePoints(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        uint8_t c = uint8_t(s[i]);
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        bool ok = n >= 0 && i + size_t(n) < s.size();
-        uint32_t cp = n <= 0 ? c : c & (0x3f >> n);
-        for (int k = 1; ok && k <= n; ++k) {
-            uint8_t cc = uint8_t(s[i + size_t(k)]);
-            ok = (cc & 0xc0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        if (!ok) {
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += size_t(n) + 1;
-    }
-    return out;
+    // The engine's own decoder, so the check sees the characters the game's labels will draw.
+    const std::u32string text = eng::TextLayout::decodeUtf8(s);
+    return std::vector<uint32_t>(text.begin(), text.end());
 }
 
 Checker::Checker(std::string assetRoot) : root_(std::move(assetRoot)) {

@@ -23,6 +23,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "menu/TarnAlertView.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -40,31 +41,6 @@ class CountingLayer : public eng::Layer {
     int touches = 0;
 };
 
-void writeSilentWav(const std::string& path) {
-    // 16-bit mono PCM, 8000 Hz, 64 samples of silence.
-    const uint32_t samples = 64, dataBytes = samples * 2;
-    std::string wav = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(char(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        for (int i = 0; i < 2; ++i) wav.push_back(char(v >> (8 * i)));
-    };
-    u32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(dataBytes);
-    wav.append(dataBytes, '\0');
-    std::ofstream(path, std::ios::binary) << wav;
-}
-
 class TarnAlertViewTest : public testsupport::HeadlessFixture {
   protected:
     // AlertView.png is 400 x 240 pixels: 200 x 120 units at content scale 2.
@@ -76,7 +52,7 @@ class TarnAlertViewTest : public testsupport::HeadlessFixture {
         testsupport::writeSolidPng(root + "HD/AlertView.png", 400, 240, {40, 40, 120, 255});
         testsupport::writeSolidPng(root + "HD/AlertViewBtn.png", 120, 50, {200, 200, 200, 255});
         testsupport::writeBoxFont(root + "HD", "LevelUp");
-        writeSilentWav(root + "System_BtnPush.wav");
+        testsupport::writeSilentWav(root + "System_BtnPush.wav", 64);
         eng::FileUtils::getInstance()->setAssetRoot(root);
         eng::AudioEngine::getInstance()->setEffectListener(
             [this](const std::string& file) { effects.push_back(file); });

@@ -168,6 +168,17 @@ TEST_F(StatusMeterTest, AFullBarIsCentredOnTheOriginAtFullWidthAndAnEmptyOneHasN
     EXPECT_FLOAT_EQ(empty->getChildByTag(3)->getBoundingBox().size.width, 0.0f);
 }
 
+// A zero maximum (a broken master row) shows an empty bar instead of dividing by zero.
+TEST_F(StatusMeterTest, ZeroMaximumShowsAnEmptyBar) {
+    StatusMeter* meter = StatusMeter::create(0, 0, 10);
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FLOAT_EQ(meter->getMeterPercent(), 0.0f);
+    EXPECT_FLOAT_EQ(meter->getChildByTag(3)->getScaleX(), 0.0f);
+    EXPECT_TRUE(meter->addPoint(5, false));
+    EXPECT_TRUE(meter->setPoint(5, false));
+    EXPECT_FLOAT_EQ(meter->getMeterPercent(), 0.0f);
+}
+
 TEST_F(StatusMeterTest, MissingPictureKindFailsCreation) {
     EXPECT_EQ(StatusMeter::create(7, 10, 10), nullptr);
 }
@@ -352,6 +363,31 @@ TEST_F(ExpLabelTest, CountsUpInSixteenStepsOfThirtyMilliseconds) {
     EXPECT_EQ(label->numberOfRunningActions(), 0u);
     step(0.3);
     EXPECT_EQ(label->getString(), "150 / 1000");
+}
+
+// A second count started before the first has ended credits the first in full: nothing is lost
+// and nothing is added twice. A pair set during a count stops it.
+TEST_F(ExpLabelTest, OverlappingCountsEndOnTheExactSum) {
+    ExpLabel* label = show(ExpLabel::create(1000, 50));
+    ASSERT_NE(label, nullptr);
+    label->addPoint(100);
+    step(0.1, 0.005f);
+    label->addPoint(40);
+    EXPECT_EQ(label->getexp(), 150);
+    EXPECT_EQ(label->getString(), "152 / 1000");  // 150 + 40 / 16, truncated
+    step(1.0, 0.005f);
+    EXPECT_EQ(label->getexp(), 190);
+    EXPECT_EQ(label->getString(), "190 / 1000");
+
+    label->addPoint(80);
+    step(0.1, 0.005f);
+    label->setPoint(500, 20);
+    step(1.0, 0.005f);
+    EXPECT_EQ(label->getString(), "20 / 500");
+    EXPECT_EQ(label->getexp(), 20);
+    label->addPoint(16);
+    step(1.0, 0.005f);
+    EXPECT_EQ(label->getString(), "36 / 500");
 }
 
 TEST_F(ExpLabelTest, ALongPairIsSqueezedToThreeHundredUnits) {

@@ -1,0 +1,10 @@
+#pragma once
+// The hit animation of weapon attack version 3: 10 frames of 0.04 s; a hit covers
+// 60 % of the first frame's width and 80 % of its height.
+#include "actors/BaseEffect.h"
+
+class Effect_Arm_3 : public BaseEffect {
+public:
+    Effect_Arm_3();
+    static Effect_Arm_3* create();
+};

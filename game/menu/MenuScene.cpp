@@ -1,0 +1,220 @@
+#include "menu/MenuScene.h"
+
+#include <typeinfo>
+
+#include "app/AppDelegate.h"
+#include "app/GameController.h"
+#include "app/LanguageCode.h"
+#include "app/RunTrace.h"
+#include "battle/MainScene.h"
+#include "data/GameModel.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "engine/ui/Menu.h"
+#include "menu/PlayerStateBox.h"
+#include "menu/StartLayer.h"
+#include "menu/TabBtn.h"
+
+namespace {
+
+constexpr const char* kStateCheckKey = "MenuScene.stateCheckAfter";
+constexpr float kStateCheckDelay = 0.01f;
+constexpr float kStartFadeSeconds = 1.0f;
+
+// The content screens. A screen without a factory is not in the game yet: its tab opens an
+// empty layer, so the hub and its other tabs keep working.
+struct ContentScreen {
+    layerState state;
+    const char* className;
+    const char* description;
+    eng::Layer* (*create)();
+};
+
+const ContentScreen kContentScreens[] = {
+    {kLayerStateStart, "StartLayer", "stage start screen", [] { return static_cast<eng::Layer*>(StartLayer::create()); }},
+    {kLayerStateArm, "ArmLayer", "weapon screen", nullptr},
+    {kLayerStateCharacter, "CharacterLayer", "companion screen", nullptr},
+    {kLayerStateGacha, "GachaLayer", "weapon gacha", nullptr},
+    {kLayerStateSetting, "SettingLayer", "settings list", nullptr},
+    {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen", nullptr},
+    {kLayerStateSound, "SettingSoundLayer", "sound settings", nullptr},
+    {kLayerStateScore, "SettingScoreLayer", "leaderboard screen", nullptr},
+    {kLayerStateOther, "SettingOtherLayer", "other settings", nullptr},
+};
+
+const ContentScreen* contentScreen(layerState state) {
+    for (const auto& screen : kContentScreens) {
+        if (screen.state == state) return &screen;
+    }
+    return nullptr;
+}
+
+eng::Layer* createContentLayer(layerState state) {
+    const ContentScreen* screen = contentScreen(state);
+    if (!screen) {
+        ENG_LOGE("MenuScene: layer state %d names no screen; showing an empty content layer", state);
+        return eng::Layer::create();
+    }
+    if (!screen->create) {
+        ENG_LOGW("MenuScene: the %s (%s) is not there yet; its tab shows an empty screen",
+                 screen->description, screen->className);
+        return eng::Layer::create();
+    }
+    eng::Layer* layer = screen->create();
+    if (!layer) {
+        ENG_LOGE("MenuScene: the %s (%s) could not be built; showing an empty content layer",
+                 screen->description, screen->className);
+        return eng::Layer::create();
+    }
+    return layer;
+}
+
+// Stage start, weapons, companions, gacha, settings: left to right.
+constexpr tabBtnIndex kTabOrder[] = {kTabBtnStart, kTabBtnArm, kTabBtnCharacter, kTabBtnGacha,
+                                     kTabBtnSetting};
+
+void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
+
+}  // namespace
+
+eng::Scene* MenuScene::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    MenuScene* hub = MenuScene::create();
+    if (scene && hub) scene->addChild(hub);
+    return scene;
+}
+
+MenuScene* MenuScene::create() { return eng::createWithInit<MenuScene>(); }
+
+const char* MenuScene::screenClassName(layerState state) {
+    const ContentScreen* screen = contentScreen(state);
+    return screen ? screen->className : "none";
+}
+
+bool MenuScene::init() {
+    if (!eng::Layer::init()) return false;
+    GameController::sharedInstance()->trackPageView("MenuScene");
+    layerState_ = kLayerStateStart;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+
+    if (auto* banner = eng::Sprite::create(isJapaneseLanguage() ? "Banner.png" : "Banner_En.png")) {
+        banner->setAnchorPoint(eng::Vec2(0, 0));
+        banner->setPosition(0, 0);
+        addChild(banner, 5, kTagBanner);
+    }
+    if (auto* box = PlayerStateBox::create()) {
+        box->setPosition(win.width * 0.5f, win.height - box->getContentSize().height * 0.5f);
+        addChild(box, 4, kTagStateBox);
+    }
+    eng::Menu* tabs = eng::Menu::create();
+    if (!tabs) return false;
+    tabs->setPosition(0, 0);
+    addChild(tabs, 2, kTagTabMenu);
+    int k = 0;
+    for (tabBtnIndex index : kTabOrder) {
+        TabBtn* tab = TabBtn::create(this, &MenuScene::pressBtn, index);
+        if (tab) {
+            tab->setPosition(1 + k * tab->getContentSize().width, kTabY);
+            tabs->addChild(tab, 2, kTagTab);
+        }
+        ++k;
+    }
+    return true;
+}
+
+void MenuScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    eng::AudioEngine::getInstance()->playBackgroundMusic("BGM_Start.mp3", true);
+    setTouchMode(eng::TouchMode::OneByOne);
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    // A player who left the first battle after its swipes continues on the weapon screen.
+    const int64_t tutorial = GameModel::getSPValue("Tutorial");
+    if (tutorial == 3 || tutorial == 4) {
+        GameModel::setSPValue("Tutorial", 5);
+        layerState_ = kLayerStateArm;
+    }
+    RunTrace::instance().event("scene", {{"class", "MenuScene"}, {"layerState", static_cast<int>(layerState_)}});
+    swithLayer(layerState_);
+    stateCheck();
+}
+
+void MenuScene::onExit() {
+    eng::AudioEngine::getInstance()->stopBackgroundMusic();
+    eng::Layer::onExit();
+}
+
+bool MenuScene::onTouchBegan(eng::Touch*, eng::Event*) { return false; }
+
+void MenuScene::keyBackClicked() { GameController::sharedInstance()->showBead(); }
+
+void MenuScene::swithLayer(layerState state) {
+    // The old screen may be the caller (a button of it was pressed): keep it alive until we return.
+    eng::RefPtr<eng::Node> old(getChildByTag(kTagContent));
+    if (old) removeChild(old.get(), true);
+    layerState_ = state;
+    const ContentScreen* screen = contentScreen(state);
+    RunTrace::instance().event("tab", {{"layerState", static_cast<int>(state)},
+                                       {"screen", screenClassName(state)},
+                                       {"built", screen && screen->create != nullptr}});
+    addChild(createContentLayer(state), 3, kTagContent);
+}
+
+eng::Layer* MenuScene::getModalLayer() { return dynamic_cast<eng::Layer*>(getChildByTag(kTagContent)); }
+
+void MenuScene::setBtnEnebled(bool enabled) {
+    eng::Node* tabs = getChildByTag(kTagTabMenu);
+    if (!tabs) return;
+    for (const auto& child : tabs->getChildren()) {
+        if (auto* tab = dynamic_cast<TabBtn*>(child.get())) tab->setEnabled(enabled);
+    }
+}
+
+void MenuScene::stateUpdate() {
+    if (auto* box = dynamic_cast<PlayerStateBox*>(getChildByTag(kTagStateBox))) box->refresh();
+}
+
+void MenuScene::stateCheck() {
+    // The online refresh (offers, presents, the push present) is requested here once the game
+    // talks to its server; its answers arrive later on the main thread. The short delay lets
+    // the current frame finish before the box and the start button are rebuilt.
+    scheduleOnce([this](float) { stateCheckAfter(); }, kStateCheckDelay, kStateCheckKey);
+}
+
+void MenuScene::stateCheckAfter() {
+    stateUpdate();
+    if (auto* start = dynamic_cast<StartLayer*>(getModalLayer())) start->installStartBtn();
+}
+
+void MenuScene::startGame() {
+    GameController::sharedInstance()->showAst(100, 1);
+    playEffect("System_GameStart.wav");
+    eng::Scene* battle = MainScene::scene(0, false, true);
+    if (!battle) {
+        ENG_LOGE("MenuScene: the battle scene of stage 0 could not be built; staying on the hub");
+        return;
+    }
+    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kStartFadeSeconds, battle));
+}
+
+void MenuScene::pressBtn(eng::Ref* item) {
+    playEffect("System_BtnPush.wav");
+    if (auto* tab = dynamic_cast<TabBtn*>(item)) swithLayer(static_cast<layerState>(tab->getTabBtnIndex()));
+}
+
+MenuScene* runningMenuScene() {
+    eng::Node* top = GameController::sharedInstance()->getRunningScene();
+    if (!top || typeid(*top) != typeid(MenuScene)) return nullptr;
+    return static_cast<MenuScene*>(top);
+}
+
+void registerMenuHub() {
+    AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });
+    AppDelegate::setHubForegroundHook(typeid(MenuScene),
+                                      [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });
+}

@@ -1,0 +1,177 @@
+#include "menu/StartBtn.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "app/GameController.h"
+#include "app/LocalizedString.h"
+#include "app/RunTrace.h"
+#include "data/GameModel.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Platform.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/UiSupport.h"
+#include "menu/MenuScene.h"
+
+namespace {
+
+constexpr const char* kTimerKey = "StartBtn.updateTimeLbl";
+constexpr float kSpendSeconds = 0.4f;
+constexpr float kHeartXs[StartBtn::kMaxHeart] = {58, 78, 98, 118, 138};
+
+// Stored parameters keep 32 bits; the clock arithmetic wraps in 32 bits like them.
+int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t difference32(int64_t a, int64_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+int64_t now() { return static_cast<int64_t>(eng::platform::time()); }
+
+void addHeartPicture(eng::Node* button, int full, float x, float y) {
+    char name[32];
+    snprintf(name, sizeof name, "Icon_Heart_%d.png", full);
+    if (auto* heart = eng::Sprite::create(name)) {
+        heart->setPosition(x, y);
+        button->addChild(heart, 1, full ? StartBtn::kTagFullHeart : StartBtn::kTagEmptyHeart);
+    }
+}
+
+}  // namespace
+
+StartBtn* StartBtn::create(Callback callback) {
+    return eng::createInitialized<StartBtn>(
+        [&](StartBtn* button) { return button->initWithTarget(std::move(callback)); });
+}
+
+bool StartBtn::initWithTarget(Callback callback) {
+    if (!initWithNormalImage("Box_Start.png", "Box_Start.png", "Box_Start.png", std::move(callback))) {
+        return false;
+    }
+    if (auto* selected = getSelectedImage()) selected->setOpacity(155);
+    if (auto* disabled = getDisabledImage()) disabled->setOpacity(100);
+    heartNum_ = static_cast<int>(GameModel::getPPValue("Heart"));
+    const eng::Size size = getContentSize();
+    if (auto* icon = eng::Sprite::create("Icon_Start.png")) {
+        icon->setPosition(size.width / 2, 0.73f * size.height);
+        addChild(icon, 1, kTagIcon);
+    }
+    if (auto* label = eng::LabelBMFont::create("", "LevelUp.fnt")) {
+        label->setScale(0.85f);
+        label->setPosition(size.width / 2, 0.15f * size.height);
+        addChild(label, 1, kTagTimeLabel);
+    }
+    heartNumCal();
+    installHeart();
+    timerStart();
+    // What the new button shows, after its first countdown tick.
+    RunTrace::instance().event("heart", {{"count", heartNum_},
+                                         {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
+    return true;
+}
+
+int StartBtn::heartsAt(int64_t recoverTime, int64_t nowSeconds) {
+    const int32_t remaining = difference32(recoverTime, nowSeconds);
+    if (remaining <= 0) return kMaxHeart;
+    if (remaining < kHeartSeconds) return kMaxHeart - 1;
+    const int hearts = kMaxHeart - 1 - remaining / kHeartSeconds;
+    return hearts < 0 ? 0 : hearts;
+}
+
+void StartBtn::heartNumCal() {
+    const int32_t recoverTime = low32(GameModel::getSPValue("RecoverTime"));
+    if (recoverTime > 0) {
+        const int hearts = heartsAt(recoverTime, now());
+        if (hearts == kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
+        GameModel::setPPValue("Heart", hearts);
+        heartNum_ = hearts;
+    }
+}
+
+void StartBtn::installHeart() {
+    const float y = 0.45f * getContentSize().height;
+    for (float x : kHeartXs) addHeartPicture(this, 0, x, y);
+    const int64_t hearts = GameModel::getPPValue("Heart");
+    for (int i = 0; i < kMaxHeart; ++i) addHeartPicture(this, i < hearts ? 1 : 0, kHeartXs[i], y);
+}
+
+void StartBtn::timerStart() {
+    updateTimeLbl();
+    schedule([this](float) { updateTimeLbl(); }, kTimerKey, 1.0f);
+}
+
+std::string StartBtn::timeText(int seconds) {
+    char text[160];
+    snprintf(text, sizeof text, "(%s%d%s%d%s)", LocalizedString("HEART_RECOVER"), seconds / 60,
+             LocalizedString("HEART_MIN"), seconds % 60, LocalizedString("HEART_SEC"));
+    return text;
+}
+
+void StartBtn::updateTimeLbl() {
+    auto* label = dynamic_cast<eng::LabelBMFont*>(getChildByTag(kTagTimeLabel));
+    const int32_t recoverTime = low32(GameModel::getSPValue("RecoverTime"));
+    if (recoverTime <= 0 || GameModel::getPPValue("Heart") >= kMaxHeart) {
+        if (label) label->setString(timeText(0));
+        return;
+    }
+    const int32_t remaining = difference32(recoverTime, now());
+    if (remaining < 0) {
+        // The tick at which the wait ended was missed (the clock jumped or a frame stalled):
+        // the wait is over, so every heart is back rather than a countdown below zero.
+        GameModel::setSPValue("RecoverTime", 0);
+        GameModel::setPPValue("Heart", kMaxHeart);
+        heartNum_ = kMaxHeart;
+        installHeart();
+        if (label) label->setString(timeText(0));
+        return;
+    }
+    const int toNextHeart = remaining % kHeartSeconds;
+    if (label) label->setString(timeText(toNextHeart));
+    if (toNextHeart != 0 || now() == lastHeartTime_) return;
+    lastHeartTime_ = now();
+    GameModel::addPPValue("Heart", 1);
+    installHeart();
+    const int64_t hearts = GameModel::getPPValue("Heart");
+    if (hearts >= kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
+    if (hearts > kMaxHeart) GameModel::setPPValue("Heart", kMaxHeart);
+    heartNum_ = static_cast<int>(GameModel::getPPValue("Heart"));
+}
+
+void StartBtn::consumHeart() {
+    auto startRun = eng::CallFunc::create([] {
+        if (auto* hub = dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene())) {
+            hub->startGame();
+        }
+    });
+    eng::Sprite* fullHeart = nullptr;
+    const auto& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend() && !fullHeart; ++it) {
+        eng::Node* child = it->get();
+        if (child->getTag() == kTagFullHeart && typeid(*child) == typeid(eng::Sprite)) {
+            fullHeart = static_cast<eng::Sprite*>(child);
+        }
+    }
+    if (fullHeart) {
+        fullHeart->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::MoveBy::create(kSpendSeconds, eng::Vec2(0, 10)),
+                               eng::FadeOut::create(kSpendSeconds)),
+            startRun));
+    } else {
+        // Without a heart picture to float away the run still starts after the same time.
+        runAction(eng::Sequence::create(eng::DelayTime::create(kSpendSeconds), startRun));
+    }
+    unschedule(kTimerKey);
+    GameModel::addPPValue("Heart", -1);
+    heartNum_ -= 1;
+    const int64_t recoverTime = GameModel::getSPValue("RecoverTime");
+    if (recoverTime != 0) {
+        GameModel::setSPValue("RecoverTime", recoverTime + kHeartSeconds);
+    } else {
+        GameModel::setSPValue("RecoverTime", now() + kHeartSeconds);
+    }
+}

@@ -1,0 +1,92 @@
+#include "support/MenuFixture.h"
+
+#include "app/GameController.h"
+#include "engine/render/LabelBMFont.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Menu.h"
+#include "menu/MenuScene.h"
+#include "menu/StartBtn.h"
+#include "menu/StartLayer.h"
+#include "menu/TabBtn.h"
+#include "menu/TarnAlertView.h"
+
+namespace testsupport {
+
+MenuScene* MenuFixture::startHub() {
+    eng::Scene* scene = MenuScene::scene();
+    auto* director = eng::Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
+    // The replacement, then the 0.01 s state check.
+    frames(3);
+    return hub();
+}
+
+MenuScene* MenuFixture::hub() const {
+    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
+}
+
+StartLayer* MenuFixture::startLayer() const {
+    MenuScene* menu = hub();
+    return menu ? dynamic_cast<StartLayer*>(menu->getModalLayer()) : nullptr;
+}
+
+StartBtn* MenuFixture::startButton(int menuTag) const {
+    StartLayer* layer = startLayer();
+    eng::Node* menu = layer ? layer->getChildByTag(menuTag) : nullptr;
+    return menu ? dynamic_cast<StartBtn*>(menu->getChildByTag(StartLayer::kTagStartBtn)) : nullptr;
+}
+
+TabBtn* MenuFixture::tab(int tabBtnIndex) const {
+    MenuScene* menu = hub();
+    eng::Node* tabs = menu ? menu->getChildByTag(MenuScene::kTagTabMenu) : nullptr;
+    if (!tabs) return nullptr;
+    for (const auto& child : tabs->getChildren()) {
+        auto* tab = dynamic_cast<TabBtn*>(child.get());
+        if (tab && tab->getTabBtnIndex() == tabBtnIndex) return tab;
+    }
+    return nullptr;
+}
+
+TarnAlertView* MenuFixture::openAlert(eng::Node* host) {
+    if (!host) return nullptr;
+    TarnAlertView* found = nullptr;
+    for (const auto& child : host->getChildren()) {
+        auto* alert = dynamic_cast<TarnAlertView*>(child.get());
+        if (alert && alert->isVisible()) found = alert;
+    }
+    return found;
+}
+
+std::string MenuFixture::alertText(TarnAlertView* alert) {
+    eng::Node* picture = alert ? alert->getChildByTag(TarnAlertView::kPictureTag) : nullptr;
+    if (!picture) return "";
+    for (const auto& child : picture->getChildren()) {
+        if (auto* label = dynamic_cast<eng::LabelBMFont*>(child.get())) return label->getString();
+    }
+    return "";
+}
+
+void MenuFixture::answerAlert(TarnAlertView* alert, int buttonTag) {
+    ASSERT_NE(alert, nullptr) << "no alert to answer";
+    step(0.5);
+    eng::Node* picture = alert->getChildByTag(TarnAlertView::kPictureTag);
+    ASSERT_NE(picture, nullptr);
+    eng::Node* menu = picture->getChildByTag(TarnAlertView::kMenuTag);
+    ASSERT_NE(menu, nullptr);
+    eng::Node* button = menu->getChildByTag(buttonTag);
+    ASSERT_NE(button, nullptr) << "the alert has no button " << buttonTag;
+    tapNode(button);
+    frames(2);
+}
+
+std::string MenuFixture::labelText(const eng::Node* node) {
+    auto* label = dynamic_cast<const eng::LabelBMFont*>(node);
+    return label ? label->getString() : "";
+}
+
+}  // namespace testsupport

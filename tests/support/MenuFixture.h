@@ -1,0 +1,44 @@
+#pragma once
+// A headless fixture for the menu screens: the battle fixture's seeded database and in-memory
+// run trace, plus helpers to open the hub, find its tabs, the stage start tab and its start
+// button, and to read and answer the alerts a screen shows.
+#include <string>
+
+#include "support/BattleFixture.h"
+
+namespace eng {
+class Node;
+}
+class MenuScene;
+class StartLayer;
+class StartBtn;
+class TabBtn;
+class TarnAlertView;
+
+namespace testsupport {
+
+class MenuFixture : public BattleFixture {
+protected:
+    /// Runs a new hub (no transition) and the frames that finish its entry (state check included).
+    MenuScene* startHub();
+    /// The hub when it is the top layer of the running scene, or null.
+    MenuScene* hub() const;
+    /// The content layer as the stage start tab, or null.
+    StartLayer* startLayer() const;
+    /// The start button in the tab's menu (menuTag 2) or the tutorial's menu (3), or null.
+    StartBtn* startButton(int menuTag = 2) const;
+    TabBtn* tab(int tabBtnIndex) const;
+
+    /// The newest alert shown on `host` that is still open, or null.
+    static TarnAlertView* openAlert(eng::Node* host);
+    /// The message of an alert.
+    static std::string alertText(TarnAlertView* alert);
+    /// Lets the alert finish opening, taps its button (1 OK, 2 CANCEL) and runs the frames in
+    /// which it closes and runs its action.
+    void answerAlert(TarnAlertView* alert, int buttonTag);
+
+    /// The text of a label node (null-safe: "" for no label).
+    static std::string labelText(const eng::Node* node);
+};
+
+}  // namespace testsupport
