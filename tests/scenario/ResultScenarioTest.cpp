@@ -150,17 +150,20 @@ protected:
 };
 
 TEST_F(ResultScenarioTest, RunsWalkedIntoTheMonstersPayOutEverythingTheyBrought) {
-    // With seed 31 the first run finds a weapon and the third brings the first level-up; if the
-    // field's balance changes, pick a seed that still shows both (the checks below say which).
-    eng::platform::setSeededRandom(31);
+    // With seed 25 a weapon is found, the first run falls in the field, the second before the
+    // first boss and brings the first level-up (a third run would start with the hit points of
+    // level 1 and outlive the first stage); if the field's balance changes, pick a seed that
+    // still shows both (the checks below say which).
+    constexpr int kRuns = 2;
+    eng::platform::setSeededRandom(25);
     int weaponsFound = 0;
     int levelUps = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         const Saved before = Saved::read();
         const auto events = playRun("walk_into_monsters.txt");
         ASSERT_FALSE(events.empty());
-        ASSERT_EQ(named(events, "defeat").size(), 1u) << "the hero should fall in the field";
+        ASSERT_EQ(named(events, "defeat").size(), 1u) << "the hero should fall on the first stage";
         EXPECT_GT(named(events, "damage").size(), 0u);
         const Saved after = Saved::read();
         expectPaidOut(before, after, events);
@@ -172,8 +175,8 @@ TEST_F(ResultScenarioTest, RunsWalkedIntoTheMonstersPayOutEverythingTheyBrought)
     EXPECT_GT(levelUps, 0) << "no level-up happened; the experience checks saw only additions";
     // Every posted score is on the desktop's leaderboard file.
     embervale::desktop::LocalLeaderboard boards(dataDir());
-    EXPECT_EQ(boards.entries(GameSettings::getInstance().getLeaderboardDistance()).size(), 3u);
-    EXPECT_EQ(boards.entries(GameSettings::getInstance().getLeaderboardMonsters()).size(), 3u);
+    EXPECT_EQ(boards.entries(GameSettings::getInstance().getLeaderboardDistance()).size(), size_t{kRuns});
+    EXPECT_EQ(boards.entries(GameSettings::getInstance().getLeaderboardMonsters()).size(), size_t{kRuns});
 }
 
 struct Program {
@@ -234,12 +237,12 @@ TEST_F(ResultScenarioTest, TheProgramEndedFromItsPauseScreenPaysOutAndTheNextRun
     const auto first = play(1);
     const auto defeats = named(first, "defeat");
     ASSERT_EQ(defeats.size(), 1u) << "the End button did not end the run";
-    EXPECT_NEAR(defeats[0].value("t", 0.0), 11.0, 0.2) << "the run ends when End is tapped";
+    EXPECT_NEAR(defeats[0].value("t", 0.0), 6.0, 0.2) << "the run ends when End is tapped";
     const auto results = named(first, "result");
     ASSERT_EQ(results.size(), 1u);
     const int64_t gold1 = results[0].value("gold", int64_t{-1});
     const int64_t exp1 = results[0].value("exp", int64_t{-1});
-    ASSERT_GT(exp1, 0) << "the first ten seconds should have brought some experience";
+    ASSERT_GT(exp1, 0) << "the first five seconds should have brought some experience";
     // The tally's writes, in order, each half a second after the one before.
     EXPECT_EQ(paramNames(first), (std::vector<std::string>{"Score", "Gold", "Exp"}));
     EXPECT_EQ(lastParam(first, "Score"), defeats[0].value("meter", -1));
