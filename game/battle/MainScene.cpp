@@ -50,6 +50,14 @@ using eng::Vec2;
 
 namespace {
 
+// The result screen on the battle layer means the run is over and paid out (or being paid out).
+bool showsResult(const eng::Node* battle) {
+    for (const auto& child : battle->getChildren()) {
+        if (dynamic_cast<const ResultLayer*>(child.get())) return true;
+    }
+    return false;
+}
+
 constexpr int kProjectileCapacity = 29;
 constexpr float kColumnWidth = 44.0f;
 constexpr float kColumnOffset = 28.0f;  // half a column plus the strip's 6-unit margin
@@ -608,6 +616,10 @@ void MainScene::pauseGame() {
 }
 
 void MainScene::resumeGame() {
+    // Nothing restarts a field whose run has ended: a companion skill that finishes behind the
+    // result screen would otherwise let the hero fall, or the run be ended, a second time and be
+    // paid out twice.
+    if (showsResult(this)) return;
     isGameStop_ = false;
     resumeAll();
 }
@@ -673,7 +685,7 @@ void MainScene::stateUpdate() {
 }
 
 void MainScene::gameOver() {
-    if (isGameStop_) return;
+    if (isGameStop_ || showsResult(this)) return;
     battle::stopMusic();
     battle::playSound("System_Dead.wav");
     pauseGame();

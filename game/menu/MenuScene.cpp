@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "app/AppDelegate.h"
 #include "app/GameController.h"
 #include "app/LanguageCode.h"
 #include "app/RunTrace.h"
@@ -210,4 +211,10 @@ MenuScene* runningMenuScene() {
     eng::Node* top = GameController::sharedInstance()->getRunningScene();
     if (!top || typeid(*top) != typeid(MenuScene)) return nullptr;
     return static_cast<MenuScene*>(top);
+}
+
+void registerMenuHub() {
+    AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });
+    AppDelegate::setHubForegroundHook(typeid(MenuScene),
+                                      [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });
 }

@@ -69,6 +69,9 @@ bool StartBtn::initWithTarget(Callback callback) {
     heartNumCal();
     installHeart();
     timerStart();
+    // What the new button shows, after its first countdown tick.
+    RunTrace::instance().event("heart", {{"count", heartNum_},
+                                         {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
     return true;
 }
 
@@ -88,8 +91,6 @@ void StartBtn::heartNumCal() {
         GameModel::setPPValue("Heart", hearts);
         heartNum_ = hearts;
     }
-    RunTrace::instance().event("heart", {{"count", heartNum_},
-                                         {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
 }
 
 void StartBtn::installHeart() {
@@ -131,7 +132,8 @@ void StartBtn::updateTimeLbl() {
     }
     const int toNextHeart = remaining % kHeartSeconds;
     if (label) label->setString(timeText(toNextHeart));
-    if (toNextHeart != 0) return;
+    if (toNextHeart != 0 || now() == lastHeartTime_) return;
+    lastHeartTime_ = now();
     GameModel::addPPValue("Heart", 1);
     installHeart();
     const int64_t hearts = GameModel::getPPValue("Heart");

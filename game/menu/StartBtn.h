@@ -41,7 +41,8 @@ public:
     void installHeart();
     /// Shows the countdown now and every second from now on.
     void timerStart();
-    /// One countdown tick; a heart comes back on the tick at which its wait ends exactly.
+    /// One countdown tick; a heart comes back on the tick at which its wait ends exactly (once
+    /// per wall-clock second).
     void updateTimeLbl();
     /// Spends one heart: the right-most full heart floats away, then the hub starts the run.
     void consumHeart();
@@ -54,4 +55,7 @@ public:
 
 private:
     int heartNum_ = 0;
+    // The wall-clock second of the last heart the countdown brought back: a clock that stands
+    // still or steps back must not bring the same heart back twice.
+    int64_t lastHeartTime_ = -1;
 };

@@ -1,5 +1,5 @@
-// The real program started headless shows the splash of the device language and leaves a
-// seeded database in the data directory.
+// The real program started headless shows the splash of the device language, hands over to the
+// menu hub and leaves a seeded database in the data directory.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -63,16 +65,21 @@ int coloursDownTheMiddle(const std::string& png) {
     return static_cast<int>(colours.size());
 }
 
-TEST_F(GameStartTest, HeadlessRunShowsTheSplashAndSeedsTheDatabase) {
+TEST_F(GameStartTest, HeadlessRunShowsTheSplashThenTheHubAndSeedsTheDatabase) {
     const std::string shot = dataDir() + "s.png";
     const std::string data = dataDir() + "D/";
+    const std::string trace = dataDir() + "trace.jsonl";
     int status = 0;
     const std::string out =
         runProgram("--headless --seconds 3 --data-dir " + data + " --screenshot " + shot +
-                       " --config " + dataDir() + "none.toml",
+                       " --trace " + trace + " --config " + dataDir() + "none.toml",
                    status);
     ASSERT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("SplashScene: the menu hub is not built yet"), std::string::npos) << out;
+    EXPECT_EQ(out.find("the menu hub is not built yet"), std::string::npos) << out;
+    std::ifstream traced(trace);
+    const std::string events((std::istreambuf_iterator<char>(traced)), std::istreambuf_iterator<char>());
+    EXPECT_NE(events.find(R"("ev":"scene")"), std::string::npos) << events;
+    EXPECT_NE(events.find(R"("class":"MenuScene")"), std::string::npos) << events;
     EXPECT_EQ(out.find("splash picture"), std::string::npos) << "the splash picture is missing\n"
                                                              << out;
     ASSERT_TRUE(std::filesystem::exists(data + "new.db")) << out;

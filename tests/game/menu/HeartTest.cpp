@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,48 +76,65 @@ struct RecomputeCase {
     int64_t storedHearts;
     int64_t secondsToFull;  // "RecoverTime" - now; no wait stored when `waiting` is false
     bool waiting;
-    int recomputed;            // hearts the recompute finds (its "heart" trace event)
-    int64_t heartsAfterTick;   // "Heart" after the first countdown tick, which runs at once
-    bool recoverTimeCleared;
+    int recomputed;           // hearts the recompute finds
+    bool recoverTimeCleared;  // by the recompute
+    int64_t heartsAfterTick;  // "Heart" after the countdown tick that follows
     const char* countdown;
 };
 
+void PrintTo(const RecomputeCase& c, std::ostream* os) { *os << c.name; }
+
 const RecomputeCase kRecomputeCases[] = {
     // One heart spent from full 599 s ago: one second to go.
-    {"599SecondsAfterASpend", 4, 1, true, 4, 4, false, "(Next 0m 1s)"},
+    {"599SecondsAfterASpend", 4, 1, true, 4, false, 4, "(Next 0m 1s)"},
     // 600 s after it: the wait is over.
-    {"600SecondsAfterASpend", 4, 0, true, 5, 5, true, "(Next 0m 0s)"},
-    {"LongAfterTheWait", 0, -4000, true, 5, 5, true, "(Next 0m 0s)"},
+    {"600SecondsAfterASpend", 4, 0, true, 5, true, 5, "(Next 0m 0s)"},
+    {"LongAfterTheWait", 0, -4000, true, 5, true, 5, "(Next 0m 0s)"},
     // Exactly 600 s to go counts one whole wait off four; the tick at that exact boundary
     // then brings the fourth heart back.
-    {"Exactly600SecondsToGo", 3, 600, true, 3, 4, false, "(Next 0m 0s)"},
-    {"JustOver600SecondsToGo", 3, 601, true, 3, 3, false, "(Next 0m 1s)"},
+    {"Exactly600SecondsToGo", 3, 600, true, 3, false, 4, "(Next 0m 0s)"},
+    {"JustOver600SecondsToGo", 3, 601, true, 3, false, 3, "(Next 0m 1s)"},
     // Five whole waits to go: no heart at all, never a negative count.
-    {"FiveWaitsToGo", 2, 2999, true, 0, 0, false, "(Next 9m 59s)"},
-    {"MoreThanFiveWaitsToGo", 2, 3001, true, 0, 0, false, "(Next 0m 1s)"},
+    {"FiveWaitsToGo", 2, 2999, true, 0, false, 0, "(Next 9m 59s)"},
+    {"MoreThanFiveWaitsToGo", 2, 3001, true, 0, false, 0, "(Next 0m 1s)"},
     // Nothing recovering: the stored count stands and the countdown shows zero.
-    {"FullHearts", 5, 0, false, 5, 5, true, "(Next 0m 0s)"},
-    {"NoWaitStoredKeepsTheCount", 3, 0, false, 3, 3, true, "(Next 0m 0s)"},
+    {"FullHearts", 5, 0, false, 5, true, 5, "(Next 0m 0s)"},
+    {"NoWaitStoredKeepsTheCount", 3, 0, false, 3, true, 3, "(Next 0m 0s)"},
 };
 
 class HeartRecomputeTest : public HeartTest, public ::testing::WithParamInterface<RecomputeCase> {};
 
-TEST_P(HeartRecomputeTest, BuildingTheButtonRecomputesTheHeartsFromTheClock) {
+TEST_P(HeartRecomputeTest, TheRecomputeAndTheTickFollowTheClock) {
+    const RecomputeCase& c = GetParam();
+    store(5, 0);
+    ASSERT_NE(build(), nullptr);
+    const int64_t stored = c.waiting ? now() + c.secondsToFull : 0;
+    store(c.storedHearts, stored);
+    button->setHeartNum(c.storedHearts);
+    button->heartNumCal();
+    EXPECT_EQ(button->getHeartNum(), c.recomputed);
+    EXPECT_EQ(hearts(), c.recomputed);
+    EXPECT_EQ(recoverTime(), c.recoverTimeCleared ? 0 : stored);
+    button->updateTimeLbl();
+    EXPECT_EQ(hearts(), c.heartsAfterTick);
+    EXPECT_EQ(countdown(), c.countdown);
+}
+
+TEST_P(HeartRecomputeTest, ANewButtonShowsTheHeartsOfItsRecomputeAndFirstTick) {
     const RecomputeCase& c = GetParam();
     store(c.storedHearts, c.waiting ? now() + c.secondsToFull : 0);
     ASSERT_NE(build(), nullptr);
     EXPECT_EQ(hearts(), c.heartsAfterTick);
     EXPECT_EQ(button->getHeartNum(), c.heartsAfterTick);
     EXPECT_EQ(shownFullHearts(), c.heartsAfterTick);
-    if (c.recoverTimeCleared) {
-        EXPECT_EQ(recoverTime(), 0);
-    } else {
-        EXPECT_EQ(recoverTime(), now() + c.secondsToFull);
-    }
     EXPECT_EQ(countdown(), c.countdown);
     const auto traced = eventsNamed("heart");
     ASSERT_FALSE(traced.empty());
-    EXPECT_EQ(traced.back().value("count", -1), c.recomputed);
+    EXPECT_EQ(traced.back().value("count", -1), c.heartsAfterTick);
+    EXPECT_EQ(traced.back().value("RecoverTime", int64_t{-1}), recoverTime());
+    // The clock stands still: later ticks bring no heart back a second time.
+    step(3);
+    EXPECT_EQ(hearts(), c.heartsAfterTick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, HeartRecomputeTest, ::testing::ValuesIn(kRecomputeCases),

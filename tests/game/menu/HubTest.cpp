@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 
+#include "app/AppDelegate.h"
+#include "battle/MainScene.h"
 #include "battle/Player.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
@@ -176,6 +179,8 @@ struct EntryCase {
     layerState shown;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << "Tutorial " << c.tutorial; }
+
 class HubEntryTest : public HubTest, public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(HubEntryTest, TheTutorialHookOpensTheWeaponScreenOnlyAfterTheFirstBattle) {
@@ -252,6 +257,33 @@ TEST_F(HubTest, TheStateCheckRebuildsTheStartButtonWithHeartsRecomputed) {
     EXPECT_NE(startButton(), first);
     EXPECT_EQ(startButton()->getHeartNum(), 3);
     EXPECT_EQ(eventsNamed("heart").back().value("count", -1), 3);
+}
+
+TEST_F(HubTest, TheSplashHandsOverToTheHubAndTheForegroundRefreshesOnlyTheHub) {
+    registerMenuHub();
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    step(1);
+    MenuScene* menu = hub();
+    ASSERT_NE(menu, nullptr) << "the splash hands over to the hub";
+    StartBtn* first = startButton();
+    ASSERT_NE(first, nullptr);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    frames(2);
+    EXPECT_NE(startButton(), first) << "back in the foreground the hub rebuilt its start button";
+
+    // In battle the foreground changes nothing of the battle.
+    startBattle(0, false);
+    ASSERT_NE(runningMainScene(), nullptr);
+    const int hearts = countEvents("heart");
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    frames(2);
+    EXPECT_EQ(countEvents("heart"), hearts);
+    EXPECT_NE(runningMainScene(), nullptr);
+    AppDelegate::setHubSceneFactory(nullptr);
+    AppDelegate::setHubForegroundHook(typeid(void), nullptr);
 }
 
 TEST_F(HubTest, TheBackKeyLeavesTheHubAsItIs) {

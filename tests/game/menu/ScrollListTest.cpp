@@ -3,6 +3,8 @@
 // rectangle do not react, and a cancelled touch leaves the list usable.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -76,6 +78,8 @@ struct TravelCase {
     Vec2 travel;
     bool presses;
 };
+
+void PrintTo(const TravelCase& c, std::ostream* os) { *os << "travel " << c.travel.x << "," << c.travel.y; }
 
 class ScrollTravelTest : public ScrollListTest, public ::testing::WithParamInterface<TravelCase> {};
 

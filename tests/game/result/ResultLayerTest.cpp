@@ -457,3 +457,35 @@ TEST_F(ResultLayerTest, TheHomeButtonGoesToTheHubAtOnceAndHidesTheBanner) {
 }
 
 }  // namespace
+
+namespace {
+
+class RunEndTest : public ResultFixture {};
+
+TEST_F(RunEndTest, ACompanionSkillFinishingAfterTheEndNeitherRestartsTheFieldNorPaysTwice) {
+    MainScene* scene = startBattle(0, false);
+    ASSERT_NE(scene, nullptr);
+    step(3);
+    // A quick flick up fires the companion's skill; while it runs the pause button still works.
+    swipe({160, 200}, {160, 300});
+    ASSERT_EQ(countEvents("skill"), 1);
+    auto* pause = dynamic_cast<eng::Menu*>(scene->getChildByTag(MainScene::kTagMenu));
+    ASSERT_NE(pause, nullptr);
+    ASSERT_FALSE(pause->getChildren().empty());
+    tapNode(pause->getChildren().front().get());
+    tap({80, 233});  // the pause screen's End button
+    ASSERT_EQ(countEvents("result"), 1);
+    // The skill ends behind the result screen; the battle stays stopped.
+    step(2);
+    EXPECT_TRUE(scene->getisGameStop());
+    // So the pause button does nothing, and no second defeat can start another tally.
+    tapNode(pause->getChildren().front().get());
+    tap({80, 233});
+    scene->gameOver();
+    ASSERT_TRUE(playTally());
+    step(2);
+    EXPECT_EQ(countEvents("result"), 1);
+    EXPECT_EQ(paramWrites("Gold").size(), 1u);
+}
+
+}  // namespace
