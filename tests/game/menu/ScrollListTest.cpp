@@ -11,21 +11,21 @@
 #include "engine/ui/MenuItemImage.h"
 #include "menu/MenuEx.h"
 #include "menu/ScrollViewEx.h"
-#include "support/MenuFixture.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 
 using eng::Vec2;
-using testsupport::MenuFixture;
+using testsupport::HeadlessFixture;
 
 constexpr float kViewY = 230;
 constexpr float kViewHeight = 268;
 constexpr float kContentHeight = 600;
 
-class ScrollListTest : public MenuFixture {
+class ScrollListTest : public HeadlessFixture {
   protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        HeadlessFixture::SetUp();
         eng::Scene* scene = eng::Scene::create();
         screen = eng::Layer::create();
         scene->addChild(screen);
