@@ -23,7 +23,7 @@ constexpr float kViewHeight = 268;
 constexpr float kContentHeight = 600;
 
 class ScrollListTest : public MenuFixture {
-protected:
+  protected:
     void SetUp() override {
         MenuFixture::SetUp();
         eng::Scene* scene = eng::Scene::create();
@@ -79,7 +79,9 @@ struct TravelCase {
     bool presses;
 };
 
-void PrintTo(const TravelCase& c, std::ostream* os) { *os << "travel " << c.travel.x << "," << c.travel.y; }
+void PrintTo(const TravelCase& c, std::ostream* os) {
+    *os << "travel " << c.travel.x << "," << c.travel.y;
+}
 
 class ScrollTravelTest : public ScrollListTest, public ::testing::WithParamInterface<TravelCase> {};
 
@@ -87,14 +89,16 @@ TEST_P(ScrollTravelTest, APressThatTravelsUnderTenUnitsPressesTheButton) {
     const TravelCase c = GetParam();
     const Vec2 from = centreOf(top);
     drag(from, from + c.travel, 0.3);
-    EXPECT_EQ(topPresses, c.presses ? 1 : 0) << "travel (" << c.travel.x << ", " << c.travel.y << ")";
+    EXPECT_EQ(topPresses, c.presses ? 1 : 0)
+        << "travel (" << c.travel.x << ", " << c.travel.y << ")";
     EXPECT_FALSE(top->isSelected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Travel, ScrollTravelTest,
-    ::testing::Values(TravelCase{Vec2(0, 0), true}, TravelCase{Vec2(0, 9), true}, TravelCase{Vec2(0, -9), true},
-                      TravelCase{Vec2(9, 0), true}, TravelCase{Vec2(0, 10), false}, TravelCase{Vec2(0, -10), false},
+    ::testing::Values(TravelCase{Vec2(0, 0), true}, TravelCase{Vec2(0, 9), true},
+                      TravelCase{Vec2(0, -9), true}, TravelCase{Vec2(9, 0), true},
+                      TravelCase{Vec2(0, 10), false}, TravelCase{Vec2(0, -10), false},
                       TravelCase{Vec2(10, 0), false}, TravelCase{Vec2(0, 40), false}));
 
 TEST_F(ScrollListTest, ADragOfTenUnitsScrollsTheListInsteadOfPressing) {
