@@ -6,9 +6,4 @@ namespace eng {
 
 FadeIn* FadeIn::create(float duration) { return createWithInit<FadeIn>(duration); }
 
-void FadeIn::startWithTarget(Node* target) {
-    FadeTo::startWithTarget(target);
-    from_ = 0;
-}
-
 }  // namespace eng

@@ -7,8 +7,7 @@ namespace eng {
 class FadeIn : public FadeTo {
   public:
     static FadeIn* create(float duration);
-    bool init(float duration) { return FadeTo::init(duration, 255); }
-    void startWithTarget(Node* target) override;
+    bool init(float duration) { return initFromTo(duration, 0, 255); }
 };
 
 }  // namespace eng

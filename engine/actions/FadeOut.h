@@ -7,8 +7,7 @@ namespace eng {
 class FadeOut : public FadeTo {
   public:
     static FadeOut* create(float duration);
-    bool init(float duration) { return FadeTo::init(duration, 0); }
-    void startWithTarget(Node* target) override;
+    bool init(float duration) { return initFromTo(duration, 255, 0); }
 };
 
 }  // namespace eng

@@ -15,9 +15,15 @@ bool FadeTo::init(float duration, uint8_t opacity) {
     return initWithDuration(duration);
 }
 
+bool FadeTo::initFromTo(float duration, uint8_t from, uint8_t to) {
+    from_ = from;
+    fixedFrom_ = true;
+    return init(duration, to);
+}
+
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (target) from_ = target->getOpacity();
+    if (target && !fixedFrom_) from_ = target->getOpacity();
 }
 
 void FadeTo::update(float t) {

@@ -14,8 +14,12 @@ class FadeTo : public ActionInterval {
     void update(float t) override;
 
   protected:
+    /// A fade that always starts at `from`, whatever the target's opacity is then.
+    bool initFromTo(float duration, uint8_t from, uint8_t to);
+
     float from_ = 255;
     float to_ = 255;
+    bool fixedFrom_ = false;
 };
 
 }  // namespace eng

@@ -22,17 +22,10 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
 }
 
 void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ActionGroup::startWithTarget(target);
     done_ = 0;
     if (times_ > 0) inner_->startWithTarget(target);
 }
-
-void Repeat::step(float dt) {
-    elapsed_ += dt;
-    advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
-}
-
-void Repeat::update(float t) { advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_)); }
 
 void Repeat::advanceTo(double now) {
     const unsigned run = startCount_;
@@ -53,7 +46,7 @@ void Repeat::advanceTo(double now) {
 
 void Repeat::stop() {
     if (done_ < times_ && inner_->getTarget()) inner_->stop();
-    ActionInterval::stop();
+    ActionGroup::stop();
 }
 
 }  // namespace eng

@@ -1,21 +1,19 @@
 #pragma once
 // Runs a finite action `times` times in a row, carrying time from one round to the next.
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionGroup.h"
 
 namespace eng {
 
-class Repeat : public ActionInterval {
+class Repeat : public ActionGroup {
   public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    void update(float t) override;
     void stop() override;
 
   private:
-    void advanceTo(double now);
+    void advanceTo(double now) override;
 
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;

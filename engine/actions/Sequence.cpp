@@ -26,18 +26,9 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ActionGroup::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
-}
-
-void Sequence::step(float dt) {
-    elapsed_ += dt;
-    advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
-}
-
-void Sequence::update(float t) {
-    advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_));
 }
 
 void Sequence::advanceTo(double now) {
@@ -65,7 +56,7 @@ void Sequence::advanceTo(double now) {
 void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
     currentStarted_ = false;
-    ActionInterval::stop();
+    ActionGroup::stop();
 }
 
 }  // namespace eng

@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionGroup.h"
 
 namespace eng {
 
-class Sequence : public ActionInterval {
+class Sequence : public ActionGroup {
   public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* createWithArray(const std::vector<FiniteTimeAction*>& actions);
@@ -23,12 +23,10 @@ class Sequence : public ActionInterval {
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    void update(float t) override;
     void stop() override;
 
   private:
-    void advanceTo(double now);
+    void advanceTo(double now) override;
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> ends_;  // end time of each action from the sequence's start

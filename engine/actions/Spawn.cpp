@@ -26,7 +26,7 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    ActionGroup::startWithTarget(target);
     const unsigned run = startCount_;
     std::fill(finished_.begin(), finished_.end(), 0);
     for (auto& action : actions_) {
@@ -34,13 +34,6 @@ void Spawn::startWithTarget(Node* target) {
         if (!stillRunning(run)) return;
     }
 }
-
-void Spawn::step(float dt) {
-    elapsed_ += dt;
-    advanceTo(std::min(elapsed_, static_cast<double>(duration_)));
-}
-
-void Spawn::update(float t) { advanceTo(t >= 1 ? duration_ : t * static_cast<double>(duration_)); }
 
 void Spawn::advanceTo(double now) {
     const unsigned run = startCount_;
@@ -65,7 +58,7 @@ void Spawn::stop() {
         if (!finished_[i] && actions_[i]->getTarget()) actions_[i]->stop();
         finished_[i] = 1;
     }
-    ActionInterval::stop();
+    ActionGroup::stop();
 }
 
 }  // namespace eng

@@ -4,11 +4,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionGroup.h"
 
 namespace eng {
 
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
   public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* createWithArray(const std::vector<FiniteTimeAction*>& actions);
@@ -19,12 +19,10 @@ class Spawn : public ActionInterval {
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    void update(float t) override;
     void stop() override;
 
   private:
-    void advanceTo(double now);
+    void advanceTo(double now) override;
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<char> finished_;

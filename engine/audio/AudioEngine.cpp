@@ -21,6 +21,32 @@ float clampVolume(float v) {
 }
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME)); }
+
+// Finds `file` in the asset search paths and decodes it once; later calls get the cached clip.
+// A missing or undecodable file is logged once (by name or by path) and yields null.
+template <class Clip, class Decode>
+Clip* loadClip(const std::string& file, const char* kind, std::map<std::string, Clip*>& cache,
+               std::set<std::string>& reported, Decode decode) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        if (reported.insert(file).second) {
+            ENG_LOGW("AudioEngine: %s file %s not found in the asset search paths", kind,
+                     file.c_str());
+        }
+        return nullptr;
+    }
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    Clip* clip = decode(path.c_str());
+    if (!clip) {
+        if (reported.insert(path).second) {
+            ENG_LOGW("AudioEngine: cannot decode %s %s: %s", kind, path.c_str(), Mix_GetError());
+        }
+        return nullptr;
+    }
+    cache[path] = clip;
+    return clip;
+}
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
@@ -97,48 +123,14 @@ void AudioEngine::end() {
 
 Mix_Music* AudioEngine::loadMusic(const std::string& file) {
     if (!ensureOpen()) return nullptr;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) {
-        if (reported_.insert(file).second) {
-            ENG_LOGW("AudioEngine: music file %s not found in the asset search paths",
-                     file.c_str());
-        }
-        return nullptr;
-    }
-    auto it = music_.find(path);
-    if (it != music_.end()) return it->second;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) {
-        if (reported_.insert(path).second) {
-            ENG_LOGW("AudioEngine: cannot decode music %s: %s", path.c_str(), Mix_GetError());
-        }
-        return nullptr;
-    }
-    music_[path] = music;
-    return music;
+    return loadClip(file, "music", music_, reported_,
+                    [](const char* path) { return Mix_LoadMUS(path); });
 }
 
 Mix_Chunk* AudioEngine::loadEffect(const std::string& file) {
     if (!ensureOpen()) return nullptr;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) {
-        if (reported_.insert(file).second) {
-            ENG_LOGW("AudioEngine: sound file %s not found in the asset search paths",
-                     file.c_str());
-        }
-        return nullptr;
-    }
-    auto it = effects_.find(path);
-    if (it != effects_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        if (reported_.insert(path).second) {
-            ENG_LOGW("AudioEngine: cannot decode sound %s: %s", path.c_str(), Mix_GetError());
-        }
-        return nullptr;
-    }
-    effects_[path] = chunk;
-    return chunk;
+    return loadClip(file, "sound", effects_, reported_,
+                    [](const char* path) { return Mix_LoadWAV(path); });
 }
 
 void AudioEngine::notifyMusic(const std::string& action, bool loop) {

@@ -1,5 +1,6 @@
 #pragma once
 // Points, sizes, rectangles, colours and 2D affine transforms in design units (y up).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -95,5 +96,21 @@ struct AffineTransform {
         return r;
     }
 };
+
+/// The axis-aligned bounds of the rectangle (0, 0, size) under `toWorld` (in the space it maps
+/// into: the world, or a node's parent).
+inline Rect worldBounds(const AffineTransform& toWorld, const Size& size) {
+    const Vec2 corners[] = {toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(size.width, 0)),
+                            toWorld.apply(Vec2(0, size.height)),
+                            toWorld.apply(Vec2(size.width, size.height))};
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 }  // namespace eng

@@ -111,14 +111,9 @@ void LabelBMFont::draw(Renderer& renderer, const AffineTransform& toWorld) {
         const float left = r.origin.x / tw, right = (r.origin.x + r.size.width) / tw;
         const float top = r.origin.y / th, bottom = (r.origin.y + r.size.height) / th;
         Quad q;
-        q.bl = toWorld.apply({g.quad.getMinX(), g.quad.getMinY()});
-        q.br = toWorld.apply({g.quad.getMaxX(), g.quad.getMinY()});
-        q.tl = toWorld.apply({g.quad.getMinX(), g.quad.getMaxY()});
-        q.tr = toWorld.apply({g.quad.getMaxX(), g.quad.getMaxY()});
-        q.uvBl = {left, bottom};
-        q.uvBr = {right, bottom};
-        q.uvTl = {left, top};
-        q.uvTr = {right, top};
+        q.setCorners(toWorld, g.quad.getMinX(), g.quad.getMinY(), g.quad.getMaxX(),
+                     g.quad.getMaxY());
+        q.setUvs(left, bottom, right, top);
         q.color = color;
         renderer.drawQuad(page, q, BlendMode::Alpha);
     }

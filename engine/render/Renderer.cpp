@@ -41,6 +41,18 @@ bool turnsTexture(const Quad& q) {
 
 }  // namespace
 
+Renderer::Target Renderer::Target::showing(SDL_Texture* texture, int pixelWidth,
+                                           int pixelHeight, Size designSize) {
+    Target t;
+    t.texture = texture;
+    t.pixelWidth = pixelWidth;
+    t.pixelHeight = pixelHeight;
+    t.designSize = designSize;
+    t.scaleX = static_cast<float>(pixelWidth) / designSize.width;
+    t.scaleY = static_cast<float>(pixelHeight) / designSize.height;
+    return t;
+}
+
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window,
                    Size designSize, bool makeCurrent)
     : renderer_(renderer),
@@ -50,13 +62,7 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* win
       public_(makeCurrent) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    Target screen;
-    screen.pixelWidth = w;
-    screen.pixelHeight = h;
-    screen.designSize = designSize;
-    screen.scaleX = static_cast<float>(w) / designSize.width;
-    screen.scaleY = static_cast<float>(h) / designSize.height;
-    targets_.push_back(screen);
+    targets_.push_back(Target::showing(nullptr, w, h, designSize));
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
     liveRenderers().push_back(this);
@@ -217,6 +223,29 @@ void Renderer::drawQuad(Texture2D* texture, const Quad& q, BlendMode blend) {
     ++stats_.quads;
 }
 
+void Quad::setCorners(const AffineTransform& toWorld, float left, float bottom, float right,
+                      float top) {
+    bl = toWorld.apply({left, bottom});
+    br = toWorld.apply({right, bottom});
+    tl = toWorld.apply({left, top});
+    tr = toWorld.apply({right, top});
+}
+
+void Quad::setUvs(float left, float bottom, float right, float top) {
+    uvBl = {left, bottom};
+    uvBr = {right, bottom};
+    uvTl = {left, top};
+    uvTr = {right, top};
+}
+
+void Renderer::fillArea(const AffineTransform& toWorld, const Size& size, Color4B color) {
+    if (color.a == 0) return;
+    Quad q;
+    q.setCorners(toWorld, 0, 0, size.width, size.height);
+    q.color = color;
+    drawQuad(nullptr, q);
+}
+
 void Renderer::fillRect(const Rect& r, Color4B color, BlendMode blend) {
     Quad q;
     q.bl = {r.getMinX(), r.getMinY()};
@@ -308,14 +337,7 @@ bool Renderer::pushTarget(SDL_Texture* texture, int pixelWidth, int pixelHeight,
         ENG_LOGE("Renderer: cannot draw into the render target: %s", SDL_GetError());
         return false;
     }
-    Target t;
-    t.texture = texture;
-    t.pixelWidth = pixelWidth;
-    t.pixelHeight = pixelHeight;
-    t.designSize = designSize;
-    t.scaleX = static_cast<float>(pixelWidth) / designSize.width;
-    t.scaleY = static_cast<float>(pixelHeight) / designSize.height;
-    targets_.push_back(t);
+    targets_.push_back(Target::showing(texture, pixelWidth, pixelHeight, designSize));
     applyClip();
     return true;
 }

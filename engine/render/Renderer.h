@@ -29,6 +29,14 @@ struct Quad {
     Vec2 bl, br, tl, tr;          // bottom-left, bottom-right, top-left, top-right corners
     Vec2 uvBl, uvBr, uvTl, uvTr;  // texture coordinates of the same corners
     Color4B color;
+
+    /// Corners of the local rectangle from (left, bottom) to (right, top) in node units,
+    /// carried into world units by `toWorld`.
+    void setCorners(const AffineTransform& toWorld, float left, float bottom, float right,
+                    float top);
+    /// Texture coordinates of an upright region: `bottom` and `top` are the v of the region's
+    /// lower and upper edge on screen.
+    void setUvs(float left, float bottom, float right, float top);
 };
 
 /// Owned SDL surface (freed with SDL_FreeSurface).
@@ -92,6 +100,10 @@ public:
     void drawQuad(Texture2D* texture, const Quad& quad, BlendMode blend = BlendMode::Alpha);
     /// A plain-colour axis-aligned rectangle in world units.
     void fillRect(const Rect& worldRect, Color4B color, BlendMode blend = BlendMode::Alpha);
+    /// A plain-colour rectangle from a node's origin to `size`, carried into world units by
+    /// `toWorld` (so it turns and scales with the node); nothing is queued when `color` is fully
+    /// transparent.
+    void fillArea(const AffineTransform& toWorld, const Size& size, Color4B color);
     /// Sends the queued quads to SDL now.
     void flush();
 
@@ -141,6 +153,10 @@ private:
         Size designSize;
         float scaleX = 1, scaleY = 1;
         std::vector<Rect> clips;  // world rectangles, each already inside the one before
+
+        /// A target of `pixelWidth` x `pixelHeight` pixels showing `designSize` units.
+        static Target showing(SDL_Texture* texture, int pixelWidth, int pixelHeight,
+                              Size designSize);
     };
 
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window, Size designSize,

@@ -158,10 +158,7 @@ bool Sprite::makeQuad(const AffineTransform& toWorld, Quad& q) const {
     if (!rotated_) {
         float left = r.origin.x / tw, right = (r.origin.x + r.size.width) / tw;
         float top = r.origin.y / th, bottom = (r.origin.y + r.size.height) / th;
-        q.uvBl = {left, bottom};
-        q.uvBr = {right, bottom};
-        q.uvTl = {left, top};
-        q.uvTr = {right, top};
+        q.setUvs(left, bottom, right, top);
     } else {
         // Packed a quarter turn clockwise: the picture's bottom-left corner is the region's
         // top-left, its top-left the region's top-right, and so on.
@@ -180,10 +177,7 @@ bool Sprite::makeQuad(const AffineTransform& toWorld, Quad& q) const {
         std::swap(q.uvBl, q.uvTl);
         std::swap(q.uvBr, q.uvTr);
     }
-    q.bl = toWorld.apply({x0, y0});
-    q.br = toWorld.apply({x1, y0});
-    q.tl = toWorld.apply({x0, y1});
-    q.tr = toWorld.apply({x1, y1});
+    q.setCorners(toWorld, x0, y0, x1, y1);
     const Color3B& c = getColor();
     q.color = Color4B(c.r, c.g, c.b, getOpacity());
     return true;

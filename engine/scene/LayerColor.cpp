@@ -24,15 +24,8 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& toWorld) {
-    const Size& size = getContentSize();
     const Color3B& c = getColor();
-    Quad q;
-    q.bl = toWorld.apply({0, 0});
-    q.br = toWorld.apply({size.width, 0});
-    q.tl = toWorld.apply({0, size.height});
-    q.tr = toWorld.apply({size.width, size.height});
-    q.color = Color4B(c.r, c.g, c.b, getOpacity());
-    if (q.color.a > 0) renderer.drawQuad(nullptr, q);
+    renderer.fillArea(toWorld, getContentSize(), Color4B(c.r, c.g, c.b, getOpacity()));
 }
 
 }  // namespace eng

@@ -26,14 +26,8 @@ uint8_t TransitionFade::getFadeOpacity() const {
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     Scene* shown = isShowingInScene() ? getInScene() : getOutScene();
     if (shown) shown->visit(renderer, parentToWorld);
-    const Size win = Director::getInstance()->getWinSize();
-    Quad q;
-    q.bl = parentToWorld.apply({0, 0});
-    q.br = parentToWorld.apply({win.width, 0});
-    q.tl = parentToWorld.apply({0, win.height});
-    q.tr = parentToWorld.apply({win.width, win.height});
-    q.color = Color4B(fadeColor_.r, fadeColor_.g, fadeColor_.b, getFadeOpacity());
-    if (q.color.a > 0) renderer.drawQuad(nullptr, q);
+    renderer.fillArea(parentToWorld, Director::getInstance()->getWinSize(),
+                      Color4B(fadeColor_.r, fadeColor_.g, fadeColor_.b, getFadeOpacity()));
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/LabelBMFont.h"
@@ -19,57 +20,6 @@ constexpr const char* kCaretTimer = "eng.EditBox.caret";
 std::string& defaultFontFile() {
     static std::string file;
     return file;
-}
-
-// One code point from `s` at `i`, advancing `i`; false (skipping one byte) on a malformed,
-// overlong or surrogate sequence.
-bool decodeUtf8(const std::string& s, size_t& i, char32_t& out) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    int extra = b0 < 0x80           ? 0
-                : (b0 >> 5) == 0x6  ? 1
-                : (b0 >> 4) == 0xE  ? 2
-                : (b0 >> 3) == 0x1E ? 3
-                                    : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-        ++i;
-        return false;
-    }
-    char32_t c = extra == 0 ? b0 : (b0 & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char b = byte(i + static_cast<size_t>(k));
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMinForLength[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += static_cast<size_t>(extra) + 1;
-    out = c;
-    return true;
-}
-
-void appendUtf8(std::string& s, char32_t c) {
-    if (c < 0x80) {
-        s.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 size_t countCodePoints(const std::string& s) {
@@ -195,9 +145,9 @@ void EditBox::setText(const std::string& newText) {
     size_t count = 0;
     for (size_t i = 0; i < text.size();) {
         char32_t c;
-        if (!decodeUtf8(text, i, c)) continue;
+        if (!utf8::decodeNext(text, i, c)) continue;
         if (maxLength_ > 0 && count >= static_cast<size_t>(maxLength_)) break;
-        appendUtf8(text_, c);
+        utf8::append(text_, c);
         ++count;
     }
     refreshLabel();
@@ -278,10 +228,10 @@ bool EditBox::insertText(const std::string& utf8) {
     bool added = false;
     for (size_t i = 0; i < utf8.size();) {
         char32_t c;
-        if (!decodeUtf8(utf8, i, c)) continue;
+        if (!utf8::decodeNext(utf8, i, c)) continue;
         if (!accepts(c)) continue;
         if (maxLength_ > 0 && count >= static_cast<size_t>(maxLength_)) break;
-        appendUtf8(text_, c == '\r' ? U'\n' : c);
+        utf8::append(text_, c == '\r' ? U'\n' : c);
         ++count;
         added = true;
     }

@@ -95,16 +95,9 @@ void Scale9Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) 
         for (int col = 0; col < 3; ++col) {
             if (dstX[col + 1] <= dstX[col] || dstY[row + 1] <= dstY[row]) continue;
             Quad quad;
-            quad.bl = nodeToWorld.apply(Vec2(dstX[col], dstY[row]));
-            quad.br = nodeToWorld.apply(Vec2(dstX[col + 1], dstY[row]));
-            quad.tl = nodeToWorld.apply(Vec2(dstX[col], dstY[row + 1]));
-            quad.tr = nodeToWorld.apply(Vec2(dstX[col + 1], dstY[row + 1]));
-            float u0 = srcX[col] / texW, u1 = srcX[col + 1] / texW;
-            float v0 = srcV[row] / texH, v1 = srcV[row + 1] / texH;
-            quad.uvBl = Vec2(u0, v0);
-            quad.uvBr = Vec2(u1, v0);
-            quad.uvTl = Vec2(u0, v1);
-            quad.uvTr = Vec2(u1, v1);
+            quad.setCorners(nodeToWorld, dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]);
+            quad.setUvs(srcX[col] / texW, srcV[row] / texH, srcX[col + 1] / texW,
+                        srcV[row + 1] / texH);
             quad.color = color;
             renderer.drawQuad(texture_.get(), quad);
         }

@@ -1,8 +1,6 @@
 #pragma once
 // Small helpers the widgets share: the create() pattern for initialisers with their own names,
-// the on-screen visibility test, and a node rectangle's bounds in world space.
-#include <algorithm>
-
+// and the on-screen visibility test.
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
@@ -27,21 +25,6 @@ inline bool isVisibleOnScreen(const Node* node) {
         if (!node->isVisible()) return false;
     }
     return true;
-}
-
-/// The axis-aligned bounds of the rectangle (0, 0, size) under `toWorld`.
-inline Rect worldBounds(const AffineTransform& toWorld, const Size& size) {
-    const Vec2 corners[] = {toWorld.apply(Vec2(0, 0)), toWorld.apply(Vec2(size.width, 0)),
-                            toWorld.apply(Vec2(0, size.height)),
-                            toWorld.apply(Vec2(size.width, size.height))};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 }  // namespace eng

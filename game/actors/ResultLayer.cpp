@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
@@ -256,6 +257,9 @@ bool ResultLayer::creditWeapons() {
     const float bw = panel->getContentSize().width;
     const float bh = panel->getContentSize().height;
     bool shown = false;
+    // The "New!" marks hang below their frames into the row below; they are added after every
+    // frame so that no later frame covers them.
+    std::vector<eng::Vec2> newMarks;
     int i = 0;
     for (const auto& object : *found) {
         auto* text = dynamic_cast<eng::String*>(object.get());
@@ -287,14 +291,17 @@ bool ResultLayer::creditWeapons() {
             }
             // The player did not own this weapon before the run.
             if (data->getStock() == 1) {
-                if (auto* label = eng::LabelBMFont::create("New!", kMarkFont)) {
-                    label->setScale(0.3f);
-                    label->setPosition(frame->getPositionX(), frame->getPositionY() - 0.5f * weaponHeight + 8);
-                    panel->addChild(label, 1, kTagMark);
-                }
+                newMarks.emplace_back(frame->getPositionX(), frame->getPositionY() - 0.5f * weaponHeight + 8);
             }
         }
         ++i;
+    }
+    for (const eng::Vec2& at : newMarks) {
+        if (auto* label = eng::LabelBMFont::create("New!", kMarkFont)) {
+            label->setScale(0.3f);
+            label->setPosition(at);
+            panel->addChild(label, 1, kTagMark);
+        }
     }
     found->removeAllObjects();
     return shown;

@@ -588,6 +588,9 @@ void MainScene::runSkillAfter() {
         return;  // the tutorial's skill is the only one of this scene
     }
     skillEnabled_ = true;
+    // The pause button works while a skill runs; a skill that ends under the pause screen
+    // leaves the field to that screen's Resume, or the run would go on behind the pause box.
+    if (dynamic_cast<PauseLayer*>(getChildByTag(kTagOverlay))) return;
     resumeGame();
 }
 

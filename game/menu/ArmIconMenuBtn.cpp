@@ -31,7 +31,8 @@ ArmIconMenuBtn* ArmIconMenuBtn::create(Callback callback, int armId) {
 }
 
 bool ArmIconMenuBtn::initWithTarget(Callback callback, int armId) {
-    if (!initWithNormalImage("Box_IconBox.png", "Box_IconBox.png", "Box_IconBox.png", std::move(callback))) {
+    if (!initWithNormalImage("Box_IconBox.png", "Box_IconBox.png", "Box_IconBox.png",
+                             std::move(callback))) {
         return false;
     }
     MenuItemImageEx::applyCommonLook(this);
@@ -46,15 +47,21 @@ bool ArmIconMenuBtn::initWithTarget(Callback callback, int armId) {
     }
     ArmData* row = GameModel::getArmData(armId);
     if (!row) {
-        ENG_LOGW("ArmIconMenuBtn: weapon %d has no ArmData row; its level and copies are not shown", armId);
+        ENG_LOGW("ArmIconMenuBtn: weapon %d has no ArmData row; its level and copies are not shown",
+                 armId);
         return true;
     }
-    addAt(this, ScaleLabelBMFont::create(formatted("Lv%d", row->getLevel() + 1), "LevelUp_En.fnt", 0.5f * w, 0.8f),
+    addAt(this,
+          ScaleLabelBMFont::create(formatted("Lv%d", row->getLevel() + 1), "LevelUp_En.fnt",
+                                   0.5f * w, 0.8f),
           0.75f * w, 0.1f * b);
     if (row->getStock() > 1) {
-        addAt(this, ScaleLabelBMFont::create(formatted("x%d", row->getStock() - 1), "LevelUp_En.fnt", 0.5f * w, 0.8f),
+        addAt(this,
+              ScaleLabelBMFont::create(formatted("x%d", row->getStock() - 1), "LevelUp_En.fnt",
+                                       0.5f * w, 0.8f),
               0.8f * w, 0.9f * b);
     }
-    if (GameModel::getPPValue("Arm") == armId) addAt(this, eng::Sprite::create("Icon_Star.png"), 0.1f * w, 0.9f * b);
+    if (GameModel::getPPValue("Arm") == armId)
+        addAt(this, eng::Sprite::create("Icon_Star.png"), 0.1f * w, 0.9f * b);
     return true;
 }

@@ -5,7 +5,7 @@
 #include "engine/ui/MenuItemImage.h"
 
 class ArmIconMenuBtn : public eng::MenuItemImage {
-public:
+  public:
     static constexpr int kContentTag = 3;
 
     template <class T>
@@ -21,6 +21,6 @@ public:
     virtual int getarmId() const { return armId_; }
     virtual void setarmId(int id) { armId_ = id; }
 
-private:
+  private:
     int armId_ = 0;
 };

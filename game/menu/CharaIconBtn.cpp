@@ -25,7 +25,8 @@ CharaIconBtn* CharaIconBtn::create(Callback callback, int charaId) {
 }
 
 bool CharaIconBtn::initWithTarget(Callback callback, int charaId) {
-    if (!initWithNormalImage("Box_IconBox.png", "Box_IconBox.png", "Box_IconBox.png", std::move(callback))) {
+    if (!initWithNormalImage("Box_IconBox.png", "Box_IconBox.png", "Box_IconBox.png",
+                             std::move(callback))) {
         return false;
     }
     MenuItemImageEx::applyCommonLook(this);
@@ -35,7 +36,9 @@ bool CharaIconBtn::initWithTarget(Callback callback, int charaId) {
     const float b = size.height;
     CharacterData* row = GameModel::getCharacterData(charaId);
     const bool unlocked = row && row->getUnlock() != 0;
-    if (!row) ENG_LOGW("CharaIconBtn: companion %d has no CharacterData row; shown without a level", charaId);
+    if (!row)
+        ENG_LOGW("CharaIconBtn: companion %d has no CharacterData row; shown without a level",
+                 charaId);
 
     if (!unlocked && charaId == kHiddenCharaId) {
         addAt(this, eng::Sprite::create("Character_Shadow.png"), w / 2, b / 2, kFigureTag);
@@ -45,8 +48,8 @@ bool CharaIconBtn::initWithTarget(Callback callback, int charaId) {
     if (unlocked) {
         char level[32];
         snprintf(level, sizeof level, "Lv%d", row->getLevel() + 1);
-        addAt(this, ScaleLabelBMFont::create(level, "LevelUp_En.fnt", 0.5f * w, 0.8f), 0.75f * w, 0.1f * b,
-              kLabelTag);
+        addAt(this, ScaleLabelBMFont::create(level, "LevelUp_En.fnt", 0.5f * w, 0.8f), 0.75f * w,
+              0.1f * b, kLabelTag);
     }
     if (GameModel::getPPValue("Friend") == charaId) {
         addAt(this, eng::Sprite::create("Icon_Star.png"), 0.1f * w, 0.9f * b, kLabelTag);

@@ -5,7 +5,7 @@
 #include "engine/ui/MenuItemImage.h"
 
 class CharaIconBtn : public eng::MenuItemImage {
-public:
+  public:
     static constexpr int kLabelTag = 3;
     static constexpr int kFigureTag = 4;
     /// The companion shown only as a shadow until it is unlocked.
@@ -24,6 +24,6 @@ public:
     virtual int getcharaId() const { return charaId_; }
     virtual void setcharaId(int id) { charaId_ = id; }
 
-private:
+  private:
     int charaId_ = 0;
 };

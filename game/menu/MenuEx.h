@@ -6,7 +6,7 @@
 #include "engine/ui/Menu.h"
 
 class MenuEx : public eng::Menu {
-public:
+  public:
     static MenuEx* create();
 
     /// In world (design) coordinates.
@@ -15,6 +15,6 @@ public:
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
-private:
+  private:
     eng::Rect viewRect_;
 };

@@ -36,7 +36,8 @@ struct ContentScreen {
 };
 
 const ContentScreen kContentScreens[] = {
-    {kLayerStateStart, "StartLayer", "stage start screen", [] { return static_cast<eng::Layer*>(StartLayer::create()); }},
+    {kLayerStateStart, "StartLayer", "stage start screen",
+     [] { return static_cast<eng::Layer*>(StartLayer::create()); }},
     {kLayerStateArm, "ArmLayer", "weapon screen", nullptr},
     {kLayerStateCharacter, "CharacterLayer", "companion screen", nullptr},
     {kLayerStateGacha, "GachaLayer", "weapon gacha", nullptr},
@@ -57,7 +58,8 @@ const ContentScreen* contentScreen(layerState state) {
 eng::Layer* createContentLayer(layerState state) {
     const ContentScreen* screen = contentScreen(state);
     if (!screen) {
-        ENG_LOGE("MenuScene: layer state %d names no screen; showing an empty content layer", state);
+        ENG_LOGE("MenuScene: layer state %d names no screen; showing an empty content layer",
+                 state);
         return eng::Layer::create();
     }
     if (!screen->create) {
@@ -139,7 +141,8 @@ void MenuScene::onEnterTransitionDidFinish() {
         GameModel::setSPValue("Tutorial", 5);
         layerState_ = kLayerStateArm;
     }
-    RunTrace::instance().event("scene", {{"class", "MenuScene"}, {"layerState", static_cast<int>(layerState_)}});
+    RunTrace::instance().event(
+        "scene", {{"class", "MenuScene"}, {"layerState", static_cast<int>(layerState_)}});
     swithLayer(layerState_);
     stateCheck();
 }
@@ -165,7 +168,9 @@ void MenuScene::swithLayer(layerState state) {
     addChild(createContentLayer(state), 3, kTagContent);
 }
 
-eng::Layer* MenuScene::getModalLayer() { return dynamic_cast<eng::Layer*>(getChildByTag(kTagContent)); }
+eng::Layer* MenuScene::getModalLayer() {
+    return dynamic_cast<eng::Layer*>(getChildByTag(kTagContent));
+}
 
 void MenuScene::setBtnEnebled(bool enabled) {
     eng::Node* tabs = getChildByTag(kTagTabMenu);
@@ -199,12 +204,14 @@ void MenuScene::startGame() {
         ENG_LOGE("MenuScene: the battle scene of stage 0 could not be built; staying on the hub");
         return;
     }
-    eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(kStartFadeSeconds, battle));
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kStartFadeSeconds, battle));
 }
 
 void MenuScene::pressBtn(eng::Ref* item) {
     playEffect("System_BtnPush.wav");
-    if (auto* tab = dynamic_cast<TabBtn*>(item)) swithLayer(static_cast<layerState>(tab->getTabBtnIndex()));
+    if (auto* tab = dynamic_cast<TabBtn*>(item))
+        swithLayer(static_cast<layerState>(tab->getTabBtnIndex()));
 }
 
 MenuScene* runningMenuScene() {
@@ -215,6 +222,6 @@ MenuScene* runningMenuScene() {
 
 void registerMenuHub() {
     AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });
-    AppDelegate::setHubForegroundHook(typeid(MenuScene),
-                                      [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });
+    AppDelegate::setHubForegroundHook(
+        typeid(MenuScene), [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });
 }

@@ -23,7 +23,7 @@ enum layerState : int {
 };
 
 class MenuScene : public eng::Layer {
-public:
+  public:
     /// Children of the hub layer (other screens find them by tag).
     enum Tag {
         kTagBanner = 1,    // z 5
@@ -69,7 +69,7 @@ public:
     /// The class name of the screen of `state` ("StartLayer", "ArmLayer", ...).
     static const char* screenClassName(layerState state);
 
-private:
+  private:
     layerState layerState_ = kLayerStateStart;
 };
 

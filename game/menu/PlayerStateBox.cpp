@@ -54,29 +54,35 @@ void PlayerStateBox::refresh() {
     const int64_t exp = GameModel::getPPValue("Exp");
     const int64_t nextLevelExp = controller->playerNextLevelExp(level);
 
-    if (Player* hero = Player::create(static_cast<int>(GameModel::getPPValue("PlayerColor")), 0, true, false)) {
+    if (Player* hero = Player::create(static_cast<int>(GameModel::getPPValue("PlayerColor")), 0,
+                                      true, false)) {
         hero->setScale(0.85f);
         place(this, hero, 0.13f * W, 0.65f * H, kTagHero);
     }
-    place(this, ScaleLabelBMFont::create(formatInt("Level %lld", level + 1), "LevelUp_En.fnt", 60, 0.9f),
+    place(this,
+          ScaleLabelBMFont::create(formatInt("Level %lld", level + 1), "LevelUp_En.fnt", 60, 0.9f),
           0.13f * W, 0.15f * H, kTagLevel);
-    place(this, ScaleLabelBMFont::create("EXP", "LevelUp.fnt", 20, 0.7f), 0.29f * W, 0.66f * H, kTagExpCaption);
+    place(this, ScaleLabelBMFont::create("EXP", "LevelUp.fnt", 20, 0.7f), 0.29f * W, 0.66f * H,
+          kTagExpCaption);
     const std::string toGo =
         std::string(LocalizedString("NEXT_LEVEL")) + formatInt("%lldExp", nextLevelExp - exp);
     if (auto* label = ScaleLabelBMFont::create(toGo, "LevelUp.fnt", 100, 0.8f)) {
         label->setAlignment(eng::TextAlignment::Center);
         place(this, label, 0.5f * W, 0.35f * H, kTagExpToGo);
     }
-    place(this, StatusMeter::create(kMeterVerMenuExp, nextLevelExp, exp), 0.5f * W, 0.67f * H, kTagExpMeter);
+    place(this, StatusMeter::create(kMeterVerMenuExp, nextLevelExp, exp), 0.5f * W, 0.67f * H,
+          kTagExpMeter);
     if (auto* jewel = eng::Sprite::create("Icon_Jewel.png")) {
         jewel->setScale(0.55f);
         place(this, jewel, 0.75f * W, 0.68f * H, kTagJewelIcon);
     }
-    placeLeftAligned(this, ScaleLabelBMFont::create(formatInt("%lld", GameModel::getPPValue("Jewel")),
-                                                    "LevelUp_En.fnt", 60, 0.9f),
+    placeLeftAligned(this,
+                     ScaleLabelBMFont::create(formatInt("%lld", GameModel::getPPValue("Jewel")),
+                                              "LevelUp_En.fnt", 60, 0.9f),
                      0.8f * W, 0.66f * H, kTagJewels);
     place(this, eng::Sprite::create("Icon_Gold.png"), 0.75f * W, 0.36f * H, kTagGoldIcon);
-    placeLeftAligned(this, ScaleLabelBMFont::create(formatInt("%lld", GameModel::getPPValue("Gold")),
-                                                    "LevelUp_En.fnt", 60, 0.9f),
+    placeLeftAligned(this,
+                     ScaleLabelBMFont::create(formatInt("%lld", GameModel::getPPValue("Gold")),
+                                              "LevelUp_En.fnt", 60, 0.9f),
                      0.8f * W, 0.35f * H, kTagGold);
 }

@@ -5,7 +5,7 @@
 #include "engine/render/Sprite.h"
 
 class PlayerStateBox : public eng::Sprite {
-public:
+  public:
     enum Tag {
         kTagHero = 2,
         kTagExpCaption = 5,

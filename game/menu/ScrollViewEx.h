@@ -9,7 +9,7 @@
 class MenuEx;
 
 class ScrollViewEx : public eng::ScrollView {
-public:
+  public:
     /// The touch priority it registers with: ahead of every menu.
     static constexpr int kTouchPriority = -999;
     /// A touch that ends closer than this (design units) to where it began is a tap.
@@ -27,7 +27,7 @@ public:
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
-private:
+  private:
     eng::Vec2 touchStart_;       // where the current touch began, in the view's space
     eng::RefPtr<MenuEx> menu_;   // also a child of the container
     bool menuAccepted_ = false;  // the menu claimed the current touch

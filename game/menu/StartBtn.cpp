@@ -50,7 +50,8 @@ StartBtn* StartBtn::create(Callback callback) {
 }
 
 bool StartBtn::initWithTarget(Callback callback) {
-    if (!initWithNormalImage("Box_Start.png", "Box_Start.png", "Box_Start.png", std::move(callback))) {
+    if (!initWithNormalImage("Box_Start.png", "Box_Start.png", "Box_Start.png",
+                             std::move(callback))) {
         return false;
     }
     if (auto* selected = getSelectedImage()) selected->setOpacity(155);
@@ -70,8 +71,8 @@ bool StartBtn::initWithTarget(Callback callback) {
     installHeart();
     timerStart();
     // What the new button shows, after its first countdown tick.
-    RunTrace::instance().event("heart", {{"count", heartNum_},
-                                         {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
+    RunTrace::instance().event(
+        "heart", {{"count", heartNum_}, {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
     return true;
 }
 
@@ -144,7 +145,8 @@ void StartBtn::updateTimeLbl() {
 
 void StartBtn::consumHeart() {
     auto startRun = eng::CallFunc::create([] {
-        if (auto* hub = dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene())) {
+        if (auto* hub =
+                dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene())) {
             hub->startGame();
         }
     });

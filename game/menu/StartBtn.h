@@ -12,7 +12,7 @@
 #include "engine/ui/MenuItemImage.h"
 
 class StartBtn : public eng::MenuItemImage {
-public:
+  public:
     static constexpr int kMaxHeart = 5;
     static constexpr int kHeartSeconds = 600;
     enum Tag {
@@ -53,7 +53,7 @@ public:
     /// The countdown text for `secondsToNextHeart` ("(Next 9m 59s)").
     static std::string timeText(int secondsToNextHeart);
 
-private:
+  private:
     int heartNum_ = 0;
     // The wall-clock second of the last heart the countdown brought back: a clock that stands
     // still or steps back must not bring the same heart back twice.

@@ -27,7 +27,9 @@ constexpr float kIconDepth = 150.0f;  // the icons' centres below the top edge
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
-MenuScene* hub() { return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene()); }
+MenuScene* hub() {
+    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
+}
 
 std::string textOrEmpty(const eng::String* text) { return text ? text->str() : std::string(); }
 
@@ -82,14 +84,14 @@ void StartLayer::buildMenu() {
     menu->setPosition(0, 0);
     addChild(menu, 1, kTagMenu);
     const float iconY = size.height - kIconDepth;
-    if (auto* friendIcon = CharaIconBtn::create(this, &StartLayer::pressBtn,
-                                                static_cast<int>(GameModel::getPPValue("Friend")))) {
+    if (auto* friendIcon = CharaIconBtn::create(
+            this, &StartLayer::pressBtn, static_cast<int>(GameModel::getPPValue("Friend")))) {
         friendIcon->setPosition(0.7f * size.width, iconY);
         friendIcon->setScale(kIconScale);
         menu->addChild(friendIcon, 0, kTagCharaIcon);
     }
-    if (auto* armIcon =
-            ArmIconMenuBtn::create(this, &StartLayer::pressBtn, static_cast<int>(GameModel::getPPValue("Arm")))) {
+    if (auto* armIcon = ArmIconMenuBtn::create(this, &StartLayer::pressBtn,
+                                               static_cast<int>(GameModel::getPPValue("Arm")))) {
         armIcon->setPosition(0.3f * size.width, iconY);
         armIcon->setScale(kIconScale);
         menu->addChild(armIcon, 0, kTagArmIcon);
@@ -108,20 +110,21 @@ void StartLayer::addLabels() {
     const float captionY = iconY + 0.6f * iconSize.height * kIconScale;
     const float nameY = iconY - 0.64f * iconSize.height * kIconScale;
 
-    addLabel(this, eng::LabelBMFont::create(LocalizedString("GAME_FRIEND"), "LevelUp.fnt"), 0.7f * size.width,
-             captionY);
-    addLabel(this, eng::LabelBMFont::create(LocalizedString("GAME_ARM"), "LevelUp.fnt"), 0.3f * size.width,
-             captionY);
+    addLabel(this, eng::LabelBMFont::create(LocalizedString("GAME_FRIEND"), "LevelUp.fnt"),
+             0.7f * size.width, captionY);
+    addLabel(this, eng::LabelBMFont::create(LocalizedString("GAME_ARM"), "LevelUp.fnt"),
+             0.3f * size.width, captionY);
+    addLabel(
+        this,
+        ScaleLabelBMFont::create(companionName(static_cast<int>(GameModel::getPPValue("Friend"))),
+                                 "LevelUp.fnt", iconSize.width, 0.9f),
+        0.7f * size.width, nameY);
     addLabel(this,
-             ScaleLabelBMFont::create(companionName(static_cast<int>(GameModel::getPPValue("Friend"))),
+             ScaleLabelBMFont::create(weaponName(static_cast<int>(GameModel::getPPValue("Arm"))),
                                       "LevelUp.fnt", iconSize.width, 0.9f),
-             0.7f * size.width, nameY);
-    addLabel(this,
-             ScaleLabelBMFont::create(weaponName(static_cast<int>(GameModel::getPPValue("Arm"))), "LevelUp.fnt",
-                                      iconSize.width, 0.9f),
              0.3f * size.width, nameY);
-    addLabel(this, ScaleLabelBMFont::create(tipText(), "LevelUp.fnt", 0.9f * size.width, 1), size.width / 2,
-             0.54f * size.height);
+    addLabel(this, ScaleLabelBMFont::create(tipText(), "LevelUp.fnt", 0.9f * size.width, 1),
+             size.width / 2, 0.54f * size.height);
 }
 
 void StartLayer::installStartBtn() {
@@ -195,7 +198,8 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     }
     auto* controller = GameController::sharedInstance();
     controller->showAst(100, 1);
-    controller->showAlert(callOn(this, &StartLayer::recoverHeart), callOn(this, &StartLayer::alertCancel), this,
+    controller->showAlert(callOn(this, &StartLayer::recoverHeart),
+                          callOn(this, &StartLayer::alertCancel), this,
                           LocalizedString("STAGE_SHORT_HEART"), 0);
 }
 

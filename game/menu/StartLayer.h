@@ -6,12 +6,12 @@
 #include "engine/scene/Layer.h"
 
 class StartLayer : public eng::Layer {
-public:
+  public:
     enum Tag {
-        kTagLabel = 1,          // captions, names and the tip line
-        kTagMenu = 2,           // icons and the start button
-        kTagTutorialMenu = 3,   // the tutorial's own start button
-        kTagStartBtn = 4,       // in either menu
+        kTagLabel = 1,         // captions, names and the tip line
+        kTagMenu = 2,          // icons and the start button
+        kTagTutorialMenu = 3,  // the tutorial's own start button
+        kTagStartBtn = 4,      // in either menu
         kTagArmIcon = 5,
         kTagCharaIcon = 6,
         kTagTutorial = 7,
@@ -22,7 +22,8 @@ public:
     static constexpr float kTutorialArrowY = 205.0f;
     static constexpr float kIconScale = 1.7f;
     /// The tip line on devices whose language is not Japanese.
-    static constexpr const char* kDefaultTip = "Save the Princess that has been kidnapped by the Dragon!";
+    static constexpr const char* kDefaultTip =
+        "Save the Princess that has been kidnapped by the Dragon!";
 
     static StartLayer* create();
     bool init() override;
@@ -40,7 +41,7 @@ public:
     void recoverHeart();
     void alertCancel();
 
-private:
+  private:
     /// The menu (tag 2) with the two icons and the start button.
     void buildMenu();
     void addLabels();

@@ -10,7 +10,8 @@ TabBtn* TabBtn::create(Callback callback, tabBtnIndex index) {
 }
 
 std::string TabBtn::pictureName(tabBtnIndex index) {
-    return "Icon_Tab_" + std::to_string(static_cast<int>(index)) + (isJapaneseLanguage() ? "_ja.png" : ".png");
+    return "Icon_Tab_" + std::to_string(static_cast<int>(index)) +
+           (isJapaneseLanguage() ? "_ja.png" : ".png");
 }
 
 bool TabBtn::initWithTarget(Callback callback, tabBtnIndex index) {

@@ -15,7 +15,7 @@ enum tabBtnIndex : int {
 };
 
 class TabBtn : public eng::MenuItemImage {
-public:
+  public:
     /// Null when the tab's picture cannot be loaded (the log names it).
     template <class T>
     static TabBtn* create(T* target, void (T::*selector)(eng::Ref*), tabBtnIndex index) {
@@ -32,6 +32,6 @@ public:
     /// "Icon_Tab_<index>.png", or "Icon_Tab_<index>_ja.png" on a Japanese device.
     static std::string pictureName(tabBtnIndex index);
 
-private:
+  private:
     tabBtnIndex tabBtnIndex_ = kTabBtnStart;
 };

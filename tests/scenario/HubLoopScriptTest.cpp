@@ -8,20 +8,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/HeadlessFixture.h"
 
 namespace {
 
 class HubLoopScriptTest : public testsupport::HeadlessFixture {
-protected:
+  protected:
     std::string run(const std::string& arguments, int& status) {
-        const std::string command = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") +
-                                    EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments + " 2>&1";
+        const std::string command =
+            std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") + EMBERVALE_BINARY_DIR +
+            "/desktop/embervale " + arguments + " 2>&1";
         std::string text;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
@@ -29,7 +29,8 @@ protected:
             return text;
         }
         std::array<char, 4096> buffer;
-        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+            text.append(buffer.data(), n);
         status = pclose(pipe);
         return text;
     }
@@ -43,7 +44,8 @@ protected:
         }
         return events;
     }
-    static std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events, const std::string& ev) {
+    static std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events,
+                                             const std::string& ev) {
         std::vector<nlohmann::json> found;
         for (const auto& e : events) {
             if (e.value("ev", "") == ev) found.push_back(e);
@@ -60,14 +62,16 @@ protected:
 };
 
 TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid) {
-    const std::string script = std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/hub_loop.txt";
+    const std::string script =
+        std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/hub_loop.txt";
     const std::string trace = dataDir() + "trace.jsonl";
     const std::string shot = dataDir() + "hub.png";
     int status = 0;
-    const std::string out = run("--headless --seconds 44 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
-                                    "D/ --script " + script + " --trace " + trace + " --screenshot " + shot +
-                                    " --config " + dataDir() + "none.toml",
-                                status);
+    const std::string out =
+        run("--headless --seconds 44 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
+                "D/ --script " + script + " --trace " + trace + " --screenshot " + shot +
+                " --config " + dataDir() + "none.toml",
+            status);
     ASSERT_EQ(status, 0) << out;
     EXPECT_TRUE(std::filesystem::exists(shot)) << out;
     const auto events = readTrace(trace);

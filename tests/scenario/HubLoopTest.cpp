@@ -24,7 +24,7 @@ using eng::Vec2;
 using testsupport::MenuFixture;
 
 class HubLoopTest : public MenuFixture {
-protected:
+  protected:
     /// Steps frames until `found` yields a node (at most `limit` seconds); the node or null.
     template <class Find>
     eng::Node* waitFor(Find found, double limit) {
@@ -34,7 +34,9 @@ protected:
         }
         return found();
     }
-    static eng::Node* child(eng::Node* node, int tag) { return node ? node->getChildByTag(tag) : nullptr; }
+    static eng::Node* child(eng::Node* node, int tag) {
+        return node ? node->getChildByTag(tag) : nullptr;
+    }
 };
 
 TEST_F(HubLoopTest, StartTheFirstBattleEndItAndComeHomeWithAHeartSpentAndTheGold) {
@@ -76,7 +78,8 @@ TEST_F(HubLoopTest, StartTheFirstBattleEndItAndComeHomeWithAHeartSpentAndTheGold
     ASSERT_EQ(results.size(), 1u);
     const int64_t runGold = results[0].value("gold", int64_t{-1});
     ASSERT_GT(runGold, 0) << "the hero earned gold on the field";
-    eng::Node* home = waitFor([&] { return child(child(child(child(battle, MainScene::kTagOverlay), 2), 3), 5); }, 30);
+    eng::Node* home = waitFor(
+        [&] { return child(child(child(child(battle, MainScene::kTagOverlay), 2), 3), 5); }, 30);
     ASSERT_NE(home, nullptr) << "the result screen offers the way home once everything is paid";
     step(0.5);
     // The wall clock moved on while the run was played (it stands still in tests otherwise).
@@ -92,7 +95,8 @@ TEST_F(HubLoopTest, StartTheFirstBattleEndItAndComeHomeWithAHeartSpentAndTheGold
     EXPECT_EQ(GameModel::getPPValue("Gold"), goldBefore + runGold);
     auto* box = menu->getChildByTag(MenuScene::kTagStateBox);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(labelText(box->getChildByTag(PlayerStateBox::kTagGold)), std::to_string(goldBefore + runGold));
+    EXPECT_EQ(labelText(box->getChildByTag(PlayerStateBox::kTagGold)),
+              std::to_string(goldBefore + runGold));
     EXPECT_EQ(GameModel::getPPValue("Heart"), 4);
 
     // The start tab shows the four hearts left.

@@ -18,7 +18,7 @@ class TarnAlertView;
 namespace testsupport {
 
 class MenuFixture : public BattleFixture {
-protected:
+  protected:
     /// Runs a new hub (no transition) and the frames that finish its entry (state check included).
     MenuScene* startHub();
     /// The hub when it is the top layer of the running scene, or null.

@@ -146,6 +146,30 @@ TEST_F(BattleInputTest, PauseFreezesExactlyTheListedNodesAndResumeRestartsThem) 
     EXPECT_NE(scene->getplayer()->getPositionX(), 160.0f);
 }
 
+TEST_F(BattleInputTest, ASkillEndingUnderThePauseScreenLeavesTheFieldPausedUntilResume) {
+    MainScene* scene = startBattle(0, false);
+    step(0.5);
+    swipe({160, 200}, {160, 300});
+    ASSERT_EQ(countEvents("skill"), 1);
+    step(0.4);  // the companion has jumped; the skill's return runs on the battle layer
+    scene->pressBtn(nullptr);
+    auto* pause = dynamic_cast<PauseLayer*>(scene->getChildByTag(MainScene::kTagOverlay));
+    ASSERT_NE(pause, nullptr);
+    MapTexture* map = scene->getmapTex();
+    const float y = map->getPositionY();
+    step(2);  // the skill has ended by now
+    EXPECT_TRUE(scene->getskillEnabled());
+    EXPECT_TRUE(scene->getisGameStop());
+    EXPECT_TRUE(map->isPaused());
+    EXPECT_EQ(map->getPositionY(), y);
+
+    pause->pressResumeGameBtn(nullptr);
+    frames(1);
+    EXPECT_FALSE(scene->getisGameStop());
+    step(0.5);
+    EXPECT_LT(map->getPositionY(), y);
+}
+
 TEST_F(BattleInputTest, SharingFromThePauseScreenStaysPaused) {
     MainScene* scene = startBattle(0, false);
     scene->pressBtn(nullptr);

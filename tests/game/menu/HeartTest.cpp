@@ -21,7 +21,7 @@ namespace {
 using testsupport::MenuFixture;
 
 class HeartTest : public MenuFixture {
-protected:
+  protected:
     void SetUp() override {
         MenuFixture::SetUp();
         scene = eng::Scene::create();
@@ -56,7 +56,8 @@ protected:
         std::vector<int> tags;
         for (const auto& child : button->getChildren()) {
             const int tag = child->getTag();
-            if (tag == StartBtn::kTagFullHeart || tag == StartBtn::kTagEmptyHeart) tags.push_back(tag);
+            if (tag == StartBtn::kTagFullHeart || tag == StartBtn::kTagEmptyHeart)
+                tags.push_back(tag);
         }
         int full = 0;
         for (size_t i = tags.size() >= 5 ? tags.size() - 5 : 0; i < tags.size(); ++i) {
@@ -64,7 +65,9 @@ protected:
         }
         return full;
     }
-    std::string countdown() const { return labelText(button->getChildByTag(StartBtn::kTagTimeLabel)); }
+    std::string countdown() const {
+        return labelText(button->getChildByTag(StartBtn::kTagTimeLabel));
+    }
 
     eng::Scene* scene = nullptr;
     eng::Menu* menu = nullptr;

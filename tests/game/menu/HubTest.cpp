@@ -32,7 +32,7 @@ namespace {
 using testsupport::MenuFixture;
 
 class HubTest : public MenuFixture {
-protected:
+  protected:
     void SetUp() override {
         MenuFixture::SetUp();
         // Past the first visit, so the start tab is not under the tutorial's veil.
@@ -43,7 +43,9 @@ protected:
         auto* sprite = dynamic_cast<const eng::Sprite*>(node);
         return sprite && sprite->getTexture() ? sprite->getTexture()->getName() : "";
     }
-    static std::string normalPictureOf(TabBtn* tab) { return tab ? pictureOf(tab->getNormalImage()) : ""; }
+    static std::string normalPictureOf(TabBtn* tab) {
+        return tab ? pictureOf(tab->getNormalImage()) : "";
+    }
 
     int tabEvents() const { return countEvents("tab"); }
 };
@@ -150,7 +152,8 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     std::stringstream log;
     log << std::ifstream(logPath).rdbuf();
     for (const char* name : {"ArmLayer", "CharacterLayer", "GachaLayer", "SettingLayer"}) {
-        EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos) << name;
+        EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos)
+            << name;
     }
 }
 
@@ -194,8 +197,10 @@ TEST_P(HubEntryTest, TheTutorialHookOpensTheWeaponScreenOnlyAfterTheFirstBattle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, HubEntryTest,
-                         ::testing::Values(EntryCase{3, 5, kLayerStateArm}, EntryCase{4, 5, kLayerStateArm},
-                                           EntryCase{5, 5, kLayerStateStart}, EntryCase{2, 2, kLayerStateStart},
+                         ::testing::Values(EntryCase{3, 5, kLayerStateArm},
+                                           EntryCase{4, 5, kLayerStateArm},
+                                           EntryCase{5, 5, kLayerStateStart},
+                                           EntryCase{2, 2, kLayerStateStart},
                                            EntryCase{7, 7, kLayerStateStart}));
 
 TEST_F(HubTest, TheStateBoxShowsLevelExperienceJewelsAndGold) {
@@ -214,7 +219,8 @@ TEST_F(HubTest, TheStateBoxShowsLevelExperienceJewelsAndGold) {
     EXPECT_EQ(labelText(box->getChildByTag(PlayerStateBox::kTagGold)), "3456");
     int jewelLabels = 0;
     for (const auto& child : box->getChildren()) {
-        if (child->getTag() == PlayerStateBox::kTagJewels && labelText(child.get()) == "12") ++jewelLabels;
+        if (child->getTag() == PlayerStateBox::kTagJewels && labelText(child.get()) == "12")
+            ++jewelLabels;
     }
     EXPECT_EQ(jewelLabels, 1);
     auto* meter = dynamic_cast<StatusMeter*>(box->getChildByTag(PlayerStateBox::kTagExpMeter));

@@ -11,21 +11,21 @@
 #include "engine/ui/MenuItemImage.h"
 #include "menu/MenuEx.h"
 #include "menu/ScrollViewEx.h"
-#include "support/MenuFixture.h"
+#include "support/HeadlessFixture.h"
 
 namespace {
 
 using eng::Vec2;
-using testsupport::MenuFixture;
+using testsupport::HeadlessFixture;
 
 constexpr float kViewY = 230;
 constexpr float kViewHeight = 268;
 constexpr float kContentHeight = 600;
 
-class ScrollListTest : public MenuFixture {
-protected:
+class ScrollListTest : public HeadlessFixture {
+  protected:
     void SetUp() override {
-        MenuFixture::SetUp();
+        HeadlessFixture::SetUp();
         eng::Scene* scene = eng::Scene::create();
         screen = eng::Layer::create();
         scene->addChild(screen);
@@ -79,7 +79,9 @@ struct TravelCase {
     bool presses;
 };
 
-void PrintTo(const TravelCase& c, std::ostream* os) { *os << "travel " << c.travel.x << "," << c.travel.y; }
+void PrintTo(const TravelCase& c, std::ostream* os) {
+    *os << "travel " << c.travel.x << "," << c.travel.y;
+}
 
 class ScrollTravelTest : public ScrollListTest, public ::testing::WithParamInterface<TravelCase> {};
 
@@ -87,14 +89,16 @@ TEST_P(ScrollTravelTest, APressThatTravelsUnderTenUnitsPressesTheButton) {
     const TravelCase c = GetParam();
     const Vec2 from = centreOf(top);
     drag(from, from + c.travel, 0.3);
-    EXPECT_EQ(topPresses, c.presses ? 1 : 0) << "travel (" << c.travel.x << ", " << c.travel.y << ")";
+    EXPECT_EQ(topPresses, c.presses ? 1 : 0)
+        << "travel (" << c.travel.x << ", " << c.travel.y << ")";
     EXPECT_FALSE(top->isSelected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Travel, ScrollTravelTest,
-    ::testing::Values(TravelCase{Vec2(0, 0), true}, TravelCase{Vec2(0, 9), true}, TravelCase{Vec2(0, -9), true},
-                      TravelCase{Vec2(9, 0), true}, TravelCase{Vec2(0, 10), false}, TravelCase{Vec2(0, -10), false},
+    ::testing::Values(TravelCase{Vec2(0, 0), true}, TravelCase{Vec2(0, 9), true},
+                      TravelCase{Vec2(0, -9), true}, TravelCase{Vec2(9, 0), true},
+                      TravelCase{Vec2(0, 10), false}, TravelCase{Vec2(0, -10), false},
                       TravelCase{Vec2(10, 0), false}, TravelCase{Vec2(0, 40), false}));
 
 TEST_F(ScrollListTest, ADragOfTenUnitsScrollsTheListInsteadOfPressing) {

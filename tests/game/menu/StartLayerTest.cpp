@@ -29,13 +29,15 @@ namespace {
 using testsupport::MenuFixture;
 
 class StartLayerTest : public MenuFixture {
-protected:
+  protected:
     void SetUp() override {
         MenuFixture::SetUp();
         GameModel::setSPValue("Tutorial", 7);
     }
 
-    eng::Menu* tabMenu() const { return dynamic_cast<eng::Menu*>(startLayer()->getChildByTag(StartLayer::kTagMenu)); }
+    eng::Menu* tabMenu() const {
+        return dynamic_cast<eng::Menu*>(startLayer()->getChildByTag(StartLayer::kTagMenu));
+    }
     bool hubUsable() const {
         TabBtn* arm = tab(kTabBtnArm);
         return tabMenu() && tabMenu()->isEnabled() && arm && arm->isEnabled();
@@ -46,7 +48,8 @@ protected:
         // The jewel count is the second child with its tag (the level label comes first).
         int seen = 0;
         for (const auto& child : box->getChildren()) {
-            if (child->getTag() == PlayerStateBox::kTagJewels && ++seen == 2) shown = labelText(child.get());
+            if (child->getTag() == PlayerStateBox::kTagJewels && ++seen == 2)
+                shown = labelText(child.get());
         }
         return shown;
     }
@@ -76,11 +79,13 @@ TEST_F(StartLayerTest, TheTabShowsTheEquippedWeaponAndCompanionWithTheirNames) {
         if (child->getTag() == StartLayer::kTagLabel) texts.push_back(labelText(child.get()));
     }
     ArmMaster* weapon = GameModel::getArmMaster(static_cast<int>(GameModel::getPPValue("Arm")));
-    CharacterMaster* companion = GameModel::getCharacterMaster(static_cast<int>(GameModel::getPPValue("Friend")));
+    CharacterMaster* companion =
+        GameModel::getCharacterMaster(static_cast<int>(GameModel::getPPValue("Friend")));
     ASSERT_NE(weapon, nullptr);
     ASSERT_NE(companion, nullptr);
-    for (const std::string& expected : {std::string("Partner"), std::string("Weapon"), weapon->getName()->str(),
-                                        companion->getName()->str(), std::string(StartLayer::kDefaultTip)}) {
+    for (const std::string& expected :
+         {std::string("Partner"), std::string("Weapon"), weapon->getName()->str(),
+          companion->getName()->str(), std::string(StartLayer::kDefaultTip)}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     }
     StartBtn* start = startButton();
@@ -202,7 +207,8 @@ TEST_F(StartLayerTest, ABrandNewPlayerSeesTheVeilWithOnlyTheStartButtonUsable) {
     EXPECT_EQ(GameModel::getSPValue("Tutorial"), 1);
     auto* tutorial = dynamic_cast<TutorialLayer*>(layer->getChildByTag(StartLayer::kTagTutorial));
     ASSERT_NE(tutorial, nullptr);
-    EXPECT_NE(dynamic_cast<eng::LayerColor*>(tutorial->getChildByTag(TutorialLayer::kDarkLayerTag)), nullptr);
+    EXPECT_NE(dynamic_cast<eng::LayerColor*>(tutorial->getChildByTag(TutorialLayer::kDarkLayerTag)),
+              nullptr);
     eng::Node* arrow = tutorial->getChildByTag(TutorialLayer::kArrowTag);
     ASSERT_NE(arrow, nullptr);
     EXPECT_NEAR(arrow->getPositionX(), 160, 0.01);
@@ -229,7 +235,8 @@ TEST_F(StartLayerTest, ABrandNewPlayerSeesTheVeilWithOnlyTheStartButtonUsable) {
     MainScene* battle = runningMainScene();
     ASSERT_NE(battle, nullptr);
     // The battle starts its own tutorial: an arrow waiting for the swipe to the left.
-    auto* battleTutorial = dynamic_cast<TutorialLayer*>(battle->getChildByTag(MainScene::kTagTutorial));
+    auto* battleTutorial =
+        dynamic_cast<TutorialLayer*>(battle->getChildByTag(MainScene::kTagTutorial));
     ASSERT_NE(battleTutorial, nullptr);
     EXPECT_NE(battleTutorial->getChildByTag(TutorialLayer::kArrowTag), nullptr);
     EXPECT_EQ(GameModel::getPPValue("Heart"), 4);

@@ -13,35 +13,14 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "support/HeadlessFixture.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
 // Parameterised cases are named by their place in the table.
 const auto caseName = [](const auto& info) { return "case" + std::to_string(info.index); };
 
-class HudWidgetTest : public testsupport::HeadlessFixture {
-protected:
-    void SetUp() override {
-        HeadlessFixture::SetUp();
-        scene_ = eng::Scene::create();
-        eng::Director::getInstance()->runWithScene(scene_.get());
-        frames(1);
-    }
-    void TearDown() override {
-        scene_ = nullptr;
-        HeadlessFixture::TearDown();
-    }
-    /// Adds `node` to the running scene, so that its actions tick.
-    template <class T>
-    T* show(T* node) {
-        EXPECT_NE(node, nullptr);
-        if (node) scene_->addChild(node);
-        return node;
-    }
-
-    eng::RefPtr<eng::Scene> scene_;
-};
+class HudWidgetTest : public testsupport::SceneFixture {};
 
 float shownWidth(const eng::Node* label) { return label->getContentSize().width * label->getScaleX(); }
 

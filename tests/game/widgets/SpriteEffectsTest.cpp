@@ -22,27 +22,18 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "support/HeadlessFixture.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
-class EffectTestBase : public testsupport::HeadlessFixture {
+class EffectTestBase : public testsupport::SceneFixture {
 protected:
-    void SetUp() override {
-        HeadlessFixture::SetUp();
-        scene_ = eng::Scene::create();
-        eng::Director::getInstance()->runWithScene(scene_.get());
-        frames(1);
-    }
     void TearDown() override {
-        scene_ = nullptr;
         // Frames replaced by a test must not reach the next one.
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        HeadlessFixture::TearDown();
+        SceneFixture::TearDown();
     }
     double now() const { return eng::Director::getInstance()->getTotalTime(); }
-
-    eng::RefPtr<eng::Scene> scene_;
 };
 
 // ---- the fifteen classes -----------------------------------------------------------------------
