@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <optional>
 
 #include "desktop/app/AppStart.h"
+#include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -41,6 +43,8 @@ int runHeadless(const Options& options) {
     }
     director->setDrawEveryFrame(false);
     runStartScene();
+    std::optional<AutoplayBot> bot;
+    if (options.autoplay) bot.emplace();
     long frames = headlessFrameCount(options.seconds);
     gStopRequested = 0;
     auto oldInt = std::signal(SIGINT, requestStop);
@@ -50,6 +54,7 @@ int runHeadless(const Options& options) {
     for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
+        if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         director->mainLoop(kHeadlessStep);
     }
     std::signal(SIGINT, oldInt);

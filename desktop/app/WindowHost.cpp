@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "desktop/app/AppLifecycle.h"
 #include "desktop/app/AppStart.h"
+#include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -173,6 +175,9 @@ int WindowHost::run() {
         if (!script.ok()) return 2;
     }
 
+    std::optional<AutoplayBot> bot;
+    if (options_.autoplay) bot.emplace();
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool running = true;
@@ -190,6 +195,7 @@ int WindowHost::run() {
             continue;
         }
         script.playUntil(director->getTotalTime() + dt, InputScript::deliver);
+        if (bot) bot->update(director->getTotalTime() + dt, InputScript::deliver);
         director->mainLoop(static_cast<float>(dt));
         if (options_.seconds > 0 && director->getTotalTime() >= options_.seconds) break;
         // Without vsync, keep to about 60 frames a second.

@@ -1,0 +1,346 @@
+#include "desktop/app/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/ArmEffect.h"
+#include "actors/Enemy.h"
+#include "actors/ResultLayer.h"
+#include "actors/TreasureBox.h"
+#include "app/GameController.h"
+#include "battle/GameStatusBox.h"
+#include "battle/MainScene.h"
+#include "battle/Player.h"
+#include "battle/SkillNumMeter.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "menu/MenuScene.h"
+#include "menu/StartLayer.h"
+#include "menu/TarnAlertView.h"
+#include "menu/TutorialLayer.h"
+
+namespace embervale::desktop {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// A field shot falls with the map (264 units/s) and by itself (180 units/s); a boss shot only
+// by itself, in one of three directions, until the bot has seen it move.
+constexpr float kFieldShotFall = 444.0f;
+constexpr float kBossShotFall = 180.0f;
+// How far ahead monsters and boxes count (about 1.6 s of scrolling), and shots (seconds).
+constexpr float kHorizon = 420.0f;
+constexpr float kShotLook = 1.2f;
+// A move must win at least this much to be worth a drag; each column of travel costs a little.
+constexpr float kHysteresis = 0.5f;
+constexpr float kTravelCost = 0.15f;
+// Where the finger works: low on the screen, clear of the HUD and the pause button.
+constexpr float kFingerY = 100.0f;
+constexpr int kDragMoves = 3;
+constexpr double kAlertSettle = 0.5;  // an alert opens with an animation; then OK
+constexpr double kTapPause = 1.0;
+
+GameController* controller() { return GameController::sharedInstance(); }
+
+/// The node and every ancestor are visible.
+bool shown(const eng::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+bool pressable(const eng::Node* node) {
+    auto* item = dynamic_cast<const eng::MenuItem*>(node);
+    if (!item || !item->isEnabled() || !shown(item)) return false;
+    auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
+    return !menu || menu->isEnabled();
+}
+
+eng::Node* child(eng::Node* node, int tag) { return node ? node->getChildByTag(tag) : nullptr; }
+
+/// The first shown alert in the subtree, depth first.
+TarnAlertView* findAlert(eng::Node* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    if (auto* alert = dynamic_cast<TarnAlertView*>(node)) return alert;
+    for (const auto& c : node->getChildren()) {
+        if (TarnAlertView* found = findAlert(c.get())) return found;
+    }
+    return nullptr;
+}
+
+bool overlapsX(float left, float right, const eng::Rect& r) { return right > r.getMinX() && left < r.getMaxX(); }
+
+bool overlapsY(float bottom, float top, const eng::Rect& r) { return top > r.getMinY() && bottom < r.getMaxY(); }
+
+float travelCost(const BattleView& v, float x) {
+    const float hx = v.hero.getMidX();
+    const float hw = v.hero.size.width / 2;
+    float cost = kTravelCost * std::fabs(x - hx) / 44.0f;
+    // The drag moves the hero in a few steps; a monster beside him on the way is run into.
+    for (int k = 1; k < kDragMoves; ++k) {
+        const float at = hx + (x - hx) * static_cast<float>(k) / kDragMoves;
+        for (const auto& m : v.monsters) {
+            if (overlapsX(at - hw, at + hw, m.rect) && overlapsY(v.hero.getMinY(), v.hero.getMaxY(), m.rect)) {
+                cost += 4;
+            }
+        }
+        if (v.boss && overlapsX(at - hw, at + hw, *v.boss) &&
+            overlapsY(v.hero.getMinY(), v.hero.getMaxY(), *v.boss)) {
+            cost += 2;
+        }
+    }
+    return cost;
+}
+
+}  // namespace
+
+int BattleView::monstersOnScreen() const {
+    const eng::Rect screen(0, 0, window.width, window.height);
+    return static_cast<int>(std::count_if(monsters.begin(), monsters.end(),
+                                          [&](const Thing& m) { return screen.intersectsRect(m.rect); }));
+}
+
+BattleView AutoplayBot::look(MainScene* scene, double now) {
+    BattleView v;
+    v.window = eng::Director::getInstance()->getWinSize();
+    if (!scene) return v;
+    v.stopped = scene->getisGameStop();
+    v.skillEnabled = scene->getskillEnabled();
+    if (Player* hero = scene->getplayer()) {
+        v.hero = controller()->getViewRect(hero);
+        // The scene keeps the hero's centre half his unscaled width inside the window.
+        const float half = hero->getContentSize().width / 2;
+        v.heroMinX = half;
+        v.heroMaxX = v.window.width - half;
+        if (ArmEffect* zone = hero->getatackEffect()) {
+            v.zoneHalfWidth = controller()->getViewRect(zone).size.width / 2;
+        }
+        v.stopped = v.stopped || !hero->getisActive();
+    } else {
+        v.stopped = true;
+    }
+    for (const auto& node : scene->getAllEnemy()) {
+        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        if (!enemy || enemy->getisDead()) continue;
+        const eng::Rect rect = controller()->getViewRect(enemy);
+        if (enemy->getisBoss()) {
+            v.boss = rect;
+        } else {
+            v.monsters.push_back({rect, {}});
+        }
+    }
+    const double dt = lastLook_ >= 0 ? now - lastLook_ : 0;
+    std::unordered_map<const eng::Node*, eng::Vec2> centres;
+    if (eng::Node* shots = scene->getEnemyAtackNode()) {
+        const eng::Vec2 fall(0, -(scene->getisBoss() ? kBossShotFall : kFieldShotFall));
+        for (const auto& node : shots->getChildren()) {
+            const eng::Rect rect = controller()->getViewRect(node.get());
+            const eng::Vec2 centre(rect.getMidX(), rect.getMidY());
+            eng::Vec2 velocity = fall;
+            auto seen = shotCentres_.find(node.get());
+            if (seen != shotCentres_.end() && dt > 0) {
+                velocity = (centre - seen->second) * static_cast<float>(1.0 / dt);
+            }
+            centres[node.get()] = centre;
+            v.shots.push_back({rect, velocity});
+        }
+    }
+    shotCentres_ = std::move(centres);
+    lastLook_ = now;
+    for (const auto& node : scene->getAllTreasure()) {
+        auto* box = dynamic_cast<TreasureBox*>(node.get());
+        if (box && box->getisColision() && box->getOpacity() > 0) v.boxes.push_back(controller()->getViewRect(box));
+    }
+    if (auto* marks = dynamic_cast<SkillNumMeter*>(
+            child(scene->getChildByTag(MainScene::kTagStatusBox), GameStatusBox::kTagSkillMarks))) {
+        v.skillUses = marks->getskillNum();
+    }
+    return v;
+}
+
+float AutoplayBot::placeCost(const BattleView& v, float x) {
+    const float hw = v.hero.size.width / 2;
+    const float left = x - hw, right = x + hw;
+    const float bottom = v.hero.getMinY(), top = v.hero.getMaxY();
+    float cost = 0;
+    for (const auto& m : v.monsters) {
+        if (!overlapsX(left - 2, right + 2, m.rect) || m.rect.getMaxY() < bottom) continue;
+        const float gap = m.rect.getMinY() - top;  // how far above his head
+        if (gap > kHorizon) continue;
+        cost += gap <= 0 ? 4.0f : 1.0f + 2.0f * (1.0f - gap / kHorizon);
+    }
+    for (const auto& s : v.shots) {
+        if (s.rect.getMaxY() < bottom) continue;  // gone past
+        float t = 0;
+        if (!overlapsY(bottom, top, s.rect)) {
+            if (s.velocity.y > -1.0f) continue;  // not coming down
+            t = (s.rect.getMinY() - top) / -s.velocity.y;
+        }
+        if (t > kShotLook) continue;
+        const float xAt = s.rect.getMidX() + s.velocity.x * t;
+        if (std::fabs(xAt - x) < hw + s.rect.size.width / 2 + 4) cost += 3.0f + 6.0f * (1.0f - t / kShotLook);
+    }
+    for (const auto& b : v.boxes) {
+        if (overlapsX(left, right, b) && b.getMaxY() >= bottom && b.getMinY() - top < kHorizon) cost -= 2.5f;
+    }
+    if (v.boss) {
+        const float zw = v.zoneHalfWidth;
+        if (overlapsX(x - zw, x + zw, *v.boss) || (zw == 0 && overlapsX(x, x, *v.boss))) cost -= 4;
+        if (overlapsX(left, right, *v.boss)) cost += 2.5f;
+    }
+    return cost;
+}
+
+float AutoplayBot::chooseX(const BattleView& v) {
+    const float here = v.hero.getMidX();
+    std::vector<float> places;
+    for (int c = 0; c < kColumns; ++c) places.push_back(columnCentre(c));
+    if (v.boss) {
+        // Beside the boss the weapon's area reaches him while the body stays clear.
+        const float beside = (v.hero.size.width / 2 + v.zoneHalfWidth) / 2;
+        places.push_back(v.boss->getMaxX() + beside);
+        places.push_back(v.boss->getMinX() - beside);
+    }
+    const float stay = placeCost(v, here);
+    float best = here, bestCost = stay;
+    for (float x : places) {
+        x = std::clamp(x, v.heroMinX, v.heroMaxX);
+        const float cost = placeCost(v, x) + travelCost(v, x);
+        if (cost < bestCost - 1e-4f) {
+            best = x;
+            bestCost = cost;
+        }
+    }
+    return stay - bestCost >= kHysteresis ? best : here;
+}
+
+int AutoplayBot::chooseColumn(const BattleView& v) {
+    const float x = chooseX(v);
+    int best = 0;
+    for (int c = 1; c < kColumns; ++c) {
+        if (std::fabs(columnCentre(c) - x) < std::fabs(columnCentre(best) - x)) best = c;
+    }
+    return best;
+}
+
+void AutoplayBot::update(double now, const Sink& sink) {
+    while (!gesture_.empty() && gesture_.front().time <= now) {
+        sink(gesture_.front());
+        gesture_.pop_front();
+    }
+    if (busy()) return;
+    // A transition takes no touches: wait until the next screen has arrived.
+    if (eng::Director::getInstance()->isInTransition()) return;
+    eng::Node* top = controller()->getRunningScene();
+    if (!top || planAlert(top, now)) return;
+    if (auto* scene = dynamic_cast<MainScene*>(top)) {
+        if (planResult(scene, now)) return;
+        eng::Node* tutorial = scene->getChildByTag(MainScene::kTagTutorial);
+        if (tutorial && tutorial->getChildByTag(TutorialLayer::kArrowTag)) {
+            planTutorial(tutorial, now);
+            return;
+        }
+        planBattle(scene, now);
+    } else if (dynamic_cast<MenuScene*>(top)) {
+        planHub(top, now);
+    }
+}
+
+void AutoplayBot::planBattle(MainScene* scene, double now) {
+    const BattleView v = look(scene, now);  // every frame, so shots have velocities
+    if (v.stopped || now < nextSteer_) return;
+    const float x = v.hero.getMidX();
+    if (v.skillEnabled && v.skillUses > 0 && v.monstersOnScreen() >= kSkillCrowd) {
+        // A quick flick straight up (under 0.8 s, under 30 units sideways, over 15 up).
+        drag({x, 150}, {x, 230}, now, kDragMoves);
+        nextSteer_ = now + 0.3;
+        return;
+    }
+    const float dx = chooseX(v) - x;
+    if (std::fabs(dx) < 1.0f) return;
+    const float from = v.window.width / 2 - dx / 2;
+    drag({from, kFingerY}, {from + dx, kFingerY}, now, kDragMoves);
+    nextSteer_ = now + 0.1;
+}
+
+void AutoplayBot::planTutorial(eng::Node* tutorial, double now) {
+    if (now < nextSteer_) return;
+    // The arrow stands left of the middle for the swipe to the left, right of it for the other.
+    const eng::Node* arrow = tutorial->getChildByTag(TutorialLayer::kArrowTag);
+    const float w = eng::Director::getInstance()->getWinSize().width;
+    const bool left = arrow->convertToWorldSpace(eng::Vec2()).x < w / 2;
+    drag({left ? 200.0f : 120.0f, 150}, {left ? 120.0f : 200.0f, 150}, now, 6);
+    nextSteer_ = now + 0.6;
+}
+
+bool AutoplayBot::planAlert(eng::Node* top, double now) {
+    TarnAlertView* alert = findAlert(top);
+    if (!alert) {
+        alert_ = nullptr;
+        return false;
+    }
+    if (alert != alert_) {
+        alert_ = alert;
+        alertSince_ = now;
+    }
+    eng::Node* ok = child(child(alert->getChildByTag(TarnAlertView::kPictureTag), TarnAlertView::kMenuTag),
+                          TarnAlertView::kOkButtonTag);
+    if (now - alertSince_ >= kAlertSettle && now >= nextTap_ && pressable(ok)) {
+        tap(ok, now);
+        nextTap_ = now + kTapPause;
+    }
+    return true;
+}
+
+bool AutoplayBot::planResult(MainScene* scene, double now) {
+    auto* result = dynamic_cast<ResultLayer*>(scene->getChildByTag(MainScene::kTagOverlay));
+    if (!result) return false;
+    eng::Node* home = child(child(result->getChildByTag(ResultLayer::kTagBox), ResultLayer::kTagMenu),
+                            ResultLayer::kTagHomeBtn);
+    if (now >= nextTap_ && pressable(home)) {
+        tap(home, now);
+        nextTap_ = now + kTapPause;
+    }
+    return true;
+}
+
+void AutoplayBot::planHub(eng::Node* hub, double now) {
+    if (now < nextTap_) return;
+    eng::Node* content = hub->getChildByTag(MenuScene::kTagContent);
+    if (dynamic_cast<StartLayer*>(content)) {
+        for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {
+            eng::Node* start = child(content->getChildByTag(menu), StartLayer::kTagStartBtn);
+            if (pressable(start)) {
+                tap(start, now);
+                nextTap_ = now + kTapPause;
+                return;
+            }
+        }
+        return;
+    }
+    // Another tab is open: the first tab is the stage start screen.
+    eng::Node* tabs = hub->getChildByTag(MenuScene::kTagTabMenu);
+    if (tabs && !tabs->getChildren().empty() && pressable(tabs->getChildren().front().get())) {
+        tap(tabs->getChildren().front().get(), now);
+        nextTap_ = now + kTapPause;
+    }
+}
+
+void AutoplayBot::tap(const eng::Node* node, double now) {
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    gesture_.push_back({now, InputEvent::Type::Began, at.x, at.y});
+    gesture_.push_back({now + 3 * kFrame, InputEvent::Type::Ended, at.x, at.y});
+}
+
+void AutoplayBot::drag(eng::Vec2 from, eng::Vec2 to, double now, int moves) {
+    gesture_.push_back({now, InputEvent::Type::Began, from.x, from.y});
+    for (int k = 1; k <= moves; ++k) {
+        const eng::Vec2 at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(moves));
+        gesture_.push_back({now + k * kFrame, InputEvent::Type::Moved, at.x, at.y});
+    }
+    gesture_.push_back({now + (moves + 1) * kFrame, InputEvent::Type::Ended, to.x, to.y});
+}
+
+}  // namespace embervale::desktop
