@@ -56,7 +56,10 @@ void wrapParagraph(const Measurer& m, const std::u32string& paragraph, const Tex
             line = std::move(candidate);
             continue;
         }
-        size_t space = o.breakAnywhere ? std::u32string::npos : line.rfind(U' ');
+        // Breaking between any two characters is for scripts written without spaces; a word
+        // of a spaced script still moves down whole when the line holds a space to break at.
+        const bool wideScript = c >= 0x2E80;
+        size_t space = (o.breakAnywhere && wideScript) ? std::u32string::npos : line.rfind(U' ');
         std::u32string rest;
         if (space != std::u32string::npos) {
             rest = line.substr(space + 1) + c;

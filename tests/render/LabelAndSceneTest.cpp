@@ -124,7 +124,13 @@ TEST_F(LabelTest, WidthAlignmentAndBreakingWithoutSpaces) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getLayout().lines, (std::vector<std::u32string>{U"AB", U"ABAB"}));
     label->setLineBreakWithoutSpace(true);
-    EXPECT_EQ(label->getLayout().lines, (std::vector<std::u32string>{U"AB A", U"BAB"}));
+    // Spaced words stay whole; the kana text breaks where the width ends, not at its space.
+    EXPECT_EQ(label->getLayout().lines, (std::vector<std::u32string>{U"AB", U"ABAB"}));
+    label->setString("あ あいあい");
+    EXPECT_EQ(label->getLayout().lines, (std::vector<std::u32string>{U"あ あ", U"いあい"}));
+    label->setLineBreakWithoutSpace(false);
+    EXPECT_EQ(label->getLayout().lines, (std::vector<std::u32string>{U"あ", U"あいあ", U"い"}));
+    label->setLineBreakWithoutSpace(true);
 
     label->setString("あいあいあ");
     label->setAlignment(eng::TextAlignment::Center);

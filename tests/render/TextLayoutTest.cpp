@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Three kana of 12 px fit 20 units (40 px); no spaces needed.
         WrapCase{"anywhere_japanese", "あいあいあ", 20, true, {U"あいあ", U"いあ"}, 18},
         WrapCase{"anywhere_ignores_word_bounds", "AB AB", 12, true, {U"AB", U"AB"}, 10},
+        // English in a label that may break anywhere still wraps at its spaces.
+        WrapCase{"anywhere_keeps_spaced_words_whole", "AB ABAB", 24, true, {U"AB", U"ABAB"}, 20},
+        WrapCase{"anywhere_breaks_a_word_without_a_space", "ABABAB", 20, true, {U"ABAB", U"AB"}, 20},
         WrapCase{"empty", "", 0, false, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
