@@ -128,6 +128,7 @@ void Player::atackStart(float factor) {
     atackEnd();
     if (!isActive_) return;
     const int armId = equippedArmId();
+    atackArmId_ = armId;
     auto master = GameModel::getArmMaster(armId);
     if (!master) {
         ENG_LOGE("Player: no ArmMaster row for the equipped weapon %d; the hero does not attack",
@@ -170,7 +171,7 @@ void Player::atack() {
     }
     MainScene* scene = runningMainScene();
     if (!scene || !scene->getflightAtackEffectNode()) return;
-    FlightAtackEffect* shot = FlightAtackEffect::create(equippedArmId());
+    FlightAtackEffect* shot = FlightAtackEffect::create(atackArmId_);
     if (!shot) return;
     shot->setPosition(getPositionX(), getPositionY() + getContentSize().height);
     scene->getflightAtackEffectNode()->addChild(shot, 1, 2);

@@ -87,6 +87,7 @@ private:
     PlayerDirection diraction_ = 3;
     PlayerAtackVer atackVer_ = 1;
     ArmEffect* atackEffect_ = nullptr;  // a child of the hero while the area weapon is on
+    int atackArmId_ = 0;  // the weapon the running attack timer fires; read once at its start
     bool isCollision_ = true;
     bool isBoss_ = false;
     bool isDoubleAtack_ = false;
