@@ -36,7 +36,7 @@ struct BattleView {
     std::vector<eng::Rect> boxes;  // not opened yet
     int skillUses = 0;             // marks left on the HUD
     bool skillEnabled = false;
-    bool stopped = false;          // paused, walking off, beaten, defeated
+    bool stopped = false;  // paused, walking off, beaten, defeated
     eng::Size window{320, 568};
 
     /// Monsters whose rectangle reaches into the window.
@@ -44,7 +44,7 @@ struct BattleView {
 };
 
 class AutoplayBot {
-public:
+  public:
     using Sink = std::function<void(const InputEvent&)>;
 
     /// Field columns: 7 of 44 units from x = 6, the same grid the monsters stand on.
@@ -72,10 +72,10 @@ public:
     /// Touches still to be sent of the gesture under way.
     bool busy() const { return !gesture_.empty(); }
 
-private:
+  private:
     void planBattle(MainScene* scene, double now);
     void planTutorial(eng::Node* tutorial, double now);
-    bool planAlert(eng::Node* top, double now);
+    bool planAlert(double now);
     bool planResult(MainScene* scene, double now);
     void planHub(eng::Node* hub, double now);
     void tap(const eng::Node* node, double now);
