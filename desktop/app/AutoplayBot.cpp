@@ -8,6 +8,10 @@
 #include "actors/ResultLayer.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
+#include "app/RunTrace.h"
+#include "data/ArmData.h"
+#include "data/CharacterData.h"
+#include "data/GameModel.h"
 #include "battle/GameStatusBox.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
@@ -103,6 +107,23 @@ float travelCost(const BattleView& v, float x) {
         }
     }
     return cost;
+}
+
+/// What the player takes into the run the bot is starting: the balance report follows the
+/// weapon's and the companion's levels over a career from these.
+void traceLoadout() {
+    const int arm = static_cast<int>(GameModel::getPPValue("Arm"));
+    const int chara = static_cast<int>(GameModel::getPPValue("Friend"));
+    ArmData* armData = GameModel::getArmData(arm);
+    CharacterData* charaData = GameModel::getCharacterData(chara);
+    RunTrace::instance().event("loadout", {{"arm", arm},
+                                           {"armLevel", armData ? armData->getLevel() : -1},
+                                           {"friend", chara},
+                                           {"friendLevel", charaData ? charaData->getLevel() : -1},
+                                           {"level", GameModel::getPPValue("Level")},
+                                           {"gold", GameModel::getPPValue("Gold")},
+                                           {"jewel", GameModel::getPPValue("Jewel")},
+                                           {"heart", GameModel::getPPValue("Heart")}});
 }
 
 }  // namespace
@@ -331,6 +352,7 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
         for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {
             eng::Node* start = child(content->getChildByTag(menu), StartLayer::kTagStartBtn);
             if (pressable(start)) {
+                traceLoadout();
                 tap(start, now);
                 nextTap_ = now + kTapPause;
                 return;
