@@ -8,6 +8,7 @@
 #include "desktop/app/AppLifecycle.h"
 #include "desktop/app/AppStart.h"
 #include "desktop/app/AutoplayBot.h"
+#include "desktop/app/RunWatchers.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -177,9 +178,20 @@ int WindowHost::run() {
 
     std::optional<AutoplayBot> bot;
     if (options_.autoplay) bot.emplace();
+    // Every frame is drawn in a window: a picture is the frame drawn once more into the file.
+    RunWatchers watchers(options_, [this, director](const std::string& path) {
+        if (!director->getSceneToDraw()) return false;
+        renderer_->beginFrame();
+        director->getSceneToDraw()->visit(*renderer_, eng::AffineTransform());
+        const bool saved = renderer_->saveFrameAsPNG(path);
+        renderer_->endFrame();
+        return saved;
+    });
+    long frames = 0;
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto started = Clock::now();
+    auto last = started;
     bool running = true;
     while (running) {
         SDL_Event event;
@@ -197,6 +209,8 @@ int WindowHost::run() {
         script.playUntil(director->getTotalTime() + dt, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + dt, InputScript::deliver);
         director->mainLoop(static_cast<float>(dt));
+        ++frames;
+        watchers.tick(director->getTotalTime());
         if (options_.seconds > 0 && director->getTotalTime() >= options_.seconds) break;
         // Without vsync, keep to about 60 frames a second.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
@@ -204,6 +218,8 @@ int WindowHost::run() {
             std::this_thread::sleep_for(std::chrono::duration<double>(kFrameInterval - spent));
         }
     }
+    watchers.finish(frames, director->getTotalTime(),
+                    std::chrono::duration<double>(Clock::now() - started).count());
     int code = 0;
     if (!options_.screenshot.empty() && director->getSceneToDraw()) {
         renderer_->beginFrame();
