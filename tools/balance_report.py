@@ -231,13 +231,21 @@ def summarise(careers, minutes):
 
 
 def targets(summary):
-    def check(value, ok):
-        return value is not None and ok(value)
+    """(what, value, verdict) for each target; a time target longer than the careers played is
+    not measured rather than failed."""
+    hours = summary["minutes"] / 60.0
+
+    def check(value, ok, needs_hours=0.0):
+        if value is None and hours < needs_hours:
+            return "not measured (careers of %g h)" % hours
+        return "met" if value is not None and ok(value) else "not met"
     return [
         ("the median career clears stage 10 within %g h of game time" % TARGET_STAGE10_HOURS,
-         summary["medianStage10Hours"], check(summary["medianStage10Hours"], lambda v: v <= TARGET_STAGE10_HOURS)),
+         summary["medianStage10Hours"],
+         check(summary["medianStage10Hours"], lambda v: v <= TARGET_STAGE10_HOURS, TARGET_STAGE10_HOURS)),
         ("the median career clears stage 19 within %g h of game time" % TARGET_STAGE19_HOURS,
-         summary["medianStage19Hours"], check(summary["medianStage19Hours"], lambda v: v <= TARGET_STAGE19_HOURS)),
+         summary["medianStage19Hours"],
+         check(summary["medianStage19Hours"], lambda v: v <= TARGET_STAGE19_HOURS, TARGET_STAGE19_HOURS)),
         ("no stage stops the median career for more than %d runs in a row" % TARGET_LONGEST_STALL,
          summary["medianLongestStall"], check(summary["medianLongestStall"], lambda v: v <= TARGET_LONGEST_STALL)),
         ("monsters bring at least a third of a run's gold (median run)",
@@ -372,7 +380,8 @@ def write_page(out, summary, before, plots, failures):
             c["seed"], c["runs"], c["best"], fmt(c["stage10Hours"]), fmt(c["stage19Hours"]), c["longestStall"],
             " (stage %d)" % c["stallStage"] if c["stallStage"] else "") for c in summary["perCareer"])
     goals = "".join("<tr><td>%s</td><td>%s</td><td>%s</td></tr>" % (
-        html.escape(name), fmt(value), "met" if ok else "<b>not met</b>") for name, value, ok in targets(summary))
+        html.escape(name), fmt(value), verdict if verdict != "not met" else "<b>not met</b>")
+        for name, value, verdict in targets(summary))
     before_note = ""
     if before:
         before_note = "<p>The dashed curve is the median career before tuning (%d careers of %d minutes).</p>" % (
@@ -463,8 +472,8 @@ def main():
     with open(os.path.join(out, "data.json"), "w", encoding="utf-8") as f:
         json.dump(summary, f, indent=1)
     write_page(out, summary, before, plots, failures)
-    for name, value, ok in targets(summary):
-        log("%s: %s (%s)" % (name, fmt(value), "met" if ok else "not met"))
+    for name, value, verdict in targets(summary):
+        log("%s: %s (%s)" % (name, fmt(value), verdict))
     log("stage that stops most runs: %s; report in %s/index.html (%.0f s)" % (
         fmt(summary["mostDefeats"]), out, time.monotonic() - started))
     return 0 if careers else 1

@@ -15,7 +15,7 @@ import os
 
 # Stage index (area) -> value of the middle kind. Between anchors the value grows
 # geometrically, so each stage is a steady step harder than the one before.
-HP = {1: 40, 4: 300, 9: 2000, 14: 6500, 19: 19000}
+HP = {1: 40, 4: 300, 9: 1800, 14: 6500, 19: 19000}
 ATACK = {1: 6, 4: 20, 9: 56, 14: 110, 19: 180}
 GOLD = {1: 120, 9: 1000, 19: 14000}
 EXP = {1: 3, 9: 17, 19: 188}
