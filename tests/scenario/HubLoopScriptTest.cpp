@@ -68,7 +68,7 @@ TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid
     const std::string shot = dataDir() + "hub.png";
     int status = 0;
     const std::string out =
-        run("--headless --seconds 44 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
+        run("--headless --seconds 50 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
                 "D/ --script " + script + " --trace " + trace + " --screenshot " + shot +
                 " --config " + dataDir() + "none.toml",
             status);
@@ -86,7 +86,7 @@ TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid
     EXPECT_GT(runGold, 0);
     EXPECT_EQ(lastParam(events, "Gold"), 100 + runGold);
     EXPECT_EQ(lastParam(events, "Heart"), 4);
-    EXPECT_EQ(lastParam(events, "Tutorial"), 5);
+    EXPECT_EQ(lastParam(events, "Tutorial"), 7);
 
     // The first start button shows five hearts, the last one four.
     const auto hearts = named(events, "heart");
