@@ -24,6 +24,10 @@ namespace {
 constexpr int kGridColumns = 4;
 constexpr float kIconGap = 10.0f;
 constexpr float kGridLeft = 25.0f;
+// The action buttons' centres, as parts of the window width.
+constexpr float kLevelUpX = 0.17f;
+constexpr float kCompositeX = 0.5f;
+constexpr float kEquipX = 0.83f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
@@ -149,32 +153,38 @@ void ArmLayer::buildActionMenu() {
     const int64_t gold = GameModel::getPPValue("Gold");
     auto* controller = GameController::sharedInstance();
     if (row && master) {
-        if (ArmPriceBtn* levelUp = ArmPriceBtn::create(this, &ArmLayer::pressLevelUpBtn)) {
-            const int price = static_cast<int>(
-                controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()));
-            levelUp->setPosition(win.width * 0.17f,
-                                 kActionY + levelUp->getContentSize().height / 2);
-            levelUp->setPrice(price);
-            levelUp->setTitle("LevelUp");
-            if (gold < price) levelUp->setEnabled(false);
+        const int levelUpPrice = static_cast<int>(
+            controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()));
+        if (ArmPriceBtn* levelUp = createPriceBtn(kTagLevelUpBtn, levelUpPrice)) {
+            if (gold < levelUpPrice) levelUp->setEnabled(false);
             if (atLevelCap(row)) levelUp->setMax();
             menu->addChild(levelUp, 0, kTagLevelUpBtn);
         }
-        if (ArmPriceBtn* composite = ArmPriceBtn::create(this, &ArmLayer::pressCompositeBtn)) {
-            const int price = static_cast<int>(
-                controller->armCompositeGold(row->getComposite(), master->getDefaultGold()));
-            composite->setPosition(win.width * 0.5f,
-                                   kActionY + composite->getContentSize().height / 2);
-            composite->setPrice(price);
-            composite->setTitle(LocalizedString("ARM_COMPOSITE"));
-            if (gold < price || row->getStock() <= 1) composite->setEnabled(false);
+        const int compositePrice = static_cast<int>(
+            controller->armCompositeGold(row->getComposite(), master->getDefaultGold()));
+        if (ArmPriceBtn* composite = createPriceBtn(kTagCompositeBtn, compositePrice)) {
+            if (gold < compositePrice || row->getStock() <= 1) composite->setEnabled(false);
             menu->addChild(composite, 0, kTagCompositeBtn);
         }
     }
     if (ArmEquipBtn* equip = ArmEquipBtn::create(this, &ArmLayer::pressEquipBtn, selectedId_)) {
-        equip->setPosition(win.width * 0.83f, kActionY + equip->getContentSize().height / 2);
+        equip->setPosition(win.width * kEquipX, kActionY + equip->getContentSize().height / 2);
         menu->addChild(equip, 0, kTagEquipBtn);
     }
+}
+
+ArmPriceBtn* ArmLayer::createPriceBtn(int tag, int price) {
+    const bool levelUp = tag == kTagLevelUpBtn;
+    ArmPriceBtn* button = levelUp ? ArmPriceBtn::create(this, &ArmLayer::pressLevelUpBtn)
+                                  : ArmPriceBtn::create(this, &ArmLayer::pressCompositeBtn);
+    if (!button) return nullptr;
+    const float width = eng::Director::getInstance()->getWinSize().width;
+    button->setPosition(width * (levelUp ? kLevelUpX : kCompositeX),
+                        kActionY + button->getContentSize().height / 2);
+    button->setPrice(price);
+    // The level-up title is the same word in every language.
+    button->setTitle(levelUp ? "LevelUp" : LocalizedString("ARM_COMPOSITE"));
+    return button;
 }
 
 void ArmLayer::setControll(bool enabled) {
@@ -277,18 +287,12 @@ void ArmLayer::tutorialFreeButton(int tag, float arrowX) {
     eng::Node* actions = getChildByTag(kTagActionMenu);
     eng::Node* normal = actions ? actions->getChildByTag(tag) : nullptr;
     if (!normal) return;
-    const eng::Vec2 at = normal->getPosition();
     actions->removeChild(normal, true);
     eng::Menu* menu = eng::Menu::create();
-    ArmPriceBtn* free = tag == kTagLevelUpBtn
-                            ? ArmPriceBtn::create(this, &ArmLayer::pressLevelUpBtn)
-                            : ArmPriceBtn::create(this, &ArmLayer::pressCompositeBtn);
+    ArmPriceBtn* free = createPriceBtn(tag, kFreePrice);
     if (!menu || !free) return;
     menu->setPosition(0, 0);
     addChild(menu, 1, kTagTutorialMenu);
-    free->setPosition(at);
-    free->setPrice(kFreePrice);
-    free->setTitle(tag == kTagLevelUpBtn ? "LevelUp" : LocalizedString("ARM_COMPOSITE"));
     menu->addChild(free, 0, tag);
 }
 

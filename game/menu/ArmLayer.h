@@ -6,6 +6,8 @@
 // tutorial ends here with a free level-up, a free combine and a gift of 10 jewels.
 #include "engine/scene/Layer.h"
 
+class ArmPriceBtn;
+
 class ArmLayer : public eng::Layer {
   public:
     enum Tag {
@@ -62,6 +64,8 @@ class ArmLayer : public eng::Layer {
   private:
     void buildGrid(bool restoreOffset);
     void buildActionMenu();
+    /// The level-up or combine button (by its tag) at its place, with price and title.
+    ArmPriceBtn* createPriceBtn(int tag, int price);
     /// Shows an OK-only alert on an emptied, locked screen; OK runs `next`.
     void tutorialAlert(const char* key, void (ArmLayer::*next)(), bool withSound);
     /// Rebuilds, points at the action button `tag` and swaps it for a free one that is the
