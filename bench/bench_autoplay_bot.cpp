@@ -4,18 +4,11 @@
 // run hundreds of times faster than real time.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "app/GameController.h"
+#include "BenchField.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "desktop/app/AutoplayBot.h"
-#include "engine/base/Log.h"
-#include "engine/base/Platform.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,28 +23,14 @@ long countNodes(const eng::Node* node) {
 
 /// Stage `stage`'s field after `seconds` of play, held still so that it stays full.
 MainScene* startField(int stage, double seconds) {
-    eng::setLogLevel(eng::LogLevel::Warning);
-    fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / "bot";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto* files = eng::FileUtils::getInstance();
-    files->setWritablePath(dir.string() + "/");
-    files->setAssetRoot(EMBERVALE_ASSET_DIR);
-    files->setSearchPaths({"HD"});
-    eng::platform::setSeededRandom(7);
-    GameController::sharedInstance()->initData();
-    auto* director = eng::Director::getInstance();
-    director->reset();
-    director->runWithScene(MainScene::scene(stage, false, true));
-    for (double t = 0; t < seconds; t += kFrame) director->mainLoop(static_cast<float>(kFrame));
-    MainScene* scene = runningMainScene();
+    MainScene* scene = startBenchField("bot", stage, seconds);
     if (!scene || !scene->getmapTex()) return nullptr;
     scene->getmapTex()->scrollStop();
     return scene;
 }
 
 void BM_BotFrameOnAFullField(benchmark::State& state) {
-    MainScene* scene = startField(static_cast<int>(state.range(0)), 3.0);
+    MainScene* scene = startField(static_cast<int>(state.range(0)), 2.0);
     if (!scene) {
         state.SkipWithError("the battle scene did not start");
         return;

@@ -23,6 +23,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "support/BattleFixture.h"
+#include "support/CommandRun.h"
 
 namespace {
 
@@ -84,12 +85,9 @@ TEST_F(AutoplayRunTest, TheProgramPlaysTwoMinutesThroughBattlesResultAndHub) {
         EMBERVALE_BINARY_DIR + "/desktop/embervale --headless --autoplay --start stage:0" +
         " --seconds 120 --seed 5 --data-dir " + dataDir() + "game/ --assets " +
         EMBERVALE_ASSET_DIR + " --trace " + trace + " --screenshot " + shot + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    const testsupport::CommandRun run = testsupport::runCommand(command);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.status, 0) << output;
 
     const auto events = readTrace(trace);
     int battles = 0, hubs = 0, clears = 0, homes = 0;
@@ -120,18 +118,14 @@ struct ProgramRun {
 };
 
 ProgramRun runGame(const std::string& arguments, const std::string& logFile) {
-    const std::string command = std::string(
-                                    "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
-                                    "SDL_AUDIODRIVER=dummy ") +
-                                EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments +
-                                " --assets " + EMBERVALE_ASSET_DIR + " 2>" + logFile;
+    const testsupport::CommandRun command = testsupport::runCommand(
+        std::string(
+            "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+        EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments + " --assets " +
+        EMBERVALE_ASSET_DIR + " 2>" + logFile);
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.out.append(buffer.data(), n);
-    run.status = pclose(pipe);
+    run.status = command.status;
+    run.out = command.output;
     std::ifstream in(logFile);
     run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;

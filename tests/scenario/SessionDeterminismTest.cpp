@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -34,12 +33,9 @@ class SessionDeterminismTest : public testsupport::HeadlessFixture {
             " --clock 1700000000 --game-clock --quiet --data-dir " + dir + " --assets " +
             EMBERVALE_ASSET_DIR + " --trace " + trace + " 2>&1";
         Session s;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return s;
-        std::array<char, 4096> buffer;
-        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-            s.output.append(buffer.data(), n);
-        EXPECT_EQ(pclose(pipe), 0) << s.output;
+        const testsupport::CommandRun run = testsupport::runCommand(command);
+        s.output = run.output;
+        EXPECT_EQ(run.status, 0) << s.output;
         std::ifstream in(trace);
         std::stringstream text;
         text << in.rdbuf();
