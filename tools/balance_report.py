@@ -415,8 +415,8 @@ def main():
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--out", default="balance-report", help="report folder (made when missing)")
     parser.add_argument("--careers", type=int, default=4, help="careers to play, seeds 1..N")
-    parser.add_argument("--minutes", type=int, default=120, help="game minutes per career")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="careers played at once")
+    parser.add_argument("--minutes", type=int, default=180, help="game minutes per career")
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)) or 2, help="careers played at once")
     parser.add_argument("--binary", help="the game program (default: build/release, built when missing)")
     parser.add_argument("--before", help="data.json of an earlier report to draw as 'before' "
                                          "(default: tools/balance-baseline.json)")
