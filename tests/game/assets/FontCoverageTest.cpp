@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AssetManifest.h"
 #include "app/LocalizedString.h"
 #include "data/CsvReader.h"
 #include "engine/base/Array.h"
@@ -23,13 +24,6 @@ namespace {
 
 const std::string kRoot = EMBERVALE_ASSET_DIR;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct Text {
     std::string where;  // what shows it, for the failure message
     std::string text;
@@ -39,7 +33,7 @@ struct Text {
 std::vector<Text> languageTexts(const std::vector<std::string>& keys = {}) {
     std::vector<Text> out;
     for (const char* file : {"Localized_ja", "Localized_en"}) {
-        const std::string data = slurp(kRoot + "/" + file);
+        const std::string data = assetcheck::readFile(kRoot + "/" + file);
         EXPECT_FALSE(data.empty()) << file;
         for (const auto& [key, text] : parseLocalizedEntries(data)) {
             bool wanted = keys.empty();
@@ -55,7 +49,7 @@ std::vector<Text> masterTexts() {
     std::vector<Text> out;
     for (const char* file :
          {"ArmMaster.csv", "ItemMaster.csv", "CharacterMaster.csv", "EnemyData.csv", "Tips.csv"}) {
-        const std::string data = slurp(kRoot + "/" + file);
+        const std::string data = assetcheck::readFile(kRoot + "/" + file);
         EXPECT_FALSE(data.empty()) << file;
         eng::RefPtr<eng::Array> rows(CsvReader::parse(data));
         int line = 0;
@@ -121,7 +115,7 @@ TEST(FontCoverageTest, EveryFontHoldsEveryCharacterOfTheTextsDrawnWithIt) {
         SCOPED_TRACE(use.font);
         std::string error;
         eng::RefPtr<eng::BMFontConfiguration> font(eng::BMFontConfiguration::createWithText(
-            slurp(kRoot + "/HD/" + use.font), use.font, &error));
+            assetcheck::readFile(kRoot + "/HD/" + use.font), use.font, &error));
         ASSERT_NE(font, nullptr) << error;
         ASSERT_FALSE(use.texts.empty());
         const std::string missing = missingCharacters(*font, use.texts);
