@@ -12,6 +12,7 @@
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/FrameStats.h"
 #include "desktop/app/InputScript.h"
+#include "desktop/app/QuitPrompt.h"
 #include "desktop/app/RunWatchers.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -83,7 +84,9 @@ int runHeadless(const Options& options) {
     FrameStats stats;
     const auto started = Clock::now();
     auto frameStart = started;
-    for (long ran = 0; (frames == 0 || ran < frames) && !gStopRequested; ++ran) {
+    QuitPrompt::clearQuitRequest();
+    for (long ran = 0;
+         (frames == 0 || ran < frames) && !gStopRequested && !QuitPrompt::quitRequested(); ++ran) {
         if (gameClock) {
             eng::platform::setFixedClock(clockStart +
                                          static_cast<time_t>(director->getTotalTime()));

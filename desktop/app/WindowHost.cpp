@@ -10,6 +10,7 @@
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/RunWatchers.h"
 #include "desktop/app/InputScript.h"
+#include "desktop/app/QuitPrompt.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -192,6 +193,7 @@ int WindowHost::run() {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto last = started;
+    QuitPrompt::clearQuitRequest();
     bool running = true;
     while (running) {
         SDL_Event event;
@@ -211,6 +213,7 @@ int WindowHost::run() {
         director->mainLoop(static_cast<float>(dt));
         ++frames;
         watchers.tick(director->getTotalTime());
+        if (QuitPrompt::quitRequested()) break;  // OK on the quit prompt
         if (options_.seconds > 0 && director->getTotalTime() >= options_.seconds) break;
         // Without vsync, keep to about 60 frames a second.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();

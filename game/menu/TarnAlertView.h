@@ -10,6 +10,8 @@
 
 namespace eng {
 class FiniteTimeAction;
+class LabelBMFont;
+class Node;
 class Sprite;
 }  // namespace eng
 
@@ -47,8 +49,14 @@ class TarnAlertView : public eng::Layer {
     /// without walking the whole scene. Only compared and read; the scene owns them.
     static const std::vector<TarnAlertView*>& runningAlerts();
 
+    /// The message label fitted into `room` units of height above the buttons: unchanged when it
+    /// fits at its scale of 0.9, otherwise shrunk on both axes and wrapped wider in proportion.
+    static void fitMessage(eng::LabelBMFont& label, float wrapWidth, float room);
+
   private:
     void close(eng::FiniteTimeAction* action);
+    /// The highest top edge of the buttons in the picture's coordinates.
+    static float buttonsTop(const eng::Node& menu);
 
     // The host owns the alert as its child, so the alert only points back at it.
     eng::Layer* hostLayer_ = nullptr;
