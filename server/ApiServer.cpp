@@ -106,6 +106,12 @@ ApiServer::ApiServer(ApiStore& store, ApiServerConfig config)
         http_.new_task_queue = [n] { return new httplib::ThreadPool(n); };
     }
     http_.set_payload_max_length(config_.maxBodyBytes);
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server share a port that is in use instead of failing to bind it.
+    http_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     addApiRoute("/masterdata/app2app/Android", Caller::Optional, &ApiServer::appToApp);
     addApiRoute("/users/present/check", Caller::CreateIfMissing, &ApiServer::pushPresentCheck);
