@@ -25,6 +25,7 @@ function init(args)
     local id, secret = line:match("^(%w+) (%w+)$")
     if id then table.insert(players, { id, secret }) end
   end
+  if #players == 0 then error("no players in " .. os.getenv("LOAD_PLAYERS")) end
   nextPair = tid
   wrk.method = "POST"
   wrk.headers["APIKEY"] = key

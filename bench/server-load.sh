@@ -43,8 +43,8 @@ seed() {
   start_server
   seq 1 "$PLAYERS" | xargs -P 16 -I{} curl -s -H "APIKEY: $KEY" -d 'app_name=Embervale&' \
     "$URL/users/present/check" -o "$WORK/p{}.json"
-  cat "$WORK"/p*.json | sed -E 's/.*"user_id":"([A-Za-z0-9]+)","user_secret":"([A-Za-z0-9]+)".*/\1 \2/' \
-    >"$WORK/players.txt"
+  grep -ho '"user_id":"[A-Za-z0-9]*","user_secret":"[A-Za-z0-9]*"' "$WORK"/p*.json |
+    sed -E 's/"user_id":"([^"]+)","user_secret":"([^"]+)"/\1 \2/' >"$WORK/players.txt"
   rm -f "$WORK"/p*.json
   echo "server-load: $(wc -l <"$WORK/players.txt") players, $PRESENTS presents"
 }
