@@ -211,4 +211,47 @@ TEST_F(ServerProgramTest, APortInUseIsReported) {
         << server.err();
 }
 
+// play.sh's helper: the server starts beside the game with its database in the game's data
+// directory, answers on the port it names, and is gone once the calling script has ended.
+TEST_F(ServerProgramTest, ThePlayScriptStartsTheServerBesideTheGameAndStopsItAfter) {
+    const fs::path build = fs::path(EMBERVALE_SERVER_PROGRAM).parent_path().parent_path();
+    const fs::path data = dir_ / "game data";
+    const fs::path info = dir_ / "started.txt", stop = dir_ / "stop";
+    const std::string script =
+        "set -euo pipefail\n"
+        "source \"" EMBERVALE_SOURCE_DIR
+        "/scripts/api-server.sh\"\n"
+        "api_server_start \"$1\" --headless --data-dir \"$2\"\n"
+        "echo \"$API_SERVER_PID ${API_SERVER_ARGS[*]}\" > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"\n"
+        "for i in $(seq 1 200); do [ -e \"$4\" ] && break; sleep 0.05; done\n";
+    std::vector<std::string> args = {"-c",          script,        "play",       build.string(),
+                                     data.string(), info.string(), stop.string()};
+    pid_t pid = -1;
+    std::vector<char*> argv = {const_cast<char*>("bash")};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&pid, "bash", nullptr, nullptr, argv.data(), environ), 0);
+
+    for (int i = 0; i < 1000 && !fs::exists(info); ++i) std::this_thread::sleep_for(10ms);
+    std::istringstream started(readFile(info));
+    int serverPid = 0;
+    std::string flag, url;
+    started >> serverPid >> flag >> url;
+    ASSERT_GT(serverPid, 0) << readFile(info);
+    EXPECT_EQ(flag, "--api-url");
+    const std::string prefix = "http://127.0.0.1:";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+    const int port = std::stoi(url.substr(prefix.size()));
+    test::ApiTestClient api(port, test::LocalApiServer::kDevelopmentKey);
+    EXPECT_EQ(api.newPlayer().id.size(), 8u);
+    EXPECT_TRUE(fs::exists(data / "embervale-server.db"));
+
+    std::ofstream(stop) << "";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(kill(serverPid, 0), -1) << "the server outlived the script";
+    EXPECT_NE(readFile(data / "embervale-server.log").find("stopped"), std::string::npos);
+}
+
 }  // namespace
