@@ -173,7 +173,13 @@ void ApiServer::stop() {
 }
 
 void ApiServer::writeLog(const std::string& line) const {
-    if (config_.log) config_.log(line);
+    if (!config_.log) return;
+    // Paths and ids come from the caller (decoded): a line break in them must not forge lines.
+    std::string clean = line;
+    for (char& c : clean) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    config_.log(clean);
 }
 
 void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route) {

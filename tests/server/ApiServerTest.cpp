@@ -304,6 +304,11 @@ TEST_F(ApiServerTest, BadRequestsGetClearJsonRefusals) {
     expectRefusal(api().raw(kCheck, "app_name=%FF&", key), 400, "not UTF-8");
     expectRefusal(api().raw(kCheck, "user_id=&", key), 400, "no app_name");
     expectRefusal(api().raw(kCheck, std::string(9000, 'a'), key), 413, "oversized body");
+    expectRefusal(api().raw("/x%0Aembervale-server: forged%0D%0A", "app_name=Embervale&", key), 404,
+                  "a path with line breaks");
+    EXPECT_EQ(server_.log().find("\nembervale-server: forged"), std::string::npos) << server_.log();
+    EXPECT_NE(server_.log().find("/x?embervale-server: forged??"), std::string::npos)
+        << server_.log();
 
     httplib::Client http("127.0.0.1", server_.port());
     auto get = http.Get(kCheck.c_str(), key);
