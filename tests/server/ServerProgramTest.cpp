@@ -136,6 +136,7 @@ TEST_F(ServerProgramTest, AdminSetsUpWhatTheServedGameSees) {
           (dir_ / "not-a-png.png").string()},
          2,
          "not a PNG"},
+        {{"add-app", "--name", "../x", "--package", "p", "--jewels", "1"}, 2, "cannot hold"},
         {{"push-present", "NoSuchId", "5"}, 2, "NoSuchId"},
         {{"push-present", "all", "0"}, 2, "positive"},
         {{"add-present", "--name", "x"}, kAnyFailure, "--jewels"},
