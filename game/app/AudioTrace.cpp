@@ -14,7 +14,9 @@ void installAudioTrace() {
                       {"volume", eng::AudioEngine::getInstance()->getBackgroundMusicVolume()}});
     });
     audio->setEffectListener([](const std::string& file) {
-        RunTrace::instance().event("sound", {{"file", file}});
+        RunTrace::instance().event(
+            "sound",
+            {{"file", file}, {"volume", eng::AudioEngine::getInstance()->getEffectsVolume()}});
     });
 }
 
