@@ -2,6 +2,7 @@
 // the real seeded database the three views, a draw with exactly the price, a second copy, too
 // few jewels, a cancelled confirmation, and the result only once the magic circle has finished.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
@@ -242,6 +243,24 @@ TEST_F(GachaLayerTest, CancelSpendsNothingAndReturnsToTheDrawView) {
     EXPECT_TRUE(viewMenu()->isEnabled());
     EXPECT_TRUE(tab(kTabBtnStart)->isEnabled());
     EXPECT_NE(button(GachaLayer::kBtnDraw), nullptr);
+}
+
+TEST_F(GachaLayerTest, AnEmptyWeaponTableDrawsNothingAndSpendsNothing) {
+    // The saved weapon master emptied behind the game's back (a damaged install).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir() + "new.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM ArmMaster", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(GameModel::getArmMasterArray()->count(), 0u);
+    GameModel::setPPValue("Jewel", 10);
+    ASSERT_NE(open(), nullptr);
+    answerAlert(askToDraw(), TarnAlertView::kOkButtonTag);
+    step(3);
+    EXPECT_EQ(GameModel::getPPValue("Jewel"), 10);
+    EXPECT_TRUE(eventsNamed("gacha").empty());
+    EXPECT_NE(button(GachaLayer::kBtnDraw), nullptr);
+    EXPECT_TRUE(viewMenu()->isEnabled());
+    EXPECT_TRUE(tab(kTabBtnStart)->isEnabled());
 }
 
 }  // namespace
