@@ -4,13 +4,14 @@
 // to the real touch dispatcher: in battle it drags the hero to the place with the fewest
 // monsters and shots ahead (treasure boxes count for a place, beside the boss is best), flicks
 // up for the companion's skill when many monsters are on screen, answers alerts with OK, presses
-// home on the result screen, spends jewels on the hub (AutoplayJewelShopper) and presses start.
+// home on the result screen and start on the hub.
 #include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/app/AutoplayArmShopper.h"
 #include "desktop/app/AutoplayJewelShopper.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Geometry.h"
@@ -89,7 +90,8 @@ private:
     double alertSince_ = 0;
     double nextTap_ = 0;    // menus get one tap per second at most
     double nextSteer_ = 0;  // a short pause after each drag lets the hero settle
-    AutoplayJewelShopper jewelShopper_;  // spends jewels on the hub before each run
+    AutoplayArmShopper armShopper_;  // the weapon tab between runs
+    AutoplayJewelShopper jewelShopper_;  // then the jewels: companions and the gacha
 };
 
 }  // namespace embervale::desktop

@@ -131,7 +131,7 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
         layerState state;
         const char* className;
     };
-    for (const Case c : {Case{kLayerStateArm, "ArmLayer"}, Case{kLayerStateTreasure, "SettingTeasureLayer"}}) {
+    for (const Case c : {Case{kLayerStateTreasure, "SettingTeasureLayer"}}) {
         hub()->swithLayer(c.state);
         frames(1);
         EXPECT_EQ(hub()->getLayerState(), c.state);
@@ -151,7 +151,7 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     eng::setLogFile("");
     std::stringstream log;
     log << std::ifstream(logPath).rdbuf();
-    for (const char* name : {"ArmLayer", "SettingTeasureLayer"}) {
+    for (const char* name : {"SettingTeasureLayer"}) {
         EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos)
             << name;
     }
