@@ -4,7 +4,7 @@
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
 #include "engine/ui/UiSupport.h"
-#include "menu/CharaPriceBtn.h"
+#include "menu/MenuItemImageEx.h"
 
 namespace {
 const char* const kPicture = "Box_Price.png";
@@ -17,7 +17,7 @@ CharaEquipBtn* CharaEquipBtn::create(Callback callback, int charaId) {
 
 bool CharaEquipBtn::initWithTarget(Callback callback, int charaId) {
     if (!initWithNormalImage(kPicture, kPicture, kPicture, std::move(callback))) return false;
-    CharaPriceBtn::applyPriceLook(this);
+    MenuItemImageEx::applyPriceLook(this);
     charaId_ = charaId;
     const bool equipped = GameModel::getPPValue("Friend") == charaId;
     isEquip_ = !equipped;

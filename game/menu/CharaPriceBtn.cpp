@@ -3,6 +3,7 @@
 #include "battle/ScaleLabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
+#include "menu/MenuItemImageEx.h"
 
 namespace {
 const char* const kPicture = "Box_Price.png";
@@ -14,14 +15,9 @@ CharaPriceBtn* CharaPriceBtn::create(Callback callback, const std::string& icon)
         [&](CharaPriceBtn* item) { return item->initWithTarget(std::move(callback), icon); });
 }
 
-void CharaPriceBtn::applyPriceLook(eng::MenuItemSprite* item) {
-    if (auto* selected = item->getSelectedImage()) selected->setOpacity(155);
-    if (auto* disabled = item->getDisabledImage()) disabled->setColor(eng::Color3B(255, 0, 0));
-}
-
 bool CharaPriceBtn::initWithTarget(Callback callback, const std::string& icon) {
     if (!initWithNormalImage(kPicture, kPicture, kPicture, std::move(callback))) return false;
-    applyPriceLook(this);
+    MenuItemImageEx::applyPriceLook(this);
     const eng::Size size = getContentSize();
     const float w = size.width;
     const float b = size.height;

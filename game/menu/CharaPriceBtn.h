@@ -31,10 +31,6 @@ class CharaPriceBtn : public eng::MenuItemImage {
     /// "Max" in the middle, no price and no icon, and the button disabled.
     virtual void setMax();
 
-    /// The look of the companion screen's buttons: pressed at opacity 155, disabled tinted red
-    /// (a price the player cannot pay).
-    static void applyPriceLook(eng::MenuItemSprite* item);
-
   private:
     int price_ = 0;
 };
