@@ -19,6 +19,7 @@
 #include "menu/PlayerStateBox.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
+#include "online/SettingTeasureLayer.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ const ContentScreen kContentScreens[] = {
     {kLayerStateCharacter, "CharacterLayer", "companion screen", nullptr},
     {kLayerStateGacha, "GachaLayer", "weapon gacha", nullptr},
     {kLayerStateSetting, "SettingLayer", "settings list", nullptr},
-    {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen", nullptr},
+    {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen",
+     [] { return static_cast<eng::Layer*>(SettingTeasureLayer::create()); }},
     {kLayerStateSound, "SettingSoundLayer", "sound settings", nullptr},
     {kLayerStateScore, "SettingScoreLayer", "leaderboard screen", nullptr},
     {kLayerStateOther, "SettingOtherLayer", "other settings", nullptr},
@@ -185,9 +187,12 @@ void MenuScene::stateUpdate() {
 }
 
 void MenuScene::stateCheck() {
-    // The online refresh (offers, presents, the push present) is requested here once the game
-    // talks to its server; its answers arrive later on the main thread. The short delay lets
-    // the current frame finish before the box and the start button are rebuilt.
+    // The online refresh (offers and presents, the push present); the answers arrive later on
+    // the main thread. The short delay lets the current frame finish before the box and the
+    // start button are rebuilt.
+    GameController* controller = GameController::sharedInstance();
+    controller->requestAppToApp();
+    controller->requestPushPresentCheck();
     scheduleOnce([this](float) { stateCheckAfter(); }, kStateCheckDelay, kStateCheckKey);
 }
 
