@@ -1,0 +1,7 @@
+#include "server/ApiStore.h"
+
+namespace server {
+
+ApiStore::~ApiStore() = default;
+
+}  // namespace server
