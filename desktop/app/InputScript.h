@@ -23,7 +23,7 @@ struct InputEvent {
     double time = 0;
     Type type = Type::Back;
     float x = 0, y = 0;
-    std::string text;  // Text: what is typed
+    std::string text = {};  // Text: what is typed
     bool operator==(const InputEvent&) const = default;
 };
 
