@@ -111,8 +111,10 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
         GameModel::setSPValue("Invitation", 1);
         if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
     }
-    GameController::sharedInstance()->showAlert(
-        eng::CallFunc::create(this, [this] { close(); }), nullptr, this, message, 1);
+    // The alert is the dialog's child, so the dialog outlives it: the action need not (and
+    // must not, or the two would keep each other alive) hold a reference to the dialog.
+    GameController::sharedInstance()->showAlert(eng::CallFunc::create([this] { close(); }),
+                                                nullptr, this, message, 1);
 }
 
 void InputLayer::close(eng::Ref*) {

@@ -156,8 +156,10 @@ void SettingTeasureLayer::installBtn() {
 }
 
 void SettingTeasureLayer::alertThenList(const std::string& message) {
-    GameController::sharedInstance()->showAlert(
-        eng::CallFunc::create(this, [this] { installBtn(); }), nullptr, this, message, 1);
+    // The alert is this screen's child, so the screen outlives it: the action holds no
+    // reference to the screen (that would keep the two alive in a cycle).
+    GameController::sharedInstance()->showAlert(eng::CallFunc::create([this] { installBtn(); }),
+                                                nullptr, this, message, 1);
 }
 
 bool SettingTeasureLayer::takeAnswer(Waiting expected, const char* what) {

@@ -10,6 +10,7 @@
 #include "engine/ui/MenuItem.h"
 #include "menu/MenuEx.h"
 #include "menu/MenuScene.h"
+#include "menu/ScrollViewEx.h"
 #include "menu/TarnAlertView.h"
 #include "online/SettingTeasureLayer.h"
 
@@ -33,6 +34,7 @@ bool OnlineFixture::awaitNetwork(double maxSeconds) {
 }
 
 SettingTeasureLayer* OnlineFixture::openTreasure() {
+    GameModel::setSPValue("Tutorial", 7);  // a player past the tutorial: every tab works
     MenuScene* menu = startHub();
     if (!menu) return nullptr;
     awaitNetwork();
@@ -57,11 +59,17 @@ std::string captionOf(const eng::Node* row) {
 }
 }  // namespace
 
+eng::Node* OnlineFixture::listMenu() const {
+    SettingTeasureLayer* screen = treasure();
+    auto* view = screen ? dynamic_cast<ScrollViewEx*>(
+                              screen->getChildByTag(SettingTeasureLayer::kTagScroll))
+                        : nullptr;
+    return view ? view->getMenu() : nullptr;
+}
+
 std::vector<std::string> OnlineFixture::rowTexts() const {
     std::vector<std::string> texts;
-    SettingTeasureLayer* screen = treasure();
-    eng::Node* view = screen ? screen->getChildByTag(SettingTeasureLayer::kTagScroll) : nullptr;
-    eng::Node* menu = view ? view->getChildByTag(SettingTeasureLayer::kTagMenu) : nullptr;
+    eng::Node* menu = listMenu();
     if (!menu) return texts;
     std::vector<const eng::Node*> rows;
     for (const auto& child : menu->getChildren()) rows.push_back(child.get());
@@ -73,9 +81,7 @@ std::vector<std::string> OnlineFixture::rowTexts() const {
 }
 
 eng::MenuItem* OnlineFixture::rowWithText(const std::string& text) const {
-    SettingTeasureLayer* screen = treasure();
-    eng::Node* view = screen ? screen->getChildByTag(SettingTeasureLayer::kTagScroll) : nullptr;
-    eng::Node* menu = view ? view->getChildByTag(SettingTeasureLayer::kTagMenu) : nullptr;
+    eng::Node* menu = listMenu();
     if (!menu) return nullptr;
     for (const auto& child : menu->getChildren()) {
         if (captionOf(child.get()).find(text) != std::string::npos)

@@ -9,6 +9,7 @@
 class SettingTeasureLayer;
 namespace eng {
 class MenuItem;
+class Node;
 }
 
 namespace testsupport {
@@ -23,6 +24,8 @@ class OnlineFixture : public MenuFixture {
     /// Starts the hub, lets its state check's answers arrive and opens the treasure screen.
     SettingTeasureLayer* openTreasure();
     SettingTeasureLayer* treasure() const;
+    /// The list's menu (inside the scroll view), or null while the list is removed.
+    eng::Node* listMenu() const;
     /// The rows of the treasure list, top to bottom, as their caption texts.
     std::vector<std::string> rowTexts() const;
     /// The row whose caption contains `text`, or null.

@@ -3,6 +3,8 @@
 // missing, failed or garbled, and the two text helpers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -177,6 +179,7 @@ struct FaultCase {
     int status;
     std::string body;
 };
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) { return out << c.name; }
 
 class AppListFaultTest : public ServerRequestsTest,
                          public ::testing::WithParamInterface<FaultCase> {};
@@ -209,6 +212,7 @@ struct CheckCase {
     std::string body;
     int64_t pushPresent;  // starting from 5
 };
+std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
 
 class PushCheckTest : public ServerRequestsTest,
                       public ::testing::WithParamInterface<CheckCase> {};

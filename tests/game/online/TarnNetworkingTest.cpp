@@ -3,6 +3,8 @@
 // wrapper over valid, incomplete and garbled answers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -34,6 +36,7 @@ struct BodyCase {
     const char* secret;
     const char* body;
 };
+std::ostream& operator<<(std::ostream& out, const BodyCase& c) { return out << c.name; }
 
 class FormBodyTest : public OnlineFixture, public ::testing::WithParamInterface<BodyCase> {};
 
