@@ -450,17 +450,17 @@ void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* respo
             const std::string path = appIconPath(name);
             if (path.empty()) {
                 if (!name.empty())
-                    ENG_LOGW("responseAppToApp: the app name \"%s\" cannot name an icon file; "
-                             "its button shows the fallback picture",
-                             name.c_str());
+                    ENG_LOGW(
+                        "responseAppToApp: the app name \"%s\" cannot name an icon file; "
+                        "its button shows the fallback picture",
+                        name.c_str());
                 continue;
             }
             const std::string url = app->getString("icon_url")->str();
             if (url.empty() || files->isFileExist(path) || iconsInFlight_.count(path)) continue;
             iconsInFlight_.insert(path);
-            requestImage(url, path, this, [this](eng::HttpClient* c, eng::HttpResponse* r) {
-                responseImage(c, r);
-            });
+            requestImage(url, path, this,
+                         [this](eng::HttpClient* c, eng::HttpResponse* r) { responseImage(c, r); });
         }
     }
     if (TarnJSON* presents = content->getJSON("presents"); presents && presents->node().isArray()) {
@@ -517,7 +517,7 @@ void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* 
     }
     ENG_LOGW("%s error : %s", "responsePresentResult",
              response && !response->getErrorBuffer().empty() ? response->getErrorBuffer().c_str()
-                                                              : "the answer is not a grant");
+                                                             : "the answer is not a grant");
     // The server's refusal (it names why) takes the present off the list; a transfer that
     // failed, a server fault or a garbled answer changes nothing, so it can be claimed again.
     if (body->getJSON("error_message") || body->getJSON("error_message_ja")) {
@@ -539,9 +539,8 @@ void GameController::responseSendIdResult(eng::HttpClient*, eng::HttpResponse* r
     TarnJSON* present = content ? content->getJSON("present") : nullptr;
     if (present && present->node().isObject()) {
         const int jewels = present->getInt("present_Num");
-        const std::string name = isJapaneseLanguage()
-                                     ? present->getString("present_name_ja")->str()
-                                     : present->getString("present_name")->str();
+        const std::string name = isJapaneseLanguage() ? present->getString("present_name_ja")->str()
+                                                      : present->getString("present_name")->str();
         dialog->sendIdResult(true, jewels, name);
         return;
     }

@@ -114,7 +114,6 @@ class GameController : public eng::Ref {
     void trackEvent(const std::string& a, const std::string& b, const std::string& c);
     void trackPageView(const std::string& name);
 
-
     // --- Server requests (answers arrive on the main thread) -------------------------------
     // Every call goes through TarnNetworking. An answer is checked before it is used: a failed,
     // empty, garbled or oversized one leaves the tables and parameters as they were (one log

@@ -14,9 +14,8 @@ const char* const kFont = "LevelUp.fnt";
 }  // namespace
 
 AppToAppBtn* AppToAppBtn::create(Callback callback, const std::string& appName, int jewels) {
-    return eng::createInitialized<AppToAppBtn>([&](AppToAppBtn* item) {
-        return item->initWithApp(std::move(callback), appName, jewels);
-    });
+    return eng::createInitialized<AppToAppBtn>(
+        [&](AppToAppBtn* item) { return item->initWithApp(std::move(callback), appName, jewels); });
 }
 
 bool AppToAppBtn::initWithApp(Callback callback, const std::string& appName, int jewels) {
@@ -27,10 +26,10 @@ bool AppToAppBtn::initWithApp(Callback callback, const std::string& appName, int
     isInstalled_ = GameController::sharedInstance()->isInsalled(appName);
     const eng::Size size = getContentSize();
 
-    const char* prefix = isInstalled_ ? "MENU_RECCOMEND_TARNAPP_DL_OK_PREFIX"
-                                      : "MENU_RECCOMEND_TARNAPP_DL_PREFIX";
-    const char* suffix = isInstalled_ ? "MENU_RECCOMEND_TARNAPP_DL_OK_SUFIX"
-                                      : "MENU_RECCOMEND_TARNAPP_DL_SUFIX";
+    const char* prefix =
+        isInstalled_ ? "MENU_RECCOMEND_TARNAPP_DL_OK_PREFIX" : "MENU_RECCOMEND_TARNAPP_DL_PREFIX";
+    const char* suffix =
+        isInstalled_ ? "MENU_RECCOMEND_TARNAPP_DL_OK_SUFIX" : "MENU_RECCOMEND_TARNAPP_DL_SUFIX";
     const std::string text = std::string(LocalizedString(prefix, nullptr)) +
                              std::to_string(jewels) + LocalizedString(suffix, nullptr);
     if (auto* label = ScaleLabelBMFont::create(text, kFont, kLabelMaxWidth, 1.0f)) {

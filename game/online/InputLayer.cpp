@@ -35,9 +35,8 @@ bool InputLayer::init() {
         box->setPosition(0.5f * w, 0.65f * h);
         addChild(box, 1, kTagBox);
     }
-    if (auto* label =
-            eng::LabelBMFont::create(LocalizedString("INVITATION_ID_INPUT_LBL", nullptr),
-                                     "LevelUp.fnt")) {
+    if (auto* label = eng::LabelBMFont::create(LocalizedString("INVITATION_ID_INPUT_LBL", nullptr),
+                                               "LevelUp.fnt")) {
         label->setPosition(0.5f * w, 0.75f * h);
         addChild(label, 2, kTagLabel);
     }
@@ -56,9 +55,9 @@ bool InputLayer::init() {
     if (!menu) return false;
     menu->setPosition(0, 0);
     addChild(menu, 0, kTagMenu);
-    LabelOnBtn* send = LabelOnBtn::create(
-        "Box_SendBtn.png", LocalizedString("INVITATION_ID_INPUT_POST", nullptr), this,
-        &InputLayer::sendId);
+    LabelOnBtn* send =
+        LabelOnBtn::create("Box_SendBtn.png", LocalizedString("INVITATION_ID_INPUT_POST", nullptr),
+                           this, &InputLayer::sendId);
     LabelOnBtn* back = LabelOnBtn::create("Box_CloseBtn.png", LocalizedString("MENU_BACK", nullptr),
                                           this, &InputLayer::close);
     if (!send || !back) return false;
@@ -113,8 +112,8 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
     }
     // The alert is the dialog's child, so the dialog outlives it: the action need not (and
     // must not, or the two would keep each other alive) hold a reference to the dialog.
-    GameController::sharedInstance()->showAlert(eng::CallFunc::create([this] { close(); }),
-                                                nullptr, this, message, 1);
+    GameController::sharedInstance()->showAlert(eng::CallFunc::create([this] { close(); }), nullptr,
+                                                this, message, 1);
 }
 
 void InputLayer::close(eng::Ref*) {

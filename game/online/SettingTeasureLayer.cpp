@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr float kListBottom = 100.0f;  // above the tabs and the banner
+constexpr float kListBottom = 100.0f;    // above the tabs and the banner
 constexpr float kListTopMargin = 70.0f;  // below the player state box
 constexpr const char* kRowPicture = "Box_MessageBtn.png";
 
@@ -164,8 +164,7 @@ void SettingTeasureLayer::alertThenList(const std::string& message) {
 
 bool SettingTeasureLayer::takeAnswer(Waiting expected, const char* what) {
     if (waiting_ != expected) {
-        ENG_LOGI("SettingTeasureLayer: an answer to %s came while none was waiting; dropped",
-                 what);
+        ENG_LOGI("SettingTeasureLayer: an answer to %s came while none was waiting; dropped", what);
         return false;
     }
     waiting_ = Waiting::None;
@@ -257,8 +256,8 @@ void SettingTeasureLayer::pressInvitationIdPostBtn(eng::Ref*) {
     playEffect("System_BtnPush.wav");
     GameController* controller = GameController::sharedInstance();
     controller->postSNS(text("POST_SNS_STRING") + storedUserId(),
-                        GameSettings::getInstance().getShareLinkBase() + "?la=" +
-                            controller->getCurrentLanguageStr());
+                        GameSettings::getInstance().getShareLinkBase() +
+                            "?la=" + controller->getCurrentLanguageStr());
 }
 
 void SettingTeasureLayer::pressInvitationIdInputBtn(eng::Ref*) {

@@ -24,9 +24,9 @@ TarnJSON* TarnJSON::createWithChar(std::string_view text) {
 TarnJSON* TarnJSON::createWithResponse(const eng::HttpResponse* response) {
     if (!response) return eng::createWithInit<TarnJSON>(eng::JsonReader());
     const std::vector<char>& body = response->getResponseData();
-    const std::string what = "the answer from " + (response->getHttpRequest()
-                                                       ? response->getHttpRequest()->getUrl()
-                                                       : std::string("the API server"));
+    const std::string what =
+        "the answer from " + (response->getHttpRequest() ? response->getHttpRequest()->getUrl()
+                                                         : std::string("the API server"));
     return eng::createWithInit<TarnJSON>(
         eng::JsonReader::parse(std::string_view(body.data(), body.size()), what.c_str()));
 }

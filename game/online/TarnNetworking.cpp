@@ -89,11 +89,16 @@ std::string TarnNetworking::loggableBody(const eng::Dictionary* params) {
 
 eng::HttpRequest::Type TarnNetworking::toRequestType(int type) {
     switch (type) {
-        case kHttpRequestTypeGet: return eng::HttpRequest::Type::Get;
-        case kHttpRequestTypePost: return eng::HttpRequest::Type::Post;
-        case kHttpRequestTypePut: return eng::HttpRequest::Type::Put;
-        case kHttpRequestTypeDelete: return eng::HttpRequest::Type::Delete;
-        case kHttpRequestTypeUnknown: return eng::HttpRequest::Type::Other;
+        case kHttpRequestTypeGet:
+            return eng::HttpRequest::Type::Get;
+        case kHttpRequestTypePost:
+            return eng::HttpRequest::Type::Post;
+        case kHttpRequestTypePut:
+            return eng::HttpRequest::Type::Put;
+        case kHttpRequestTypeDelete:
+            return eng::HttpRequest::Type::Delete;
+        case kHttpRequestTypeUnknown:
+            return eng::HttpRequest::Type::Other;
         default:
             ENG_LOGD("HttpRequestType is failure");
             return eng::HttpRequest::Type::Get;

@@ -26,10 +26,10 @@ bool ApiServerProcess::start() {
     std::filesystem::create_directories(dir_);
     const std::string portFile = dir_ + "server.port";
     std::filesystem::remove(portFile);
-    pid_ = ChildProcess::spawn({program(), "--port", "0", "--bind", "127.0.0.1", "--db",
-                                dir_ + "server.db", "--api-key", apiKey_, "--port-file", portFile,
-                                "--threads", "8"},
-                               "", error_);
+    pid_ = ChildProcess::spawn(
+        {program(), "--port", "0", "--bind", "127.0.0.1", "--db", dir_ + "server.db", "--api-key",
+         apiKey_, "--port-file", portFile, "--threads", "8"},
+        "", error_);
     if (pid_ <= 0) return false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {

@@ -61,9 +61,9 @@ std::string captionOf(const eng::Node* row) {
 
 eng::Node* OnlineFixture::listMenu() const {
     SettingTeasureLayer* screen = treasure();
-    auto* view = screen ? dynamic_cast<ScrollViewEx*>(
-                              screen->getChildByTag(SettingTeasureLayer::kTagScroll))
-                        : nullptr;
+    auto* view =
+        screen ? dynamic_cast<ScrollViewEx*>(screen->getChildByTag(SettingTeasureLayer::kTagScroll))
+               : nullptr;
     return view ? view->getMenu() : nullptr;
 }
 

@@ -10,7 +10,7 @@ class SettingTeasureLayer;
 namespace eng {
 class MenuItem;
 class Node;
-}
+}  // namespace eng
 
 namespace testsupport {
 

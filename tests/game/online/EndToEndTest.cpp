@@ -5,7 +5,6 @@
 // invitation present in their next list. With the server stopped, a claim recovers the screen
 // and writes nothing.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>

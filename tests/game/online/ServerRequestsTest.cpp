@@ -3,13 +3,12 @@
 // missing, failed or garbled, and the two text helpers.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <thread>
 
@@ -53,24 +52,25 @@ class ServerRequestsTest : public OnlineFixture {
     void SetUp() override {
         OnlineFixture::SetUp();
         for (const char* path : {"/masterdata/app2app/Android", "/users/present/check"}) {
-            server.server().Post(path, [this, path](const httplib::Request&,
-                                                    httplib::Response& res) {
-                Answer a;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    a = answers[path];
-                }
-                if (a.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-                res.status = a.status;
-                res.set_content(a.body, "application/json");
-            });
+            server.server().Post(
+                path, [this, path](const httplib::Request&, httplib::Response& res) {
+                    Answer a;
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        a = answers[path];
+                    }
+                    if (a.delayMs)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
+                    res.status = a.status;
+                    res.set_content(a.body, "application/json");
+                });
         }
-        server.server().Get(R"(/icons/(.+))", [this](const httplib::Request& req,
-                                                      httplib::Response& res) {
-            ++iconRequests;
-            lastIcon = req.matches[1];
-            res.set_content(iconBytes, "image/png");
-        });
+        server.server().Get(R"(/icons/(.+))",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                ++iconRequests;
+                                lastIcon = req.matches[1];
+                                res.set_content(iconBytes, "image/png");
+                            });
         ASSERT_TRUE(server.start());
         pointApiAt(server.url("/"));
         // A half-transparent picture: the saved icon must have no alpha channel.
@@ -87,8 +87,8 @@ class ServerRequestsTest : public OnlineFixture {
     }
 
     std::string appList(const std::string& apps, const std::string& presents) const {
-        return R"({"content":{"user_id":"Ab3dE6gH","app2apps":[)" + apps +
-               R"(],"presents":[)" + presents + "]}}";
+        return R"({"content":{"user_id":"Ab3dE6gH","app2apps":[)" + apps + R"(],"presents":[)" +
+               presents + "]}}";
     }
     std::string app(const std::string& name, int jewels) const {
         return R"({"app_name":")" + name + R"(","app_name_ja":")" + name +
@@ -116,11 +116,10 @@ class ServerRequestsTest : public OnlineFixture {
 };
 
 TEST_F(ServerRequestsTest, TheFirstListInsertsFiveRowsAndTheSecondNothing) {
-    const std::string body =
-        appList(app("StarHarbor", 30) + "," + app("MoonMiner", 20),
-                present(7, "Launch gift", "ja7", 50) + "," +
-                    present(8, "Tom's gift", "トムの'ギフト", 10) + "," +
-                    present(9, "Third", "ja9", 5));
+    const std::string body = appList(app("StarHarbor", 30) + "," + app("MoonMiner", 20),
+                                     present(7, "Launch gift", "ja7", 50) + "," +
+                                         present(8, "Tom's gift", "トムの'ギフト", 10) + "," +
+                                         present(9, "Third", "ja9", 5));
     answer("/masterdata/app2app/Android", {200, body});
     controller()->requestAppToApp();
     ASSERT_TRUE(awaitNetwork());
@@ -165,8 +164,8 @@ TEST_F(ServerRequestsTest, AnAppNameThatCouldLeaveTheDirectoryNamesNoIconFile) {
     for (const std::string& name : hostile) {
         EXPECT_EQ(GameController::appIconPath(name), "") << name;
         // The offer itself is stored with its name as it came.
-        EXPECT_EQ(GameModel::getAppId(name.c_str()), "id" + std::to_string(
-                                                                   &name - hostile.data() + 1));
+        EXPECT_EQ(GameModel::getAppId(name.c_str()),
+                  "id" + std::to_string(&name - hostile.data() + 1));
     }
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(dataDir()))
@@ -202,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"noContent", 200, R"({"app2apps":[{"app_name":"A"}]})"},
         FaultCase{"listsOfTheWrongKind", 200,
                   R"({"content":{"app2apps":{"app_name":"A"},"presents":"none"}})"},
-        FaultCase{"entriesWithoutNames", 200,
-                  R"({"content":{"app2apps":[{"presentNum":5},7],"presents":[{"present_name":"x"}]}})"}),
+        FaultCase{
+            "entriesWithoutNames", 200,
+            R"({"content":{"app2apps":[{"presentNum":5},7],"presents":[{"present_name":"x"}]}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CheckCase {
@@ -214,8 +214,7 @@ struct CheckCase {
 };
 std::ostream& operator<<(std::ostream& out, const CheckCase& c) { return out << c.name; }
 
-class PushCheckTest : public ServerRequestsTest,
-                      public ::testing::WithParamInterface<CheckCase> {};
+class PushCheckTest : public ServerRequestsTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(PushCheckTest, OnlyTheLiteralTrueOffersThePushPresent) {
     GameModel::setSPValue("PushPresent", 5);
@@ -228,13 +227,15 @@ TEST_P(PushCheckTest, OnlyTheLiteralTrueOffersThePushPresent) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, PushCheckTest,
     ::testing::Values(
-        CheckCase{"gettable", 200, R"({"content":{"present":{"is_gettable":true,"num":100}}})", 100},
-        CheckCase{"notGettable", 200, R"({"content":{"present":{"is_gettable":false,"num":0}}})", 0},
+        CheckCase{"gettable", 200, R"({"content":{"present":{"is_gettable":true,"num":100}}})",
+                  100},
+        CheckCase{"notGettable", 200, R"({"content":{"present":{"is_gettable":false,"num":0}}})",
+                  0},
         CheckCase{"one", 200, R"({"content":{"present":{"is_gettable":1,"num":100}}})", 0},
         CheckCase{"text", 200, R"({"content":{"present":{"is_gettable":"true","num":100}}})", 0},
-        CheckCase{"noPresent", 200, R"({"content":{}})", 5},
-        CheckCase{"garbage", 200, "{{{{", 5},
-        CheckCase{"serverError", 500, R"({"content":{"present":{"is_gettable":true,"num":9}}})", 5}),
+        CheckCase{"noPresent", 200, R"({"content":{}})", 5}, CheckCase{"garbage", 200, "{{{{", 5},
+        CheckCase{"serverError", 500, R"({"content":{"present":{"is_gettable":true,"num":9}}})",
+                  5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerRequestsTest, TheIdAndItsSecretAreStoredTogetherAndTheSecretIsKeptAfterwards) {
@@ -305,7 +306,9 @@ TEST(TextHelpers, EscapeConvertTurnsEveryApostropheIntoTheRightQuotationMark) {
         {"Tom's", "Tom\xE2\x80\x99s"},
         {"''", "\xE2\x80\x99\xE2\x80\x99"},
         {"no quote", "no quote"},
-        {"'edge'", "\xE2\x80\x99" "edge\xE2\x80\x99"},
+        {"'edge'",
+         "\xE2\x80\x99"
+         "edge\xE2\x80\x99"},
     };
     eng::AutoreleasePool::pushPool();
     for (const auto& [text, converted] : cases) {

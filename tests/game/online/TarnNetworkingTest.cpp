@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -55,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, FormBodyTest,
     ::testing::Values(
         BodyCase{"empty", {}, "", "", "app_name=Embervale&"},
-        BodyCase{"present", {{"present_id", "12"}}, "Ab3dE6gH", "s3cr3t",
+        BodyCase{"present",
+                 {{"present_id", "12"}},
+                 "Ab3dE6gH",
+                 "s3cr3t",
                  "present_id=12&app_name=Embervale&user_id=Ab3dE6gH&user_secret=s3cr3t&"},
         BodyCase{"noUserYet", {{"present_id", "12"}}, "", "", "present_id=12&app_name=Embervale&"},
         // A typed invitation id cannot add or override a parameter.
@@ -64,19 +66,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ab3dE6gH",
                  "",
                  "to_user_id=x%26user_id%3Devil&app_name=Embervale&user_id=Ab3dE6gH&"},
-        BodyCase{"blanksAndKeys", {{"a key", "b c=d"}}, "", "", "a%20key=b%20c%3Dd&app_name=Embervale&"}),
+        BodyCase{"blanksAndKeys",
+                 {{"a key", "b c=d"}},
+                 "",
+                 "",
+                 "a%20key=b%20c%3Dd&app_name=Embervale&"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnlineFixture, TheRequestCarriesExactlyTheApiKeyHeaderAndTheFormBody) {
     test::LoopbackHttpServer server;
     std::string body, apiKey, userIdHeader;
-    server.server().Post("/users/present/check", [&](const httplib::Request& req,
-                                                     httplib::Response& res) {
-        body = req.body;
-        apiKey = req.get_header_value("APIKEY");
-        userIdHeader = req.get_header_value("user_id");
-        res.set_content(R"({"content":{}})", "application/json");
-    });
+    server.server().Post("/users/present/check",
+                         [&](const httplib::Request& req, httplib::Response& res) {
+                             body = req.body;
+                             apiKey = req.get_header_value("APIKEY");
+                             userIdHeader = req.get_header_value("user_id");
+                             res.set_content(R"({"content":{}})", "application/json");
+                         });
     ASSERT_TRUE(server.start());
     eng::UserDefault::getInstance()->setStringForKey("user_id", "Ab3dE6gH");
     eng::UserDefault::getInstance()->setStringForKey("user_secret", "hidden");
@@ -104,8 +110,8 @@ TEST_F(OnlineFixture, TheRequestCarriesExactlyTheApiKeyHeaderAndTheFormBody) {
 
 TEST(TarnNetworkingTypes, EveryKnownTypeMapsOneToOneAndAnythingElseIsGet) {
     using T = eng::HttpRequest::Type;
-    const std::pair<int, T> cases[] = {{0, T::Get},    {1, T::Post}, {2, T::Put}, {3, T::Delete},
-                                       {4, T::Other},  {5, T::Get},  {-1, T::Get}};
+    const std::pair<int, T> cases[] = {{0, T::Get},   {1, T::Post}, {2, T::Put}, {3, T::Delete},
+                                       {4, T::Other}, {5, T::Get},  {-1, T::Get}};
     for (const auto& [type, expected] : cases)
         EXPECT_EQ(TarnNetworking::toRequestType(type), expected) << "type " << type;
 }

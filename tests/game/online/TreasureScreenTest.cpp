@@ -4,10 +4,9 @@
 // garbage, a time-out) or an answer after the screen has gone leaves everything as it was.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <chrono>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "app/GameController.h"
@@ -73,21 +72,22 @@ class TreasureScreenTest : public OnlineFixture {
 
     void SetUp() override {
         OnlineFixture::SetUp();
-        for (const char* path : {"/masterdata/app2app/Android", "/users/present/check",
-                                 "/users/present/get", "/users/get/treasure_present",
-                                 "/users/invitation/input/user_id"}) {
-            server.server().Post(path, [this, path](const httplib::Request& req,
-                                                    httplib::Response& res) {
-                Answer a;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    a = answers[path];
-                    bodies[path] = req.body;
-                }
-                if (a.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-                res.status = a.status;
-                res.set_content(a.body, "application/json");
-            });
+        for (const char* path :
+             {"/masterdata/app2app/Android", "/users/present/check", "/users/present/get",
+              "/users/get/treasure_present", "/users/invitation/input/user_id"}) {
+            server.server().Post(
+                path, [this, path](const httplib::Request& req, httplib::Response& res) {
+                    Answer a;
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        a = answers[path];
+                        bodies[path] = req.body;
+                    }
+                    if (a.delayMs)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
+                    res.status = a.status;
+                    res.set_content(a.body, "application/json");
+                });
         }
         ASSERT_TRUE(server.start());
         pointApiAt(server.url("/"));
@@ -116,7 +116,8 @@ TEST_F(TreasureScreenTest, TheEmptiestListHoldsTheIdAndBackRowsInThreeRowsOfCont
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{text("INVITATION_ID_LBL") + ": Me123456",
                                                     text("MENU_BACK")}));
-    auto* view = dynamic_cast<eng::ScrollView*>(screen->getChildByTag(SettingTeasureLayer::kTagScroll));
+    auto* view =
+        dynamic_cast<eng::ScrollView*>(screen->getChildByTag(SettingTeasureLayer::kTagScroll));
     ASSERT_NE(view, nullptr);
     const float row = eng::Sprite::create("Box_MessageBtn.png")->getContentSize().height;
     EXPECT_FLOAT_EQ(view->getContainer()->getContentSize().height, 3 * row);
@@ -199,8 +200,8 @@ class ClaimWithoutAnswerTest : public TreasureScreenTest,
     void setFault() {
         const NoAnswerCase& c = GetParam();
         if (c.serverStopped) {
-            pointApiAt("http://127.0.0.1:" +
-                       std::to_string(test::LoopbackHttpServer::unusedPort()) + "/");
+            pointApiAt(
+                "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::unusedPort()) + "/");
             return;
         }
         for (const char* path : {"/users/get/treasure_present", "/users/present/get"})
