@@ -585,7 +585,9 @@ eng::String* GameController::escapeConvert(const eng::String* text) {
 }
 
 std::string GameController::appIconPath(const std::string& appName) {
-    if (appName.empty() || appName == "." || appName == ".." ||
+    // A file name of at most 255 bytes: the prefix and ".png" take 17.
+    constexpr size_t kLongestName = 200;
+    if (appName.empty() || appName.size() > kLongestName || appName == "." || appName == ".." ||
         appName.find('/') != std::string::npos || appName.find('\0') != std::string::npos)
         return {};
     return eng::FileUtils::getInstance()->getWritablePath() + "AppToAppIcon_" + appName + ".png";

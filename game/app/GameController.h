@@ -145,7 +145,7 @@ class GameController : public eng::Ref {
     /// A new string with every ASCII apostrophe replaced by the right single quotation mark.
     eng::String* escapeConvert(const eng::String* text);
     /// Where the icon of the app `appName` is kept: "<writable dir>AppToAppIcon_<name>.png";
-    /// empty when the name is empty, holds "/" or a NUL, or is "." or "..".
+    /// empty when the name is empty, longer than 200 bytes, holds "/" or a NUL, or is "." or "..".
     static std::string appIconPath(const std::string& appName);
 
   protected:

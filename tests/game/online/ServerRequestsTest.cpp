@@ -152,7 +152,8 @@ TEST_F(ServerRequestsTest, TheFirstListInsertsFiveRowsAndTheSecondNothing) {
 }
 
 TEST_F(ServerRequestsTest, AnAppNameThatCouldLeaveTheDirectoryNamesNoIconFile) {
-    const std::vector<std::string> hostile = {"../escape", ".", "..", "a/b", "/abs"};
+    const std::vector<std::string> hostile = {"../escape", ".", "..", "a/b", "/abs",
+                                              std::string(300, 'x')};
     std::string apps;
     for (size_t i = 0; i < hostile.size(); ++i)
         apps += (i ? "," : "") + app(hostile[i], static_cast<int>(i + 1));
