@@ -18,6 +18,8 @@
 
 namespace {
 
+const char* const kFont = "LevelUp.fnt";
+
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
 }  // namespace
@@ -36,10 +38,13 @@ bool InputLayer::init() {
         addChild(box, 1, kTagBox);
     }
     if (auto* label = eng::LabelBMFont::create(LocalizedString("INVITATION_ID_INPUT_LBL", nullptr),
-                                               "LevelUp.fnt")) {
+                                               kFont)) {
         label->setPosition(0.5f * w, 0.75f * h);
         addChild(label, 2, kTagLabel);
     }
+    // The phone's system font "HiraKakuProN-W3" stands for the game's bitmap font with Latin
+    // and Japanese glyphs; this dialog holds the game's only edit box.
+    if (eng::EditBox::getDefaultFontFile().empty()) eng::EditBox::setDefaultFontFile(kFont);
     eng::EditBox* edit = eng::EditBox::create(eng::Size(160, 30), "Box_EditBox.png");
     if (!edit) return false;
     edit->setPosition(0.5f * w, 0.6f * h);
