@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/GameSettings.h"
+#include "desktop/host/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/base/Ref.h"
@@ -19,6 +20,9 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 namespace {
+// The launchers reach the desktop host layer in tests as they do in the program.
+embervale::desktop::DesktopHost gDesktopHost;
+
 std::string makeTempDir() {
     fs::path base = fs::temp_directory_path() / "embervale-test-XXXXXX";
     std::string pattern = base.string();
@@ -48,6 +52,7 @@ void HeadlessFixture::SetUp() {
     GameSettings::getInstance().resetToDefaults();
     GameSettings::getInstance().setApiRootUrl(
         "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::unusedPort()) + "/");
+    HostKit::install(&gDesktopHost);
     liveAtSetUp_ = Ref::liveObjectCount();
 }
 
@@ -56,6 +61,7 @@ void HeadlessFixture::TearDown() {
     // Answers still on their way belong to this test's screens: drop them with their targets.
     HttpClient::getInstance()->stop();
     Director::getInstance()->reset();
+    HostKit::install(nullptr);
     UserDefault::destroyInstance();
     platform::setRandomSource({});
     platform::setFixedClock(-1);
