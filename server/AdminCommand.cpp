@@ -56,6 +56,13 @@ int AdminCommand::addApp(const AppOffer& app, const std::string& iconPath) {
         err_ << "embervale-server admin: an offer needs a positive number of jewels\n";
         return 2;
     }
+    // The game saves an offer's icon under the app's name, and refuses names that are not one
+    // plain file name: such an offer would never show its icon.
+    if (app.name.find('/') != std::string::npos || app.name == "." || app.name == "..") {
+        err_ << "embervale-server admin: the app name \"" << app.name
+             << "\" cannot hold \"/\" or be \".\" or \"..\"\n";
+        return 2;
+    }
     std::string png;
     if (!iconPath.empty()) {
         std::ifstream in(iconPath, std::ios::binary);

@@ -106,6 +106,18 @@ ApiServer::ApiServer(ApiStore& store, ApiServerConfig config)
         http_.new_task_queue = [n] { return new httplib::ThreadPool(n); };
     }
     http_.set_payload_max_length(config_.maxBodyBytes);
+    // Answers go out in several writes; without this, Nagle's algorithm holds each answer's
+    // tail until the client's delayed ACK, some 40 ms per call.
+    http_.set_tcp_nodelay(true);
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server share a port that is in use instead of failing to bind it.
+    http_.set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
+    // A client keeps its connection (and its worker thread) for this many calls.
+    http_.set_keep_alive_max_count(100);
 
     addApiRoute("/masterdata/app2app/Android", Caller::Optional, &ApiServer::appToApp);
     addApiRoute("/users/present/check", Caller::CreateIfMissing, &ApiServer::pushPresentCheck);
@@ -143,6 +155,9 @@ ApiServer::~ApiServer() { stop(); }
 int ApiServer::bind(const std::string& host, int port) {
     const int bound =
         port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of 5, so a burst of new connections sees refused or
+    // retried SYNs (seconds of delay); listening again on the bound socket raises the backlog.
+    if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
     if (bound > 0 && config_.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         config_.publicUrl =
@@ -158,7 +173,13 @@ void ApiServer::stop() {
 }
 
 void ApiServer::writeLog(const std::string& line) const {
-    if (config_.log) config_.log(line);
+    if (!config_.log) return;
+    // Paths and ids come from the caller (decoded): a line break in them must not forge lines.
+    std::string clean = line;
+    for (char& c : clean) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    config_.log(clean);
 }
 
 void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route) {

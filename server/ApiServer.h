@@ -19,7 +19,8 @@ struct ApiServerConfig {
     /// Jewels for redeeming an invitation id, and for the inviting player's present.
     std::int64_t invitationJewels = 50;
     std::size_t maxBodyBytes = 8192;
-    /// Worker threads; 0 keeps the HTTP library's default.
+    /// Worker threads: the connections served at once (more wait their turn); 0 keeps the
+    /// HTTP library's default.
     int threads = 0;
     /// Where refusals and failures are written (one line each, never a body or a secret).
     std::function<void(const std::string&)> log;
@@ -63,6 +64,7 @@ class ApiServer {
     ApiServerConfig config_;
     std::string apiKeyHash_;
     httplib::Server http_;
+    int listenSocket_ = -1;
 };
 
 }  // namespace server

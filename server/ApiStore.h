@@ -72,7 +72,7 @@ class ApiStore {
     virtual ClaimOutcome claimPresent(const std::string& userId, std::int64_t presentId,
                                       std::int64_t& jewels) = 0;
     /// Redeems another player's invitation id: once per player, never one's own, and it leaves
-    /// the inviting player a present of `inviterReward` named `inviterName`/`inviterNameJa`.
+    /// the inviting player the present `inviterReward` (its id is ignored).
     virtual ClaimOutcome redeemInvitation(const std::string& userId, const std::string& inviterId,
                                           const PresentOffer& inviterReward) = 0;
 

@@ -28,7 +28,7 @@ struct ServeOptions {
     std::string bind = "127.0.0.1";
     std::string publicUrl;
     std::string portFile;
-    int threads = 64;
+    int threads = 256;
     std::int64_t invitationJewels = 50;
 };
 
@@ -132,7 +132,8 @@ int ServerCommandLine::run(int argc, char** argv) {
                    "root URL of the icon links, ending in / (default http://BIND:PORT/)");
     app.add_option("--port-file", serveOptions.portFile,
                    "write the port in use to this file once listening");
-    app.add_option("--threads", serveOptions.threads, "HTTP worker threads")
+    app.add_option("--threads", serveOptions.threads,
+                   "HTTP worker threads: connections served at once")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--invitation-jewels", serveOptions.invitationJewels,

@@ -284,22 +284,12 @@ ClaimOutcome SqliteApiStore::redeemInvitation(const std::string& userId,
             Query q(*this, "UPDATE users SET invited_by = ?2 WHERE id = ?1 AND invited_by IS NULL");
             q.bind(1, userId).bind(2, inviterId).step();
         }
-        Query q(*this,
-                "INSERT INTO presents(owner, name, name_ja, jewels, type, created_at) "
-                "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        q.bind(1, inviterId)
-            .bind(2, inviterReward.name)
-            .bind(3, inviterReward.nameJa)
-            .bind(4, inviterReward.jewels)
-            .bind(5, inviterReward.type)
-            .bind(6, now())
-            .step();
+        insertPresent(inviterReward, inviterId);
         return ClaimOutcome::Granted;
     });
 }
 
-std::int64_t SqliteApiStore::addPresent(const PresentOffer& present, const std::string& owner) {
-    std::lock_guard lock(mutex_);
+std::int64_t SqliteApiStore::insertPresent(const PresentOffer& present, const std::string& owner) {
     Query q(*this,
             "INSERT INTO presents(owner, name, name_ja, jewels, type, created_at) "
             "VALUES(?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
@@ -311,6 +301,11 @@ std::int64_t SqliteApiStore::addPresent(const PresentOffer& present, const std::
         .bind(6, now());
     if (!q.step()) fail("add present");
     return q.integer(0);
+}
+
+std::int64_t SqliteApiStore::addPresent(const PresentOffer& present, const std::string& owner) {
+    std::lock_guard lock(mutex_);
+    return insertPresent(present, owner);
 }
 
 std::int64_t SqliteApiStore::addPushPresent(const std::string& userId, std::int64_t jewels) {

@@ -43,6 +43,8 @@ class SqliteApiStore : public ApiStore {
     sqlite3_stmt* prepared(const char* sql);
     void exec(const char* sql);
     void createSchema();
+    /// Inserts a present (for every player with an empty owner); its id. Caller holds the lock.
+    std::int64_t insertPresent(const PresentOffer& present, const std::string& owner);
     std::int64_t pendingPushId(const std::string& userId, std::int64_t& jewels);
     template <typename Fn>
     auto inTransaction(Fn&& fn) -> decltype(fn());
