@@ -350,26 +350,36 @@ SettingTeasureLayer* treasureScreen(const char* handler) {
     return screen;
 }
 
+// Inserts the row `fill` describes, keyed by what `setKey` sets, unless one with that key exists:
+// an offer or a present the server lists again is left as it is (its flag may be cleared).
+template <class Manager, class Entity, class SetKey, class Fill>
+void insertOnce(SetKey setKey, Fill fill) {
+    Manager* manager = Manager::create();
+    if (!manager) return;
+    Entity* pattern = Entity::create();
+    setKey(pattern);
+    if (manager->selectWithEntity(pattern)->count() != 0) return;
+    Entity* row = Entity::create();
+    setKey(row);
+    fill(row);
+    manager->save(row);
+}
+
 void insertOffer(const TarnJSON* app) {
     const std::string name = app->getString("app_name")->str();
     if (name.empty()) {
         ENG_LOGW("responseAppToApp: an app without \"app_name\" is skipped");
         return;
     }
-    AppToAppManager* manager = AppToAppManager::create();
-    if (!manager) return;
-    AppToApp* pattern = AppToApp::create();
-    pattern->setName(name);
-    if (manager->selectWithEntity(pattern)->count() == 0) {
-        AppToApp* row = AppToApp::create();
-        row->setName(name);
-        row->setJaName(app->getString("app_name_ja")->str());
-        row->setPacakgeName(app->getString("packageName")->str());
-        row->setAppId(app->getString("app_id")->str());
-        row->setPresentNum(app->getInt("presentNum"));
-        row->setGettableFlag(1);
-        manager->save(row);
-    }
+    insertOnce<AppToAppManager, AppToApp>(
+        [&](AppToApp* row) { row->setName(name); },
+        [&](AppToApp* row) {
+            row->setJaName(app->getString("app_name_ja")->str());
+            row->setPacakgeName(app->getString("packageName")->str());
+            row->setAppId(app->getString("app_id")->str());
+            row->setPresentNum(app->getInt("presentNum"));
+            row->setGettableFlag(1);
+        });
 }
 
 void insertPresent(const TarnJSON* present) {
@@ -377,24 +387,19 @@ void insertPresent(const TarnJSON* present) {
         ENG_LOGW("responseAppToApp: a present without a numeric \"present_id\" is skipped");
         return;
     }
-    GameController* controller = GameController::sharedInstance();
     const std::string presentId = std::to_string(present->getInt("present_id"));
-    eng::String* name = controller->escapeConvert(present->getString("present_name"));
+    eng::String* name =
+        GameController::sharedInstance()->escapeConvert(present->getString("present_name"));
     ENG_LOGD("%s", name->getCString());
-    PresentManager* manager = PresentManager::create();
-    if (!manager) return;
-    Present* pattern = Present::create();
-    pattern->setPresentId(presentId);
-    if (manager->selectWithEntity(pattern)->count() == 0) {
-        Present* row = Present::create();
-        row->setPresentId(presentId);
-        row->setPresentStr(name);
-        row->setPresentStrJa(present->getString("present_name_ja")->str());
-        row->setPresentGettableFlag(1);
-        row->setPresentNum(present->getInt("present_num"));
-        row->setPresentType(present->getInt("present_type"));
-        manager->save(row);
-    }
+    insertOnce<PresentManager, Present>(
+        [&](Present* row) { row->setPresentId(presentId); },
+        [&](Present* row) {
+            row->setPresentStr(name);
+            row->setPresentStrJa(present->getString("present_name_ja")->str());
+            row->setPresentGettableFlag(1);
+            row->setPresentNum(present->getInt("present_num"));
+            row->setPresentType(present->getInt("present_type"));
+        });
 }
 
 }  // namespace

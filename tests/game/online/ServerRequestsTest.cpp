@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/AppDelegate.h"
 #include "app/GameController.h"
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
@@ -22,6 +23,7 @@
 #include "engine/base/String.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
+#include "menu/MenuScene.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OnlineFixture.h"
 #include "support/TestPictures.h"
@@ -58,6 +60,7 @@ class ServerRequestsTest : public OnlineFixture {
                     {
                         std::lock_guard<std::mutex> lock(mutex);
                         a = answers[path];
+                        ++calls[path];
                     }
                     if (a.delayMs)
                         std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
@@ -110,6 +113,7 @@ class ServerRequestsTest : public OnlineFixture {
     test::LoopbackHttpServer server;
     std::mutex mutex;
     std::map<std::string, Answer> answers;
+    std::map<std::string, int> calls;
     std::atomic<int> iconRequests{0};
     std::string lastIcon;
     std::string iconBytes;
@@ -152,8 +156,8 @@ TEST_F(ServerRequestsTest, TheFirstListInsertsFiveRowsAndTheSecondNothing) {
 }
 
 TEST_F(ServerRequestsTest, AnAppNameThatCouldLeaveTheDirectoryNamesNoIconFile) {
-    const std::vector<std::string> hostile = {"../escape", ".", "..", "a/b", "/abs",
-                                              std::string(300, 'x')};
+    const std::vector<std::string> hostile = {"../escape", ".",    "..",
+                                              "a/b",       "/abs", std::string(300, 'x')};
     std::string apps;
     for (size_t i = 0; i < hostile.size(); ++i)
         apps += (i ? "," : "") + app(hostile[i], static_cast<int>(i + 1));
@@ -288,6 +292,29 @@ TEST_F(ServerRequestsTest, AHugeAnswerIsRefusedByTheClientAndChangesNothing) {
     ASSERT_TRUE(delivered);
     EXPECT_EQ(offerRows(), 0u);
     EXPECT_EQ(iconRequests.load(), 0);
+}
+
+TEST_F(ServerRequestsTest, TheHubAsksForOffersAndThePushPresentOnEntryAndInTheForeground) {
+    registerMenuHub();
+    answer("/users/present/check",
+           {200, R"({"content":{"user_id":"Ab3dE6gH","user_secret":"S","present":)"
+                 R"({"is_gettable":true,"num":40}}})"});
+    answer("/masterdata/app2app/Android", {200, appList("", present(3, "Welcome", "ja", 20))});
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    step(1);
+    ASSERT_NE(hub(), nullptr);
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 40);
+    EXPECT_EQ(GameModel::getPresents()->count(), 1u);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    ASSERT_TRUE(awaitNetwork());
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(calls["/masterdata/app2app/Android"], 2);
+    EXPECT_EQ(calls["/users/present/check"], 2);
+    AppDelegate::setHubSceneFactory(nullptr);
+    AppDelegate::setHubForegroundHook(typeid(void), nullptr);
 }
 
 TEST(TextHelpers, UrlEncodeKeepsOnlyTheUnreservedBytes) {
