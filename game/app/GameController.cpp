@@ -322,15 +322,24 @@ TarnJSON* contentOf(const char* handler, const eng::HttpResponse* response) {
     return content;
 }
 
-// Keeps the id (and the secret handed out with it) the server names in an answer.
+// Keeps the id (and the secret handed out with it) the server names in an answer. Once the
+// player holds a secret, another id is taken only together with its own secret: an id without
+// the secret that goes with it would lock the player out of every later call.
 void storeUserId(const TarnJSON* content) {
     const std::string userId = content->getString("user_id")->str();
     if (userId.empty()) return;
     eng::UserDefault* store = eng::UserDefault::getInstance();
-    store->setStringForKey(TarnNetworking::kUserIdKey, userId);
     const std::string secret = content->getString("user_secret")->str();
+    const std::string storedId = store->getStringForKey(TarnNetworking::kUserIdKey);
+    const bool hasSecret = !store->getStringForKey(TarnNetworking::kUserSecretKey).empty();
+    if (userId != storedId && hasSecret && secret.empty()) {
+        ENG_LOGW("the server named the player \"%s\" without its secret; keeping \"%s\"",
+                 userId.c_str(), storedId.c_str());
+        return;
+    }
+    store->setStringForKey(TarnNetworking::kUserIdKey, userId);
     if (!secret.empty()) store->setStringForKey(TarnNetworking::kUserSecretKey, secret);
-    store->flush();
+    if (!store->flush()) ENG_LOGE("the player's id could not be saved; it is kept in memory");
 }
 
 // The server's refusal text in the device's language ("" when the body has none).

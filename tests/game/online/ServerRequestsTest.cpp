@@ -260,6 +260,42 @@ TEST_F(ServerRequestsTest, TheIdAndItsSecretAreStoredTogetherAndTheSecretIsKeptA
     EXPECT_EQ(store->getStringForKey("user_secret"), "S3cret");
 }
 
+struct IdCase {
+    const char* name;
+    std::string storedId, storedSecret;  // before the answer
+    std::string answerId, answerSecret;  // "" leaves the member out
+    std::string id, secret;              // kept afterwards
+};
+std::ostream& operator<<(std::ostream& out, const IdCase& c) { return out << c.name; }
+
+class StoredIdTest : public ServerRequestsTest, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(StoredIdTest, AnIdIsKeptTogetherWithTheSecretThatGoesWithIt) {
+    const IdCase& c = GetParam();
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    store->setStringForKey("user_id", c.storedId);
+    store->setStringForKey("user_secret", c.storedSecret);
+    std::string content = R"("present":{"is_gettable":false})";
+    if (!c.answerId.empty()) content += R"(,"user_id":")" + c.answerId + "\"";
+    if (!c.answerSecret.empty()) content += R"(,"user_secret":")" + c.answerSecret + "\"";
+    answer("/users/present/check", {200, "{\"content\":{" + content + "}}"});
+    controller()->requestPushPresentCheck();
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(store->getStringForKey("user_id"), c.id);
+    EXPECT_EQ(store->getStringForKey("user_secret"), c.secret);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, StoredIdTest,
+    ::testing::Values(
+        IdCase{"firstIdWithSecret", "", "", "NewId123", "Sec", "NewId123", "Sec"},
+        IdCase{"firstIdWithoutSecret", "", "", "NewId123", "", "NewId123", ""},
+        IdCase{"sameIdNoSecret", "Ab3dE6gH", "Sec", "Ab3dE6gH", "", "Ab3dE6gH", "Sec"},
+        IdCase{"newIdWithItsSecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "New", "Zz9yX8wV", "New"},
+        IdCase{"newIdWithoutASecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "", "Ab3dE6gH", "Sec"},
+        IdCase{"noIdInTheAnswer", "Ab3dE6gH", "Sec", "", "", "Ab3dE6gH", "Sec"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ServerRequestsTest, AnAnswerSlowerThanTheClientsTimeOutChangesNothing) {
     eng::HttpClient* http = eng::HttpClient::getInstance();
     const eng::HttpClient::Limits saved = http->getLimits();
