@@ -17,6 +17,7 @@
 #include "data/GameModel.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
+#include "engine/base/Platform.h"
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/io/UserDefault.h"
@@ -378,6 +379,33 @@ TEST_F(TreasureScreenTest, ARefusedOrUnansweredIdKeepsTheInputRow) {
         EXPECT_EQ(GameModel::getSPValue("Invitation"), 0);
         EXPECT_NE(rowWithText(text("INVITATION_ID_INPUT_BTN")), nullptr);
     }
+}
+
+TEST_F(TreasureScreenTest, TheIdRowSharesTheIdAndBackReturnsToTheSettings) {
+    GameModel::setSPValue("Invitation", 1);
+    ASSERT_NE(openTreasure(), nullptr);
+    tapRow(": Me123456");
+    const auto shares = eventsNamed("share");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].value("text", ""), text("POST_SNS_STRING") + "Me123456");
+    EXPECT_EQ(shares[0].value("url", ""),
+              GameSettings::getInstance().getShareLinkBase() + "?la=en");
+    EXPECT_EQ(shares[0].value("kind", -1), 0);
+    tapRow(text("MENU_BACK"));
+    EXPECT_EQ(hub()->getLayerState(), kLayerStateSetting);
+    EXPECT_EQ(treasure(), nullptr);
+}
+
+TEST_F(TreasureScreenTest, AJapaneseDeviceListsAndAnnouncesTheJapaneseNames) {
+    eng::platform::setCurrentLanguage(eng::LanguageType::Japanese);
+    addPresentRow("7", "Launch gift", 50);
+    answer("/users/get/treasure_present",
+           {200, R"({"content":{"present":{"present_id":7,"present_num":50}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(rowWithText("Launch gift"), rowWithText("Launch gift-ja")) << "only the Japanese name";
+    tapRow("Launch gift-ja");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), "Launch gift-ja");
 }
 
 }  // namespace
