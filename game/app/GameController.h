@@ -88,6 +88,9 @@ class GameController : public eng::Ref {
     /// Two-letter code of the device language ("ja", "fr", ...; "en" for English, Dutch and any
     /// unknown code). Read afresh at every call.
     const char* getCurrentLanguageStr();
+    /// `text` percent-encoded byte by byte: letters, digits and "-._~" stay, every other byte
+    /// becomes "%XX" (upper-case hex), so it is safe as one query value of a link.
+    std::string urlEncode(const std::string& text);
 
     // --- Host launchers -----------------------------------------------------------------------
     // A missing host service makes each of these a no-op; none of them reports an error.
@@ -140,8 +143,6 @@ class GameController : public eng::Ref {
     /// Saves a downloaded icon as an RGB PNG at the request's tag; nothing on failure.
     void responseImage(eng::HttpClient* client, eng::HttpResponse* response);
 
-    /// Every byte but A-Z, a-z, 0-9 and "-._~" as "%XX": "a b/é" gives "a%20b%2F%C3%A9".
-    std::string urlEncode(const std::string& text);
     /// A new string with every ASCII apostrophe replaced by the right single quotation mark.
     eng::String* escapeConvert(const eng::String* text);
     /// Where the icon of the app `appName` is kept: "<writable dir>AppToAppIcon_<name>.png";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/GameController.h"
 #include "app/GameSettings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
@@ -106,19 +107,5 @@ eng::HttpRequest::Type TarnNetworking::toRequestType(int type) {
 }
 
 std::string TarnNetworking::percentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return GameController::sharedInstance()->urlEncode(text);
 }
