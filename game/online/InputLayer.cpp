@@ -37,8 +37,8 @@ bool InputLayer::init() {
         box->setPosition(0.5f * w, 0.65f * h);
         addChild(box, 1, kTagBox);
     }
-    if (auto* label = eng::LabelBMFont::create(LocalizedString("INVITATION_ID_INPUT_LBL", nullptr),
-                                               kFont)) {
+    if (auto* label =
+            eng::LabelBMFont::create(LocalizedString("INVITATION_ID_INPUT_LBL", nullptr), kFont)) {
         label->setPosition(0.5f * w, 0.75f * h);
         addChild(label, 2, kTagLabel);
     }

@@ -402,7 +402,8 @@ TEST_F(TreasureScreenTest, AJapaneseDeviceListsAndAnnouncesTheJapaneseNames) {
     answer("/users/get/treasure_present",
            {200, R"({"content":{"present":{"present_id":7,"present_num":50}}})"});
     ASSERT_NE(openTreasure(), nullptr);
-    EXPECT_EQ(rowWithText("Launch gift"), rowWithText("Launch gift-ja")) << "only the Japanese name";
+    EXPECT_EQ(rowWithText("Launch gift"), rowWithText("Launch gift-ja"))
+        << "only the Japanese name";
     tapRow("Launch gift-ja");
     ASSERT_TRUE(awaitNetwork());
     EXPECT_EQ(okTreasureAlert(), "Launch gift-ja");
