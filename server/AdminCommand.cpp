@@ -82,6 +82,11 @@ int AdminCommand::addApp(const AppOffer& app, const std::string& iconPath) {
     return 0;
 }
 
+int AdminCommand::addUser() {
+    out_ << "player " << store_.issueUser().id << " added\n";
+    return 0;
+}
+
 int AdminCommand::listUsers() {
     const auto users = store_.users();
     out_ << "user_id   created               invited_by  received\n";

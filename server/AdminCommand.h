@@ -22,6 +22,9 @@ class AdminCommand {
     /// A cross-promotion offer; `iconPath` names a PNG file, or is empty for none.
     int addApp(const AppOffer& app, const std::string& iconPath);
     int listUsers();
+    /// A player made by hand, e.g. as the friend whose invitation id a game redeems. Its id is
+    /// printed; its secret is not (no game holds it).
+    int addUser();
 
   private:
     bool userExists(const std::string& userId);

@@ -83,8 +83,6 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
 }
 
 const char* const kUserIdParam = "user_id";
-constexpr std::size_t kUserIdLength = 8;
-constexpr std::size_t kSecretLength = 32;
 
 }  // namespace
 
@@ -248,17 +246,9 @@ bool ApiServer::authenticate(Call& call, Caller policy) {
 }
 
 void ApiServer::createUser(Call& call) {
-    // 62^8 ids make a clash rare; a few draws settle it.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string id = SecureToken::randomText(kUserIdLength);
-        std::string secret = SecureToken::randomText(kSecretLength);
-        if (store_.createUser(id, SecureToken::sha256Hex(secret))) {
-            call.userId = std::move(id);
-            call.newSecret = std::move(secret);
-            return;
-        }
-    }
-    throw StoreError("could not draw an unused user id");
+    ApiStore::NewUser user = store_.issueUser();
+    call.userId = std::move(user.id);
+    call.newSecret = std::move(user.secret);
 }
 
 void ApiServer::appToApp(Call& call) {

@@ -52,6 +52,13 @@ class ApiStore {
   public:
     virtual ~ApiStore();
 
+    struct NewUser {
+        std::string id;      // 8 letters and digits, unique
+        std::string secret;  // 32 letters and digits; the store keeps only its hash
+    };
+    /// Draws a fresh id and secret from the secure random source and stores the player.
+    NewUser issueUser();
+
     /// False when the id is taken (the caller draws another).
     virtual bool createUser(const std::string& id, const std::string& secretHash) = 0;
     /// The stored hash of the player's secret; nothing for an unknown id.

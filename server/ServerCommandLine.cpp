@@ -170,6 +170,9 @@ int ServerCommandLine::run(int argc, char** argv) {
 
     CLI::App* listUsers = adminCmd->add_subcommand("list-users", "list the players");
     listUsers->fallthrough();
+    CLI::App* addUser =
+        adminCmd->add_subcommand("add-user", "add a player (a friend whose invitation id to use)");
+    addUser->fallthrough();
 
     CLI11_PARSE(app, argc, argv);
 
@@ -186,6 +189,7 @@ int ServerCommandLine::run(int argc, char** argv) {
             if (admin.app.nameJa.empty()) admin.app.nameJa = admin.app.name;
             return command.addApp(admin.app, admin.appIcon);
         }
+        if (addUser->parsed()) return command.addUser();
         return command.listUsers();
     } catch (const std::exception& e) {
         std::cerr << "embervale-server admin: " << e.what() << "\n";

@@ -141,6 +141,7 @@ TEST_F(ServerProgramTest, AdminSetsUpWhatTheServedGameSees) {
         {{"push-present", "all", "0"}, 2, "positive"},
         {{"add-present", "--name", "x"}, kAnyFailure, "--jewels"},
         {{"list-users"}, 0, "0 players"},
+        {{"add-user"}, 0, "player "},
     };
     for (const auto& [args, code, says] : setup) {
         const auto [got, out, err] = admin(args);
@@ -171,7 +172,14 @@ TEST_F(ServerProgramTest, AdminSetsUpWhatTheServedGameSees) {
     const auto [code, out, err] = admin({"list-users"});
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(out.find(player.id), std::string::npos) << out;
-    EXPECT_NE(out.find("1 player"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 players"), std::string::npos) << out;
+    // The player made by hand is a friend whose invitation id the game can redeem.
+    const auto [added, addOut, addErr] = admin({"add-user"});
+    ASSERT_EQ(added, 0) << addErr;
+    const std::string friendId = addOut.substr(7, 8);  // "player XXXXXXXX added"
+    EXPECT_EQ(
+        api.call("/users/invitation/input/user_id", {{"to_user_id", friendId}}, player).status, 200)
+        << addOut;
     EXPECT_EQ(std::get<0>(admin({"push-present", player.id, "7"})), 0);
 
     server.terminate();
