@@ -58,7 +58,9 @@ def play_career(binary, seed, minutes, scratch, traces):
     data = os.path.join(scratch, "career-%d" % seed)
     trace = os.path.join(traces, "career-%d.jsonl" % seed)
     command = [binary, "--headless", "--autoplay", "--seconds", str(minutes * 60), "--seed", str(seed),
-               "--clock", str(CLOCK), "--game-clock", "--data-dir", data, "--trace", trace]
+               "--clock", str(CLOCK), "--game-clock", "--data-dir", data, "--trace", trace,
+               # No server: the hub's online calls fail at once, whatever listens on the usual port.
+               "--api-url", "http://127.0.0.1:9/"]
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)

@@ -88,9 +88,9 @@ class AutoplayBot {
     double lastLook_ = -1;
     const eng::Node* alert_ = nullptr;  // the alert being waited on, only compared
     double alertSince_ = 0;
-    double nextTap_ = 0;    // menus get one tap per second at most
-    double nextSteer_ = 0;  // a short pause after each drag lets the hero settle
-    AutoplayArmShopper armShopper_;  // the weapon tab between runs
+    double nextTap_ = 0;                 // menus get one tap per second at most
+    double nextSteer_ = 0;               // a short pause after each drag lets the hero settle
+    AutoplayArmShopper armShopper_;      // the weapon tab between runs
     AutoplayJewelShopper jewelShopper_;  // then the jewels: companions and the gacha
 };
 

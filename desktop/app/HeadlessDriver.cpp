@@ -16,6 +16,7 @@
 #include "desktop/app/RunWatchers.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "menu/MenuScene.h"
@@ -39,6 +40,15 @@ std::string whereNow() {
         return "MenuScene layerState " + std::to_string(static_cast<int>(hub->getLayerState()));
     }
     return "the start screen";
+}
+
+// While a request is on its way, frames run no faster than real time: the server answers
+// after about the same game time as it would in a window, so a script's tap on the alert that
+// shows the answer lands, and the client's time-outs keep their meaning.
+void waitForNetwork() {
+    eng::HttpClient* http = eng::HttpClient::getInstance();
+    if (http->pendingCount() == 0) return;
+    http->waitForResponses(1, std::chrono::milliseconds(static_cast<int>(kHeadlessStep * 1000)));
 }
 }  // namespace
 
@@ -94,6 +104,7 @@ int runHeadless(const Options& options) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
+        waitForNetwork();
         director->mainLoop(kHeadlessStep);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();

@@ -30,8 +30,8 @@ class SessionDeterminismTest : public testsupport::HeadlessFixture {
                 "SDL_AUDIODRIVER=dummy ") +
             EMBERVALE_BINARY_DIR + "/desktop/embervale --headless --autoplay --seconds 95" +
             " --seed " + std::to_string(seed) +
-            " --clock 1700000000 --game-clock --quiet --data-dir " + dir + " --assets " +
-            EMBERVALE_ASSET_DIR + " --trace " + trace + " 2>&1";
+            " --clock 1700000000 --game-clock --quiet --api-url http://127.0.0.1:9/ --data-dir " +
+            dir + " --assets " + EMBERVALE_ASSET_DIR + " --trace " + trace + " 2>&1";
         Session s;
         const testsupport::CommandRun run = testsupport::runCommand(command);
         s.output = run.output;
