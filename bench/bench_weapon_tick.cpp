@@ -3,8 +3,7 @@
 // stage 0's field as the game starts it: seeded database, real tables and atlases.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "BenchField.h"
 #include "actors/ArmEffect.h"
 #include "actors/Enemy.h"
 #include "actors/FlightAtackEffect.h"
@@ -13,12 +12,7 @@
 #include "battle/MapTexture.h"
 #include "battle/Player.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Platform.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,21 +21,7 @@ constexpr int kKnife = 4;  // the first projectile weapon of the master
 /// Stage 0's field running with its monsters; the map and the hero held still so that the
 /// enemy layer does not change while measuring.
 MainScene* startField() {
-    eng::setLogLevel(eng::LogLevel::Warning);
-    fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / "weapon";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto* files = eng::FileUtils::getInstance();
-    files->setWritablePath(dir.string() + "/");
-    files->setAssetRoot(EMBERVALE_ASSET_DIR);
-    files->setSearchPaths({"HD"});
-    eng::platform::setSeededRandom(7);
-    GameController::sharedInstance()->initData();
-    auto* director = eng::Director::getInstance();
-    director->reset();
-    director->runWithScene(MainScene::scene(0, false, true));
-    director->mainLoop(1.0f / 60);
-    MainScene* scene = runningMainScene();
+    MainScene* scene = startBenchField("weapon", 0, 1.0 / 60);
     if (!scene) return nullptr;
     scene->getmapTex()->scrollStop();
     scene->getplayer()->activateStop();

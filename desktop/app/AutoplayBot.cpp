@@ -8,10 +8,15 @@
 #include "actors/ResultLayer.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
+#include "app/RunTrace.h"
 #include "battle/GameStatusBox.h"
 #include "battle/MainScene.h"
+#include "battle/MapTexture.h"
 #include "battle/Player.h"
 #include "battle/SkillNumMeter.h"
+#include "data/ArmData.h"
+#include "data/CharacterData.h"
+#include "data/GameModel.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -59,19 +64,29 @@ bool pressable(const eng::Node* node) {
 
 eng::Node* child(eng::Node* node, int tag) { return node ? node->getChildByTag(tag) : nullptr; }
 
-/// The first shown alert in the subtree, depth first.
-TarnAlertView* findAlert(eng::Node* node) {
-    if (!node || !node->isVisible()) return nullptr;
-    if (auto* alert = dynamic_cast<TarnAlertView*>(node)) return alert;
-    for (const auto& c : node->getChildren()) {
-        if (TarnAlertView* found = findAlert(c.get())) return found;
+/// The newest alert that is on screen. The alerts keep their own list, so nothing here walks
+/// the scene (a field holds well over a thousand map tiles).
+TarnAlertView* shownAlert() {
+    const auto& alerts = TarnAlertView::runningAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
+        if (shown(*it)) return *it;
     }
     return nullptr;
 }
 
-bool overlapsX(float left, float right, const eng::Rect& r) { return right > r.getMinX() && left < r.getMaxX(); }
+/// The children of a layer of the field; empty while the scene has no map.
+const std::vector<eng::RefPtr<eng::Node>>& fieldLayer(eng::Node* layer) {
+    static const std::vector<eng::RefPtr<eng::Node>> none;
+    return layer ? layer->getChildren() : none;
+}
 
-bool overlapsY(float bottom, float top, const eng::Rect& r) { return top > r.getMinY() && bottom < r.getMaxY(); }
+bool overlapsX(float left, float right, const eng::Rect& r) {
+    return right > r.getMinX() && left < r.getMaxX();
+}
+
+bool overlapsY(float bottom, float top, const eng::Rect& r) {
+    return top > r.getMinY() && bottom < r.getMaxY();
+}
 
 float travelCost(const BattleView& v, float x) {
     const float hx = v.hero.getMidX();
@@ -81,7 +96,8 @@ float travelCost(const BattleView& v, float x) {
     for (int k = 1; k < kDragMoves; ++k) {
         const float at = hx + (x - hx) * static_cast<float>(k) / kDragMoves;
         for (const auto& m : v.monsters) {
-            if (overlapsX(at - hw, at + hw, m.rect) && overlapsY(v.hero.getMinY(), v.hero.getMaxY(), m.rect)) {
+            if (overlapsX(at - hw, at + hw, m.rect) &&
+                overlapsY(v.hero.getMinY(), v.hero.getMaxY(), m.rect)) {
                 cost += 4;
             }
         }
@@ -93,12 +109,30 @@ float travelCost(const BattleView& v, float x) {
     return cost;
 }
 
+/// What the player takes into the run the bot is starting: the balance report follows the
+/// weapon's and the companion's levels over a career from these.
+void traceLoadout() {
+    const int arm = static_cast<int>(GameModel::getPPValue("Arm"));
+    const int chara = static_cast<int>(GameModel::getPPValue("Friend"));
+    ArmData* armData = GameModel::getArmData(arm);
+    CharacterData* charaData = GameModel::getCharacterData(chara);
+    RunTrace::instance().event("loadout", {{"arm", arm},
+                                           {"armLevel", armData ? armData->getLevel() : -1},
+                                           {"friend", chara},
+                                           {"friendLevel", charaData ? charaData->getLevel() : -1},
+                                           {"level", GameModel::getPPValue("Level")},
+                                           {"gold", GameModel::getPPValue("Gold")},
+                                           {"jewel", GameModel::getPPValue("Jewel")},
+                                           {"heart", GameModel::getPPValue("Heart")}});
+}
+
 }  // namespace
 
 int BattleView::monstersOnScreen() const {
     const eng::Rect screen(0, 0, window.width, window.height);
-    return static_cast<int>(std::count_if(monsters.begin(), monsters.end(),
-                                          [&](const Thing& m) { return screen.intersectsRect(m.rect); }));
+    return static_cast<int>(std::count_if(monsters.begin(), monsters.end(), [&](const Thing& m) {
+        return screen.intersectsRect(m.rect);
+    }));
 }
 
 BattleView AutoplayBot::look(MainScene* scene, double now) {
@@ -120,7 +154,8 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
     } else {
         v.stopped = true;
     }
-    for (const auto& node : scene->getAllEnemy()) {
+    MapTexture* map = scene->getmapTex();
+    for (const auto& node : fieldLayer(map ? map->getenemyNode() : nullptr)) {
         auto* enemy = dynamic_cast<Enemy*>(node.get());
         if (!enemy || enemy->getisDead()) continue;
         const eng::Rect rect = controller()->getViewRect(enemy);
@@ -148,9 +183,10 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
     }
     shotCentres_ = std::move(centres);
     lastLook_ = now;
-    for (const auto& node : scene->getAllTreasure()) {
+    for (const auto& node : fieldLayer(map ? map->gettreasureNode() : nullptr)) {
         auto* box = dynamic_cast<TreasureBox*>(node.get());
-        if (box && box->getisColision() && box->getOpacity() > 0) v.boxes.push_back(controller()->getViewRect(box));
+        if (box && box->getisColision() && box->getOpacity() > 0)
+            v.boxes.push_back(controller()->getViewRect(box));
     }
     if (auto* marks = dynamic_cast<SkillNumMeter*>(
             child(scene->getChildByTag(MainScene::kTagStatusBox), GameStatusBox::kTagSkillMarks))) {
@@ -179,10 +215,12 @@ float AutoplayBot::placeCost(const BattleView& v, float x) {
         }
         if (t > kShotLook) continue;
         const float xAt = s.rect.getMidX() + s.velocity.x * t;
-        if (std::fabs(xAt - x) < hw + s.rect.size.width / 2 + 4) cost += 3.0f + 6.0f * (1.0f - t / kShotLook);
+        if (std::fabs(xAt - x) < hw + s.rect.size.width / 2 + 4)
+            cost += 3.0f + 6.0f * (1.0f - t / kShotLook);
     }
     for (const auto& b : v.boxes) {
-        if (overlapsX(left, right, b) && b.getMaxY() >= bottom && b.getMinY() - top < kHorizon) cost -= 2.5f;
+        if (overlapsX(left, right, b) && b.getMaxY() >= bottom && b.getMinY() - top < kHorizon)
+            cost -= 2.5f;
     }
     if (v.boss) {
         const float zw = v.zoneHalfWidth;
@@ -233,7 +271,7 @@ void AutoplayBot::update(double now, const Sink& sink) {
     // A transition takes no touches: wait until the next screen has arrived.
     if (eng::Director::getInstance()->isInTransition()) return;
     eng::Node* top = controller()->getRunningScene();
-    if (!top || planAlert(top, now)) return;
+    if (!top || planAlert(now)) return;
     if (auto* scene = dynamic_cast<MainScene*>(top)) {
         if (planResult(scene, now)) return;
         eng::Node* tutorial = scene->getChildByTag(MainScene::kTagTutorial);
@@ -274,8 +312,8 @@ void AutoplayBot::planTutorial(eng::Node* tutorial, double now) {
     nextSteer_ = now + 0.6;
 }
 
-bool AutoplayBot::planAlert(eng::Node* top, double now) {
-    TarnAlertView* alert = findAlert(top);
+bool AutoplayBot::planAlert(double now) {
+    TarnAlertView* alert = shownAlert();
     if (!alert) {
         alert_ = nullptr;
         return false;
@@ -284,8 +322,9 @@ bool AutoplayBot::planAlert(eng::Node* top, double now) {
         alert_ = alert;
         alertSince_ = now;
     }
-    eng::Node* ok = child(child(alert->getChildByTag(TarnAlertView::kPictureTag), TarnAlertView::kMenuTag),
-                          TarnAlertView::kOkButtonTag);
+    eng::Node* ok =
+        child(child(alert->getChildByTag(TarnAlertView::kPictureTag), TarnAlertView::kMenuTag),
+              TarnAlertView::kOkButtonTag);
     if (now - alertSince_ >= kAlertSettle && now >= nextTap_ && pressable(ok)) {
         tap(ok, now);
         nextTap_ = now + kTapPause;
@@ -296,8 +335,9 @@ bool AutoplayBot::planAlert(eng::Node* top, double now) {
 bool AutoplayBot::planResult(MainScene* scene, double now) {
     auto* result = dynamic_cast<ResultLayer*>(scene->getChildByTag(MainScene::kTagOverlay));
     if (!result) return false;
-    eng::Node* home = child(child(result->getChildByTag(ResultLayer::kTagBox), ResultLayer::kTagMenu),
-                            ResultLayer::kTagHomeBtn);
+    eng::Node* home =
+        child(child(result->getChildByTag(ResultLayer::kTagBox), ResultLayer::kTagMenu),
+              ResultLayer::kTagHomeBtn);
     if (now >= nextTap_ && pressable(home)) {
         tap(home, now);
         nextTap_ = now + kTapPause;
@@ -324,6 +364,7 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
         for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {
             eng::Node* start = child(content->getChildByTag(menu), StartLayer::kTagStartBtn);
             if (pressable(start)) {
+                traceLoadout();
                 tap(start, now);
                 nextTap_ = now + kTapPause;
                 return;
@@ -349,7 +390,8 @@ void AutoplayBot::tap(const eng::Node* node, double now) {
 void AutoplayBot::drag(eng::Vec2 from, eng::Vec2 to, double now, int moves) {
     gesture_.push_back({now, InputEvent::Type::Began, from.x, from.y});
     for (int k = 1; k <= moves; ++k) {
-        const eng::Vec2 at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(moves));
+        const eng::Vec2 at =
+            from + (to - from) * (static_cast<float>(k) / static_cast<float>(moves));
         gesture_.push_back({now + k * kFrame, InputEvent::Type::Moved, at.x, at.y});
     }
     gesture_.push_back({now + (moves + 1) * kFrame, InputEvent::Type::Ended, to.x, to.y});

@@ -38,7 +38,7 @@ struct BattleView {
     std::vector<eng::Rect> boxes;  // not opened yet
     int skillUses = 0;             // marks left on the HUD
     bool skillEnabled = false;
-    bool stopped = false;          // paused, walking off, beaten, defeated
+    bool stopped = false;  // paused, walking off, beaten, defeated
     eng::Size window{320, 568};
 
     /// Monsters whose rectangle reaches into the window.
@@ -46,7 +46,7 @@ struct BattleView {
 };
 
 class AutoplayBot {
-public:
+  public:
     using Sink = std::function<void(const InputEvent&)>;
 
     /// Field columns: 7 of 44 units from x = 6, the same grid the monsters stand on.
@@ -74,10 +74,10 @@ public:
     /// Touches still to be sent of the gesture under way.
     bool busy() const { return !gesture_.empty(); }
 
-private:
+  private:
     void planBattle(MainScene* scene, double now);
     void planTutorial(eng::Node* tutorial, double now);
-    bool planAlert(eng::Node* top, double now);
+    bool planAlert(double now);
     bool planResult(MainScene* scene, double now);
     void planHub(eng::Node* hub, double now);
     void tap(const eng::Node* node, double now);
@@ -88,9 +88,9 @@ private:
     double lastLook_ = -1;
     const eng::Node* alert_ = nullptr;  // the alert being waited on, only compared
     double alertSince_ = 0;
-    double nextTap_ = 0;    // menus get one tap per second at most
-    double nextSteer_ = 0;  // a short pause after each drag lets the hero settle
-    AutoplayArmShopper armShopper_;  // the weapon tab between runs
+    double nextTap_ = 0;                 // menus get one tap per second at most
+    double nextSteer_ = 0;               // a short pause after each drag lets the hero settle
+    AutoplayArmShopper armShopper_;      // the weapon tab between runs
     AutoplayJewelShopper jewelShopper_;  // then the jewels: companions and the gacha
 };
 

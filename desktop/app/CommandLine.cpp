@@ -18,6 +18,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE");
     app.add_option("--script", o.script, "Play timed input (taps, drags, swipes, back) from FILE");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_flag("--quiet", o.quiet, "Headless: leave out the frame statistics at the end");
+    app.add_flag(
+        "--progress", o.progress,
+        "Headless: print a line per stage, boss, defeat, result and hub screen, and a summary");
+    app.add_option("--shots", o.shots,
+                   "Write a picture of each new screen into DIR (made when missing)");
+    app.add_flag(
+        "--game-clock", o.gameClock,
+        "Headless: the wall clock moves with game time from --clock (hearts recover in long runs)");
     app.add_option("--log", o.logFile, "Append the log to FILE");
     app.add_option("--trace", o.trace, "Write the run trace (one JSON object per line) to FILE");
     app.add_option("--start", o.start, "Development: start at stage:N or boss:N");

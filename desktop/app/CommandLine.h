@@ -7,22 +7,26 @@ namespace embervale::desktop {
 
 struct Options {
     bool headless = false;
-    double seconds = 0.0;       // game seconds to run; 0 = until the window closes
-    std::string dataDir;        // writable directory; default $XDG_DATA_HOME/embervale/
-    std::string assetDir;       // asset root; default the build's asset folder
-    std::string lang;           // "ja" or "en"; empty = English
+    double seconds = 0.0;  // game seconds to run; 0 = until the window closes
+    std::string dataDir;   // writable directory; default $XDG_DATA_HOME/embervale/
+    std::string assetDir;  // asset root; default the build's asset folder
+    std::string lang;      // "ja" or "en"; empty = English
     std::optional<unsigned long long> seed;  // scripted random source
     std::optional<long long> clock;          // fixed wall clock start
-    std::string screenshot;     // PNG written after the last frame
-    std::string script;         // timed input file
+    std::string screenshot;                  // PNG written after the last frame
+    std::string script;                      // timed input file
     bool autoplay = false;
+    bool quiet = false;      // headless: no frame statistics line at the end
+    bool progress = false;   // headless: a line per stage, boss, defeat, result, hub screen
+    std::string shots;       // folder for a picture of each new screen
+    bool gameClock = false;  // headless with --clock: the clock moves with game time
     std::string logFile;
-    std::string trace;          // JSON-lines run trace
-    std::string start;          // "stage:N" or "boss:N"
-    std::string configFile;     // default $XDG_CONFIG_HOME/embervale/config.toml
-    int scale = 2;              // window pixels per design unit (config, then --scale)
-    bool scaleGiven = false;    // --scale was on the command line (it beats the config file)
-    std::string apiRootUrl;     // --api-url: overrides the config's API root URL
+    std::string trace;        // JSON-lines run trace
+    std::string start;        // "stage:N" or "boss:N"
+    std::string configFile;   // default $XDG_CONFIG_HOME/embervale/config.toml
+    int scale = 2;            // window pixels per design unit (config, then --scale)
+    bool scaleGiven = false;  // --scale was on the command line (it beats the config file)
+    std::string apiRootUrl;   // --api-url: overrides the config's API root URL
 };
 
 /// Fills `options` from argv. Returns an exit code when the program should stop now

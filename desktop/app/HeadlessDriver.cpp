@@ -4,21 +4,43 @@
 #include <cmath>
 #include <csignal>
 #include <optional>
+#include <string>
 
+#include "app/GameController.h"
+#include "battle/MainScene.h"
 #include "desktop/app/AppStart.h"
 #include "desktop/app/AutoplayBot.h"
+#include "desktop/app/FrameStats.h"
 #include "desktop/app/InputScript.h"
 #include "desktop/app/QuitPrompt.h"
+#include "desktop/app/RunWatchers.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "menu/MenuScene.h"
 
 namespace embervale::desktop {
 namespace {
 volatile std::sig_atomic_t gStopRequested = 0;
 
 void requestStop(int) { gStopRequested = 1; }
+
+/// Where the game is, for the slowest frame: the running screen's class, and the stage of a
+/// battle.
+std::string whereNow() {
+    eng::Node* top = GameController::sharedInstance()->getRunningScene();
+    if (!top) return "no scene";
+    if (auto* battle = dynamic_cast<MainScene*>(top)) {
+        return std::string(battle->getisBoss() ? "MainScene boss " : "MainScene stage ") +
+               std::to_string(battle->getstageNum() + 1);
+    }
+    if (auto* hub = dynamic_cast<MenuScene*>(top)) {
+        return "MenuScene layerState " + std::to_string(static_cast<int>(hub->getLayerState()));
+    }
+    return "the start screen";
+}
 
 // While a request is on its way, frames run no faster than real time: the server answers
 // after about the same game time as it would in a window, so a script's tap on the alert that
@@ -46,9 +68,9 @@ int runHeadless(const Options& options) {
         if (!script.ok()) return 2;
     }
     // The offscreen frame at the window's 2x size; only frames someone asks for are drawn.
-    auto renderer = eng::Renderer::createOffscreen(
-        static_cast<int>(eng::Renderer::kDesignWidth) * 2,
-        static_cast<int>(eng::Renderer::kDesignHeight) * 2);
+    auto renderer =
+        eng::Renderer::createOffscreen(static_cast<int>(eng::Renderer::kDesignWidth) * 2,
+                                       static_cast<int>(eng::Renderer::kDesignHeight) * 2);
     if (renderer) {
         director->setDrawFunction([&renderer](eng::Scene* scene) { renderer->drawScene(scene); });
     }
@@ -56,25 +78,46 @@ int runHeadless(const Options& options) {
     runStartScene();
     std::optional<AutoplayBot> bot;
     if (options.autoplay) bot.emplace();
+    RunWatchers watchers(options, [&](const std::string& path) {
+        return renderer && director->drawNow() && renderer->saveFrameAsPNG(path);
+    });
+    // The fixed clock follows the game: a long headless career sees its hearts come back.
+    const bool gameClock = options.gameClock;
+    if (gameClock && !eng::platform::clockIsFixed())
+        eng::platform::setFixedClock(eng::platform::time());
+    const time_t clockStart = eng::platform::time();
     long frames = headlessFrameCount(options.seconds);
     gStopRequested = 0;
     auto oldInt = std::signal(SIGINT, requestStop);
     auto oldTerm = std::signal(SIGTERM, requestStop);
-    auto started = std::chrono::steady_clock::now();
-    long ran = 0;
+    using Clock = std::chrono::steady_clock;
+    FrameStats stats;
+    const auto started = Clock::now();
+    auto frameStart = started;
     QuitPrompt::clearQuitRequest();
-    for (; (frames == 0 || ran < frames) && !gStopRequested && !QuitPrompt::quitRequested();
-         ++ran) {
+    for (long ran = 0;
+         (frames == 0 || ran < frames) && !gStopRequested && !QuitPrompt::quitRequested(); ++ran) {
+        if (gameClock) {
+            eng::platform::setFixedClock(clockStart +
+                                         static_cast<time_t>(director->getTotalTime()));
+        }
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         waitForNetwork();
         director->mainLoop(kHeadlessStep);
+        watchers.tick(director->getTotalTime());
+        const auto frameEnd = Clock::now();
+        stats.add(std::chrono::duration<double>(frameEnd - frameStart).count(),
+                  director->getTotalTime(), whereNow);
+        frameStart = frameEnd;
     }
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ENG_LOGI("headless: %ld frames, %.2f s of game time in %.3f s", ran, director->getTotalTime(), wall);
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    if (!options.quiet)
+        ENG_LOGI("headless: %s", stats.line(director->getTotalTime(), wall).c_str());
+    watchers.finish(stats.frames(), director->getTotalTime(), wall);
     if (!script.finished()) {
         ENG_LOGW("script %s: the run ended at %.2f s before its last input at %.2f s",
                  options.script.c_str(), director->getTotalTime(), script.endTime());

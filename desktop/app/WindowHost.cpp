@@ -10,6 +10,7 @@
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
 #include "desktop/app/QuitPrompt.h"
+#include "desktop/app/RunWatchers.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -178,9 +179,20 @@ int WindowHost::run() {
 
     std::optional<AutoplayBot> bot;
     if (options_.autoplay) bot.emplace();
+    // Every frame is drawn in a window: a picture is the frame drawn once more into the file.
+    RunWatchers watchers(options_, [this, director](const std::string& path) {
+        if (!director->getSceneToDraw()) return false;
+        renderer_->beginFrame();
+        director->getSceneToDraw()->visit(*renderer_, eng::AffineTransform());
+        const bool saved = renderer_->saveFrameAsPNG(path);
+        renderer_->endFrame();
+        return saved;
+    });
+    long frames = 0;
 
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    const auto started = Clock::now();
+    auto last = started;
     QuitPrompt::clearQuitRequest();
     bool running = true;
     while (running) {
@@ -199,6 +211,8 @@ int WindowHost::run() {
         script.playUntil(director->getTotalTime() + dt, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + dt, InputScript::deliver);
         director->mainLoop(static_cast<float>(dt));
+        ++frames;
+        watchers.tick(director->getTotalTime());
         if (QuitPrompt::quitRequested()) break;  // OK on the quit prompt
         if (options_.seconds > 0 && director->getTotalTime() >= options_.seconds) break;
         // Without vsync, keep to about 60 frames a second.
@@ -207,6 +221,8 @@ int WindowHost::run() {
             std::this_thread::sleep_for(std::chrono::duration<double>(kFrameInterval - spent));
         }
     }
+    watchers.finish(frames, director->getTotalTime(),
+                    std::chrono::duration<double>(Clock::now() - started).count());
     int code = 0;
     if (!options_.screenshot.empty() && director->getSceneToDraw()) {
         renderer_->beginFrame();

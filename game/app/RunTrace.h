@@ -4,13 +4,12 @@
 // event and field names are kept stable (the README lists them).
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 class RunTrace {
-public:
+  public:
     static RunTrace& instance();
 
     /// Starts writing to `path` (truncating it). False, with a log line, when it cannot open.
@@ -24,15 +23,20 @@ public:
     /// Appends one event; `fields` must be a JSON object (or null for none).
     void event(const char* name, nlohmann::json fields = nullptr);
 
+    /// Also hands every event to `observer` (the headless driver's progress lines and screen
+    /// shots); an empty function removes it. Events are built only while someone takes them.
+    void setObserver(std::function<void(const nlohmann::json&)> observer);
+
     /// Also keeps events in memory (tests read them back); clearEvents empties the list.
     void setKeepInMemory(bool keep);
     const std::vector<nlohmann::json>& events() const { return memory_; }
     void clearEvents() { memory_.clear(); }
 
-private:
+  private:
     RunTrace() = default;
     FILE* file_ = nullptr;
     bool keep_ = false;
     std::function<double()> clock_;
+    std::function<void(const nlohmann::json&)> observer_;
     std::vector<nlohmann::json> memory_;
 };

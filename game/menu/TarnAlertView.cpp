@@ -115,6 +115,34 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
     return true;
 }
 
+namespace {
+std::vector<TarnAlertView*>& alertsInRunningScene() {
+    static std::vector<TarnAlertView*> alerts;
+    return alerts;
+}
+
+void forgetAlert(TarnAlertView* alert) {
+    auto& alerts = alertsInRunningScene();
+    alerts.erase(std::remove(alerts.begin(), alerts.end(), alert), alerts.end());
+}
+}  // namespace
+
+const std::vector<TarnAlertView*>& TarnAlertView::runningAlerts() { return alertsInRunningScene(); }
+
+void TarnAlertView::onEnter() {
+    eng::Layer::onEnter();
+    alertsInRunningScene().push_back(this);
+}
+
+void TarnAlertView::onExit() {
+    forgetAlert(this);
+    eng::Layer::onExit();
+}
+
+// A node always exits before it goes; this only guards the list against a scene torn down
+// without its exit calls.
+TarnAlertView::~TarnAlertView() { forgetAlert(this); }
+
 float TarnAlertView::buttonsTop(const eng::Node& menu) {
     float top = 0;
     for (const auto& item : menu.getChildren()) {

@@ -3,6 +3,7 @@
 // (type 1) or OK and CANCEL (type 0). What a button does is an engine action supplied by the
 // caller, so the alert knows nothing of who opened it. Shown through GameController::showAlert.
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
@@ -40,6 +41,13 @@ class TarnAlertView : public eng::Layer {
     void pressNoBtn();
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onEnter() override;
+    void onExit() override;
+    ~TarnAlertView() override;
+
+    /// The alerts in a running scene, oldest first, so that a bot or a test finds the open one
+    /// without walking the whole scene. Only compared and read; the scene owns them.
+    static const std::vector<TarnAlertView*>& runningAlerts();
 
     /// The message label fitted into `room` units of height above the buttons: unchanged when it
     /// fits at its scale of 0.9, otherwise shrunk on both axes and wrapped wider in proportion.

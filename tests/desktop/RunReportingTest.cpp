@@ -1,0 +1,198 @@
+// What a headless run tells about itself: the frame statistics line, the progress lines and
+// summary (--progress), and which screens get a picture and when (--shots).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "desktop/app/FrameStats.h"
+#include "desktop/app/RunProgress.h"
+#include "desktop/app/ScreenShots.h"
+#include "support/HeadlessFixture.h"
+
+namespace {
+
+using embervale::desktop::FrameStats;
+using embervale::desktop::RunProgress;
+using embervale::desktop::ScreenShots;
+using nlohmann::json;
+
+TEST(FrameStatsTest, QuantilesAndTheSlowestFrameWithWhereItWas) {
+    FrameStats stats;
+    int asked = 0;
+    // 100 frames of 1 ms to 100 ms, shuffled by a stride, one of them 250 ms at 7.5 s.
+    for (int i = 0; i < 100; ++i) {
+        const int ms = (i * 37) % 100 + 1;
+        stats.add(ms / 1000.0, i * 0.1, [&] {
+            ++asked;
+            return std::string("frame ") + std::to_string(i);
+        });
+    }
+    stats.add(0.25, 7.5, [&] {
+        ++asked;
+        return std::string("MainScene boss 3");
+    });
+    EXPECT_EQ(stats.frames(), 101);
+    EXPECT_NEAR(stats.quantile(0.5), 0.051, 1e-6);
+    EXPECT_NEAR(stats.quantile(0.99), 0.100, 1e-6);
+    EXPECT_NEAR(stats.quantile(0.0), 0.001, 1e-6);
+    EXPECT_DOUBLE_EQ(stats.slowest(), 0.25);
+    EXPECT_DOUBLE_EQ(stats.slowestAt(), 7.5);
+    EXPECT_EQ(stats.slowestWhere(), "MainScene boss 3");
+    // The place is asked only for a new slowest frame, not for every frame.
+    EXPECT_LT(asked, 20);
+
+    const std::string line = stats.line(600.0, 2.0);
+    EXPECT_NE(line.find("101 frames, 600.00 s of game time in 2.000 s (300x real time)"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(
+        line.find("p50 51.0 ms, p99 100.0 ms, slowest 250.0 ms at 7.50 s in MainScene boss 3"),
+        std::string::npos)
+        << line;
+}
+
+TEST(FrameStatsTest, ARunWithoutFramesSaysSoWithoutQuantiles) {
+    FrameStats stats;
+    EXPECT_EQ(stats.quantile(0.5), 0);
+    EXPECT_EQ(stats.line(0, 0), "0 frames, 0.00 s of game time in 0.000 s");
+}
+
+struct LineCase {
+    const char* name;
+    const char* event;
+    const char* line;  // empty: the event prints nothing
+};
+
+class ProgressLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ProgressLineTest, EachEventThatMattersGetsOneLine) {
+    EXPECT_EQ(RunProgress::lineFor(json::parse(GetParam().event)), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ProgressLineTest,
+    ::testing::Values(
+        LineCase{"AFieldEntered",
+                 R"({"t":1.9,"ev":"scene","class":"MainScene","stage":0,"boss":false})",
+                 "[00:01] stage 1 entered"},
+        LineCase{"ABossReached",
+                 R"({"t":69.1,"ev":"scene","class":"MainScene","stage":1,"boss":true})",
+                 "[01:09] stage 2: boss reached"},
+        LineCase{"ABossBeaten", R"({"t":34.7,"ev":"clearStage","stage":0})",
+                 "[00:34] stage 1: boss beaten"},
+        LineCase{"ADefeatOnTheField",
+                 R"({"t":3725,"ev":"defeat","stage":6,"boss":false,"meter":6420})",
+                 "[62:05] stage 7: defeated on the field at 6420 m"},
+        LineCase{"TheResult", R"({"t":77.3,"ev":"result","gold":148,"exp":58,"monsters":37})",
+                 "[01:17] result: 148 G, 58 exp, 37 monsters"},
+        LineCase{"AHubScreen",
+                 R"({"t":84.9,"ev":"tab","layerState":1,"screen":"ArmLayer","built":true})",
+                 "[01:24] hub: ArmLayer"},
+        LineCase{"TheHubSceneItselfIsSilent",
+                 R"({"t":0.5,"ev":"scene","class":"MenuScene","layerState":0})", ""},
+        LineCase{"AKillIsSilent", R"({"t":5,"ev":"kill","stage":0,"gold":2})", ""}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(RunProgressTest, TheSummaryCountsRunsClearsAndTheBestDistance) {
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    RunProgress progress(sink);
+    for (const char* e :
+         {R"({"t":34,"ev":"clearStage","stage":0})",
+          R"({"t":77,"ev":"defeat","stage":1,"meter":2000})",
+          R"({"t":77,"ev":"result","gold":148,"exp":58,"monsters":37})",
+          R"({"t":120,"ev":"clearStage","stage":0})", R"({"t":150,"ev":"clearStage","stage":1})",
+          R"({"t":200,"ev":"defeat","stage":2,"meter":2730})",
+          R"({"t":200,"ev":"result","gold":216,"exp":81,"monsters":41})"}) {
+        progress.onEvent(json::parse(e));
+    }
+    RunProgress::Totals totals;
+    totals.gold = 464;
+    totals.level = 3;
+    totals.frames = 14400;
+    totals.gameSeconds = 240;
+    totals.wallSeconds = 0.8;
+    EXPECT_EQ(progress.summary(totals),
+              "summary: 2 runs, 3 stages cleared, best distance 2730 m, gold 464, level 3, 14400 "
+              "frames, 240.0 s of "
+              "game time in 0.8 s");
+    std::rewind(sink);
+    char text[4096] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, sink);
+    std::fclose(sink);
+    const std::string printed(text, n);
+    EXPECT_NE(printed.find("[00:34] stage 1: boss beaten\n[01:17] stage 2: defeated"),
+              std::string::npos)
+        << printed;
+}
+
+class ScreenShotsTest : public testsupport::HeadlessFixture {
+  protected:
+    std::vector<std::string> written;
+    ScreenShots::Capture capture(bool works = true) {
+        return [this, works](const std::string& path) {
+            if (!works) return false;
+            std::ofstream(path) << "png";
+            written.push_back(std::filesystem::path(path).filename().string());
+            return true;
+        };
+    }
+    static json at(double t, json event) {
+        event["t"] = t;
+        return event;
+    }
+};
+
+TEST_F(ScreenShotsTest, EachNewScreenOnceAfterItSettles) {
+    const std::string dir = dataDir() + "shots/nested";
+    ScreenShots shots(dir, capture());
+    ASSERT_TRUE(shots.ready());
+    const json hub = {{"ev", "tab"}, {"screen", "StartLayer"}};
+    const json field = {{"ev", "scene"}, {"class", "MainScene"}, {"stage", 0}, {"boss", false}};
+    const json boss = {{"ev", "scene"}, {"class", "MainScene"}, {"stage", 0}, {"boss", true}};
+    shots.onEvent(at(0.5, hub));
+    shots.tick(0.6);
+    EXPECT_TRUE(written.empty()) << "the tab has not finished sliding in";
+    shots.tick(1.2);
+    shots.onEvent(at(2.0, field));
+    shots.tick(4.0);
+    shots.tick(5.1);
+    shots.onEvent(at(30.0, boss));
+    shots.tick(34.0);
+    shots.onEvent(at(90.0, hub));  // seen before: no second picture
+    shots.onEvent(at(92.0, field));
+    shots.tick(100.0);
+    EXPECT_EQ(written, (std::vector<std::string>{"01-hub-StartLayer.png", "02-stage01.png",
+                                                 "03-boss01.png"}));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/03-boss01.png"));
+}
+
+TEST_F(ScreenShotsTest, AScreenGoneBeforeItsPictureStaysNewAndAFailedPictureIsNotCounted) {
+    ScreenShots shots(dataDir() + "shots", capture());
+    shots.onEvent(at(10.0, {{"ev", "result"}, {"gold", 5}}));
+    shots.onEvent(at(11.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));  // home pressed at once
+    shots.tick(20.0);
+    shots.onEvent(at(90.0, {{"ev", "result"}, {"gold", 9}}));
+    shots.tick(95.0);
+    EXPECT_EQ(written, (std::vector<std::string>{"01-hub-StartLayer.png", "02-result.png"}));
+
+    ScreenShots failing(dataDir() + "shots2", capture(false));
+    failing.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
+    failing.tick(5.0);
+    EXPECT_EQ(failing.written(), 0);
+}
+
+TEST_F(ScreenShotsTest, AFolderThatCannotBeMadeMeansNoPicturesAndNoFailure) {
+    std::ofstream(dataDir() + "afile") << "x";
+    ScreenShots shots(dataDir() + "afile/shots", capture());
+    EXPECT_FALSE(shots.ready());
+    shots.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
+    shots.tick(5.0);
+    EXPECT_TRUE(written.empty());
+}
+
+}  // namespace
