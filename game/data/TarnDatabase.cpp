@@ -1,0 +1,367 @@
+#include "data/TarnDatabase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/base/Platform.h"
+#include "engine/io/FileUtils.h"
+
+namespace {
+
+struct Health {
+    int firstWriteFailure = 0;
+    std::string damagedCopy;
+    bool damagedNoticePending = false;
+};
+Health& health() {
+    static Health h;
+    return h;
+}
+
+std::map<std::string, std::unique_ptr<TarnDatabase>>& registry() {
+    static std::map<std::string, std::unique_ptr<TarnDatabase>> connections;
+    return connections;
+}
+
+// A constraint violation is how a save learns that a row exists, and a statement about a table
+// that does not exist yet is normal for the seed file: those are expected and only traced.
+// Anything else (a damaged or unwritable file, a full disk) is a real failure.
+bool isExpectedFailure(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR;
+}
+
+bool isWriteSql(const std::string& sql) {
+    size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    std::string word;
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
+    }
+    static const char* const kWrites[] = {"insert", "update", "delete", "replace", "create",
+                                          "drop",   "alter",  "commit", "end"};
+    for (const char* w : kWrites) {
+        if (word == w) return true;
+    }
+    return false;
+}
+
+std::string shortened(const std::string& sql) {
+    return sql.size() > 160 ? sql.substr(0, 160) + "..." : sql;
+}
+
+bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = static_cast<uint64_t>(st.st_dev);
+    inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string dateTimeSuffix() {
+    time_t now = eng::platform::time();
+    struct tm parts {};
+    gmtime_r(&now, &parts);
+    char text[40];
+    strftime(text, sizeof text, ".damaged-%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+TarnDatabase& TarnDatabase::forFile(const std::string& fileName) {
+    auto& connections = registry();
+    auto it = connections.find(fileName);
+    if (it == connections.end()) {
+        it = connections.emplace(fileName, std::unique_ptr<TarnDatabase>(new TarnDatabase(fileName)))
+                 .first;
+    }
+    return *it->second;
+}
+
+void TarnDatabase::closeAll() {
+    for (auto& [name, connection] : registry()) connection->close();
+}
+
+TarnDatabase::~TarnDatabase() { close(); }
+
+int TarnDatabase::firstWriteFailure() { return health().firstWriteFailure; }
+const std::string& TarnDatabase::lastDamagedCopy() { return health().damagedCopy; }
+
+std::optional<std::string> TarnDatabase::takeDamagedNotice() {
+    if (!health().damagedNoticePending) return std::nullopt;
+    health().damagedNoticePending = false;
+    return health().damagedCopy;
+}
+
+void TarnDatabase::resetHealth() { health() = Health{}; }
+
+void TarnDatabase::finalizeAll() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    statements_.clear();
+}
+
+void TarnDatabase::close() {
+    if (depth_ > 0) ENG_LOGW("database %s: closed inside a transaction; it is rolled back", path_.c_str());
+    depth_ = 0;
+    finalizeAll();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    tables_.clear();
+}
+
+bool TarnDatabase::stillOpen(const std::string& path) const {
+    uint64_t device = 0, inode = 0;
+    return path == path_ && fileIdentity(path, device, inode) && device == device_ && inode == inode_;
+}
+
+sqlite3* TarnDatabase::handle() {
+    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + fileName_;
+    if (db_ && stillOpen(path)) return db_;
+    // The directory changed, or the file was removed or replaced under us: what a statement
+    // opening the path afresh would see is the file now at the path.
+    close();
+    if (!openChecked(path)) return nullptr;
+    return db_;
+}
+
+bool TarnDatabase::open(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) return true;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+}
+
+bool TarnDatabase::openChecked(const std::string& path) {
+    struct stat st {};
+    bool ok = false;
+    if (::lstat(path.c_str(), &st) != 0) {
+        ok = makeFresh(path);
+    } else if (auto why = damage(path)) {
+        close();
+        ok = keepDamaged(path, *why) && makeFresh(path);
+    } else {
+        ok = true;
+    }
+    if (!ok) {
+        close();
+        return false;
+    }
+    path_ = path;
+    fileIdentity(path, device_, inode_);
+    return true;
+}
+
+std::optional<std::string> TarnDatabase::damage(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::string("it cannot be read: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::string("it is a directory");
+    if (!S_ISREG(st.st_mode)) return std::string("it is not a regular file");
+    // SQLite would take an empty file for a new database and the player's progress would
+    // silently start over.
+    if (st.st_size == 0) return std::string("it is empty (zero length)");
+    if (!open(path)) return std::string("it cannot be opened");
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
+    } else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+        verdict = sqlite3_errmsg(db_);  // another process holding the file is no damage
+    } else {
+        verdict = "ok";
+    }
+    sqlite3_finalize(check);
+    if (verdict == "ok") return std::nullopt;
+    return "the check says: " + verdict;
+}
+
+bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why) {
+    auto kept = eng::FileUtils::moveAside(path, dateTimeSuffix());
+    if (!kept) {
+        ENG_LOGE("database %s is damaged (%s) and cannot be moved aside (%s); game data is not "
+                 "read or saved until the file is removed",
+                 path.c_str(), why.c_str(), std::strerror(errno));
+        return false;
+    }
+    // A journal left beside the file belongs to it, not to the fresh database.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        struct stat st {};
+        std::string from = path + side, to = *kept + side;
+        if (::lstat(from.c_str(), &st) == 0 && ::lstat(to.c_str(), &st) != 0) {
+            ::rename(from.c_str(), to.c_str());
+        }
+    }
+    health().damagedCopy = *kept;
+    health().damagedNoticePending = true;
+    ENG_LOGE("database %s is damaged (%s); kept as %s, starting with a fresh database",
+             path.c_str(), why.c_str(), kept->c_str());
+    return true;
+}
+
+bool TarnDatabase::makeFresh(const std::string& path) {
+    // Made under another name and renamed into place once it holds its first page, so a kill
+    // at any moment leaves either no database or a valid one, never an empty file.
+    const std::string temp = path + "-new";
+    ::unlink(temp.c_str());
+    ::unlink((temp + "-journal").c_str());
+    sqlite3* fresh = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    std::string message = fresh ? sqlite3_errmsg(fresh) : sqlite3_errstr(rc);
+    sqlite3_close(fresh);
+    if (rc == SQLITE_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
+        rc = SQLITE_CANTOPEN;
+        message = std::strerror(errno);
+    }
+    if (rc != SQLITE_OK) {
+        ::unlink(temp.c_str());
+        if (health().firstWriteFailure == 0) health().firstWriteFailure = rc;
+        noteFailure(rc, message.c_str(), "create database " + path, true);
+        return false;
+    }
+    syncDirectoryOf(path);
+    return open(path);
+}
+
+sqlite3_stmt* TarnDatabase::prepared(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // Statements with values written into their text would fill the cache without end.
+    if (statements_.size() >= 256) finalizeAll();
+    statements_.emplace(sql, statement);
+    return statement;
+}
+
+void TarnDatabase::noteFailure(int code, const char* message, const std::string& sql, bool write) {
+    lastCode_ = code;
+    const bool expected = isExpectedFailure(code);
+    if (write && !expected) {
+        if (health().firstWriteFailure == 0) health().firstWriteFailure = code;
+        if (depth_ > 0) failedInTransaction_ = true;
+    }
+    if (logged_.size() > 512) logged_.clear();
+    const std::string text = shortened(sql);
+    if (++logged_[text] > 1) return;  // a damaged page fails the same statement on every call
+    if (expected) {
+        ENG_LOGD("%s: %s: %s", fileName_.c_str(), message ? message : "", text.c_str());
+    } else {
+        ENG_LOGW("database %s: statement failed (%s): %s; later failures of it are not logged",
+                 fileName_.c_str(), message ? message : sqlite3_errstr(code), text.c_str());
+    }
+}
+
+bool TarnDatabase::exec(const char* sql) {
+    if (!sql) return false;
+    if (!handle()) {
+        noteFailure(SQLITE_CANTOPEN, "the database cannot be opened", sql, isWriteSql(sql));
+        return false;
+    }
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK) {
+        lastCode_ = SQLITE_OK;
+        // The text may have created a table that was missing.
+        for (auto it = tables_.begin(); it != tables_.end();) {
+            it = it->second ? std::next(it) : tables_.erase(it);
+        }
+    } else {
+        noteFailure(sqlite3_extended_errcode(db_), message, sql, isWriteSql(sql));
+    }
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+bool TarnDatabase::run(const std::string& sql, const Values& values,
+                       const std::function<void(sqlite3_stmt*)>& onRow) {
+    if (!handle()) {
+        noteFailure(SQLITE_CANTOPEN, "the database cannot be opened", sql, isWriteSql(sql));
+        return false;
+    }
+    sqlite3_stmt* statement = prepared(sql);
+    if (!statement) {
+        noteFailure(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), sql, isWriteSql(sql));
+        return false;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        sqlite3_bind_text(statement, static_cast<int>(i) + 1, values[i].data(),
+                          static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (onRow) onRow(statement);
+    }
+    if (rc != SQLITE_DONE) {
+        rc = sqlite3_extended_errcode(db_);
+        noteFailure(rc, sqlite3_errmsg(db_), sql, !sqlite3_stmt_readonly(statement));
+    } else {
+        lastCode_ = SQLITE_OK;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
+}
+
+bool TarnDatabase::hasTable(const std::string& table) {
+    if (!handle()) return false;
+    auto it = tables_.find(table);
+    if (it != tables_.end()) return it->second;
+    bool exists = false;
+    bool ok = run("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?", {table},
+                  [&](sqlite3_stmt* s) { exists = sqlite3_column_int(s, 0) != 0; });
+    if (ok) tables_[table] = exists;
+    return exists;
+}
+
+void TarnDatabase::noteTable(const std::string& table, bool exists) { tables_[table] = exists; }
+
+bool TarnDatabase::begin() {
+    if (depth_++ > 0) return true;
+    failedInTransaction_ = false;
+    if (!exec("BEGIN")) {
+        depth_ = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TarnDatabase::commit() {
+    if (depth_ == 0) return false;
+    if (--depth_ > 0) return !failedInTransaction_;
+    if (!db_) return false;
+    bool ok = !failedInTransaction_ && exec("COMMIT");
+    if (!ok && !sqlite3_get_autocommit(db_)) {
+        ENG_LOGW("database %s: a write of the transaction failed; all of it is rolled back",
+                 path_.c_str());
+        exec("ROLLBACK");
+    }
+    failedInTransaction_ = false;
+    return ok;
+}
