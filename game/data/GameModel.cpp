@@ -1,7 +1,7 @@
 #include "data/GameModel.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "app/LanguageCode.h"
@@ -255,9 +255,11 @@ std::string GameModel::takeDataAlert() {
     // A damaged file is told on the first hub after it was found; failing writes once per
     // session, since every later write fails the same way.
     if (auto kept = TarnDatabase::takeDamagedNotice()) {
-        char text[1024];
-        std::snprintf(text, sizeof text, LocalizedString("DATA_DAMAGED_ALERT", nullptr),
-                      kept->c_str());
+        // The alert names the copy by its file name; the log line has already given the path.
+        std::string text = LocalizedString("DATA_DAMAGED_ALERT", nullptr);
+        const std::string name = std::filesystem::path(*kept).filename().string();
+        const size_t mark = text.find("%s");
+        if (mark != std::string::npos) text.replace(mark, 2, name);
         return text;
     }
     const int failure = TarnDatabase::firstWriteFailure();

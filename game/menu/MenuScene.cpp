@@ -145,6 +145,11 @@ void MenuScene::onEnterTransitionDidFinish() {
         "scene", {{"class", "MenuScene"}, {"layerState", static_cast<int>(layerState_)}});
     swithLayer(layerState_);
     stateCheck();
+    // Damaged save data found at start, or progress that cannot be written: said once, here.
+    const std::string dataAlert = GameModel::takeDataAlert();
+    if (!dataAlert.empty()) {
+        GameController::sharedInstance()->showAlert(nullptr, nullptr, this, dataAlert.c_str(), 1);
+    }
 }
 
 void MenuScene::onExit() {

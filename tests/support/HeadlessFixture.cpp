@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/GameModel.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/base/Ref.h"
@@ -36,6 +38,9 @@ void HeadlessFixture::SetUp() {
     files->setSearchPaths({"HD"});
     files->setWritablePath(dataDir_);
     UserDefault::destroyInstance();
+    // Each test starts its own session: no connection or failure carried over from another.
+    TarnDatabase::closeAll();
+    GameModel::resetWriteState();
     platform::setSeededRandom(1);
     platform::setFixedClock(kDefaultClock);
     platform::setCurrentLanguage(LanguageType::English);
@@ -47,6 +52,7 @@ void HeadlessFixture::TearDown() {
     using namespace eng;
     Director::getInstance()->reset();
     UserDefault::destroyInstance();
+    TarnDatabase::closeAll();
     platform::setRandomSource({});
     platform::setFixedClock(-1);
     std::error_code ec;
