@@ -119,8 +119,10 @@ void TarnDatabase::finalizeAll() {
 }
 
 void TarnDatabase::close() {
-    if (depth_ > 0) ENG_LOGW("database %s: closed inside a transaction; it is rolled back", path_.c_str());
-    depth_ = 0;
+    if (db_ && depth_ > 0) {
+        ENG_LOGW("database %s: closed inside a transaction; it is rolled back", path_.c_str());
+        depth_ = 0;
+    }
     finalizeAll();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -343,7 +345,12 @@ bool TarnDatabase::hasTable(const std::string& table) {
 void TarnDatabase::noteTable(const std::string& table, bool exists) { tables_[table] = exists; }
 
 bool TarnDatabase::begin() {
-    if (depth_++ > 0) return true;
+    if (depth_ > 0) {
+        ++depth_;
+        return true;
+    }
+    if (!handle()) return false;
+    depth_ = 1;
     failedInTransaction_ = false;
     if (!exec("BEGIN")) {
         depth_ = 0;
