@@ -13,26 +13,26 @@
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
 #include "battle/MainScene.h"
-#include "data/GameModel.h"
-#include "data/TarnDatabase.h"
-#include "engine/base/Platform.h"
-#include "engine/scene/Director.h"
-#include "menu/MenuScene.h"
-#include "data/MasterDataSeeder.h"
-#include "data/TarnBaseManager.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
 #include "data/CharacterDataManager.h"
 #include "data/CharacterMasterManager.h"
 #include "data/EnemyDataManager.h"
+#include "data/GameModel.h"
 #include "data/ItemDataManager.h"
 #include "data/ItemMasterManager.h"
+#include "data/MasterDataSeeder.h"
 #include "data/PlayerParameterManager.h"
 #include "data/SystemParameterManager.h"
+#include "data/TarnBaseManager.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/base/String.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "menu/MenuScene.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +99,8 @@ void BM_StartToHub(benchmark::State& state) {
         if (fresh) freshDirectory("start-fresh");
         state.ResumeTiming();
         app.applicationDidFinishLaunching();
-        for (frames = 0; frames < 600 && !runningMenuScene(); ++frames) director->mainLoop(1.0f / 60);
+        for (frames = 0; frames < 600 && !runningMenuScene(); ++frames)
+            director->mainLoop(1.0f / 60);
     }
     if (!runningMenuScene()) state.SkipWithError("the hub never came");
     state.counters["frames"] = frames;

@@ -40,7 +40,7 @@ public:
     /// overwritten. The new path, or nothing when the rename failed (errno tells why).
     static std::optional<std::string> moveAside(const std::string& path, const std::string& suffix);
 
-private:
+  private:
     FileUtils();
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;

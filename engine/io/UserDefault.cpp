@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -46,9 +46,10 @@ void UserDefault::load() {
             ENG_LOGE("UserDefault: %s is not a JSON object; kept as %s, starting empty",
                      path_.c_str(), kept->c_str());
         } else {
-            ENG_LOGE("UserDefault: %s is not a JSON object and cannot be moved aside (%s); "
-                     "starting empty, the next save replaces it",
-                     path_.c_str(), std::strerror(errno));
+            ENG_LOGE(
+                "UserDefault: %s is not a JSON object and cannot be moved aside (%s); "
+                "starting empty, the next save replaces it",
+                path_.c_str(), std::strerror(errno));
         }
         return;
     }

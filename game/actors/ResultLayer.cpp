@@ -272,19 +272,19 @@ void ResultLayer::resultActionFive() {
     int64_t amount = 0;
     void (ResultLayer::*next)() = &ResultLayer::resultActionSix;
     switch (creditStep(shownLevel_, shownExp_, exp_, &amount)) {
-    case Credit::Add:
-        shownExp_ += amount;
-        if (label) label->addPoint(amount);
-        break;
-    case Credit::LevelUp:
-        exp_ -= amount;
-        if (label) label->addPoint(amount);
-        ++shownLevel_;
-        shownExp_ = 0;
-        next = &ResultLayer::levelUp;
-        break;
-    case Credit::Empty:
-        break;
+        case Credit::Add:
+            shownExp_ += amount;
+            if (label) label->addPoint(amount);
+            break;
+        case Credit::LevelUp:
+            exp_ -= amount;
+            if (label) label->addPoint(amount);
+            ++shownLevel_;
+            shownExp_ = 0;
+            next = &ResultLayer::levelUp;
+            break;
+        case Credit::Empty:
+            break;
     }
     after(kStepDelay, next);
 }
@@ -381,7 +381,8 @@ void ResultLayer::resultActionSix() {
     addButtons();
 
     if (isQuest_) {
-        controller()->showAlert(nullptr, nullptr, this, LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
+        controller()->showAlert(nullptr, nullptr, this,
+                                LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
     } else if (!shownWeapon) {
         const float height = eng::Director::getInstance()->getWinSize().height;
         controller()->showAst(height == 568 ? 160 : 135, 0);

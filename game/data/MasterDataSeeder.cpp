@@ -80,8 +80,8 @@ struct Held {
 
 Held heldRows(TarnBaseManager* manager, bool byName) {
     Held present;
-    std::string sql = "select id" + std::string(byName ? ", name" : "") + " from " +
-                      manager->getTableName();
+    std::string sql =
+        "select id" + std::string(byName ? ", name" : "") + " from " + manager->getTableName();
     for (const auto& item : *manager->sqlPrepare(sql.c_str())) {
         auto* row = static_cast<eng::Dictionary*>(item.get());
         present.ids.insert(row->stringForKey("id")->intValue());
@@ -133,8 +133,10 @@ void seedTable(const char* fileName, size_t fieldsNeeded,
     }
     const char* table = manager->getTableName().c_str();
     if (!database.commit()) {
-        ENG_LOGE("%s: filling it from %s failed; it is left as it was and tried again at the next "
-                 "start", table, fileName);
+        ENG_LOGE(
+            "%s: filling it from %s failed; it is left as it was and tried again at the next "
+            "start",
+            table, fileName);
     } else if (present.ids.empty()) {
         ENG_LOGI("%s: seeded %zu rows from %s", table, missing.size(), fileName);
     } else {

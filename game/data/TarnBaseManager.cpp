@@ -171,14 +171,15 @@ bool TarnBaseManager::store(TarnBaseEntity* entity) {
     if (!entity) return false;
     auto lists = buildLists(entity);
     if (!lists) return false;
-    std::string insert = "insert into " + tableName_ + " (" + lists->columns + ") values (" +
-                         lists->marks + ")";
+    std::string insert =
+        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
     if (database().run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
     if (entity->getId() != 0) {
         // The insert failed on the primary key: the row exists, so write over it.
         TarnDatabase::Values values = lists->values;
         values.push_back(std::to_string(entity->getId()));
-        std::string update = "update " + tableName_ + " set " + lists->assignments + " where id = ?";
+        std::string update =
+            "update " + tableName_ + " set " + lists->assignments + " where id = ?";
         return lastSaveOk_ = database().run(update, values);
     }
     addColumn();

@@ -90,8 +90,9 @@ TarnDatabase& TarnDatabase::forFile(const std::string& fileName) {
     auto& connections = registry();
     auto it = connections.find(fileName);
     if (it == connections.end()) {
-        it = connections.emplace(fileName, std::unique_ptr<TarnDatabase>(new TarnDatabase(fileName)))
-                 .first;
+        it =
+            connections.emplace(fileName, std::unique_ptr<TarnDatabase>(new TarnDatabase(fileName)))
+                .first;
     }
     return *it->second;
 }
@@ -131,7 +132,8 @@ void TarnDatabase::close() {
 
 bool TarnDatabase::stillOpen(const std::string& path) const {
     uint64_t device = 0, inode = 0;
-    return path == path_ && fileIdentity(path, device, inode) && device == device_ && inode == inode_;
+    return path == path_ && fileIdentity(path, device, inode) && device == device_ &&
+           inode == inode_;
 }
 
 sqlite3* TarnDatabase::handle() {
@@ -174,7 +176,8 @@ bool TarnDatabase::openChecked(const std::string& path) {
 
 std::optional<std::string> TarnDatabase::damage(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::string("it cannot be read: ") + std::strerror(errno);
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string("it cannot be read: ") + std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return std::string("it is a directory");
     if (!S_ISREG(st.st_mode)) return std::string("it is not a regular file");
     // SQLite would take an empty file for a new database and the player's progress would
@@ -201,9 +204,10 @@ std::optional<std::string> TarnDatabase::damage(const std::string& path) {
 bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why) {
     auto kept = eng::FileUtils::moveAside(path, dateTimeSuffix());
     if (!kept) {
-        ENG_LOGE("database %s is damaged (%s) and cannot be moved aside (%s); game data is not "
-                 "read or saved until the file is removed",
-                 path.c_str(), why.c_str(), std::strerror(errno));
+        ENG_LOGE(
+            "database %s is damaged (%s) and cannot be moved aside (%s); game data is not "
+            "read or saved until the file is removed",
+            path.c_str(), why.c_str(), std::strerror(errno));
         return false;
     }
     // A journal left beside the file belongs to it, not to the fresh database.
@@ -228,9 +232,10 @@ bool TarnDatabase::makeFresh(const std::string& path) {
     ::unlink(temp.c_str());
     ::unlink((temp + "-journal").c_str());
     sqlite3* fresh = nullptr;
-    int rc = sqlite3_open_v2(temp.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(fresh, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
     std::string message = fresh ? sqlite3_errmsg(fresh) : sqlite3_errstr(rc);
     sqlite3_close(fresh);
     if (rc == SQLITE_OK && ::rename(temp.c_str(), path.c_str()) != 0) {

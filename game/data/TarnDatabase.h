@@ -20,7 +20,7 @@
 #include <vector>
 
 class TarnDatabase {
-public:
+  public:
     /// Texts bound to a statement's '?' marks, in order; they compare and store exactly as
     /// the same texts written as SQL string literals would.
     using Values = std::vector<std::string>;
@@ -70,7 +70,7 @@ public:
     TarnDatabase& operator=(const TarnDatabase&) = delete;
     ~TarnDatabase();
 
-private:
+  private:
     explicit TarnDatabase(std::string fileName) : fileName_(std::move(fileName)) {}
     bool stillOpen(const std::string& path) const;
     bool open(const std::string& path);

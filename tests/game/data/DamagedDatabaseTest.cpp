@@ -38,7 +38,7 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 }
 
 class DamagedDatabaseTest : public DataTest {
-protected:
+  protected:
     void SetUp() override {
         DataTest::SetUp();
         eng::platform::setFixedClock(kClock);
@@ -168,7 +168,7 @@ TEST_F(DamagedDatabaseTest, APageDamagedDuringPlayIsLoggedOnceNotOnEveryCall) {
 // Root may write anywhere; a file-system user id other than 0 drops that right for this
 // thread, so the directory's read-only mode holds as it does for a player.
 class AsOrdinaryUser {
-public:
+  public:
     AsOrdinaryUser() {
         if (geteuid() == 0) {
             setfsuid(65534);
@@ -179,7 +179,7 @@ public:
         if (dropped_) setfsuid(0);
     }
 
-private:
+  private:
     bool dropped_ = false;
 };
 

@@ -81,10 +81,10 @@ int characteristics(sqlite3_file* f) {
     return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
 }
 
-const sqlite3_io_methods kMethods = {1,        close, read,       write,  truncate,
-                                     sync,     fileSize, lock,    unlock, checkLock,
-                                     control,  sectorSize, characteristics, nullptr, nullptr,
-                                     nullptr,  nullptr, nullptr,  nullptr};
+const sqlite3_io_methods kMethods = {
+    1,       close,     read,    write,      truncate,        sync,    fileSize, lock,
+    unlock,  checkLock, control, sectorSize, characteristics, nullptr, nullptr,  nullptr,
+    nullptr, nullptr,   nullptr};
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
@@ -118,7 +118,7 @@ void uninstall() { sqlite3_vfs_register(real, 1); }
 }  // namespace killer
 
 class KillDuringWritesTest : public DataTest {
-protected:
+  protected:
     void SetUp() override {
         DataTest::SetUp();
         eng::setLogLevel(eng::LogLevel::Error);
@@ -159,7 +159,8 @@ protected:
     // Every kill point up to `total`, closely spaced at the start, then spread.
     static std::vector<long> pointsUpTo(long total) {
         std::vector<long> points;
-        for (long p = 1; p <= total; p += p < 12 ? 1 : std::max(1L, total / 40)) points.push_back(p);
+        for (long p = 1; p <= total; p += p < 12 ? 1 : std::max(1L, total / 40))
+            points.push_back(p);
         return points;
     }
 
@@ -168,7 +169,8 @@ protected:
         for (const char* name : {"Gold", "Exp", "Level", "Jewel"}) {
             values[name] = GameModel::getPPValue(name);
         }
-        for (const char* name : {"Score", "Quest", "Clear"}) values[name] = GameModel::getSPValue(name);
+        for (const char* name : {"Score", "Quest", "Clear"})
+            values[name] = GameModel::getSPValue(name);
         values["stock of weapon 2"] = GameModel::getArmData(2)->getStock();
         return values;
     }

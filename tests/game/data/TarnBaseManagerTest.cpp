@@ -1,5 +1,6 @@
 // The entity and table kit on real SQLite files: table creation and the seed file, literals,
-// NULL and real columns, insert-or-update by id, and refused entities (damaged files: DamagedDatabaseTest).
+// NULL and real columns, insert-or-update by id, and refused entities (damaged files:
+// DamagedDatabaseTest).
 #include <filesystem>
 #include <fstream>
 

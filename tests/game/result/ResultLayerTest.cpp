@@ -96,7 +96,8 @@ TEST_F(ResultLayerTest, TheTallyShowsEachLineWithASoundHalfASecondApartAndOffers
 
 TEST_F(ResultLayerTest, EveryResultIsStoredWhenTheTallyStartsAndTheTallyOnlyShowsIt) {
     GameModel::setSPValue("Quest", 0);
-    ASSERT_NE(endRun({.stage = 1, .gold = 250, .exp = 100, .monsters = 25, .weapons = {"2"}}), nullptr);
+    ASSERT_NE(endRun({.stage = 1, .gold = 250, .exp = 100, .monsters = 25, .weapons = {"2"}}),
+              nullptr);
     // Before the first line is shown, the whole run is in the database: quitting during the
     // tally loses nothing of it.
     EXPECT_EQ(GameModel::getPPValue("Gold"), 100 + 250);
@@ -106,8 +107,8 @@ TEST_F(ResultLayerTest, EveryResultIsStoredWhenTheTallyStartsAndTheTallyOnlyShow
     EXPECT_EQ(GameModel::getPPValue("Jewel"), 5 + 1);
     EXPECT_EQ(stockOf(2), 1);
     const auto written = eventsNamed("param");
-    EXPECT_EQ(namesOf(written), (std::vector<std::string>{"Score", "Quest", "Gold", "Level", "Exp",
-                                                          "Exp", "Jewel"}));
+    EXPECT_EQ(namesOf(written),
+              (std::vector<std::string>{"Score", "Quest", "Gold", "Level", "Exp", "Exp", "Jewel"}));
     for (const auto& e : written) EXPECT_EQ(e["t"], written.front()["t"]) << e.dump();
 
     ASSERT_TRUE(playTally());
