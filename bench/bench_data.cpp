@@ -115,15 +115,20 @@ void BM_StageStart(benchmark::State& state) {
     freshDirectory("stage");
     GameController::sharedInstance()->initData();
     auto* director = eng::Director::getInstance();
+    double database = 0;
     for (auto _ : state) {
         state.PauseTiming();
         director->reset();
         eng::AutoreleasePool::current().drain();
         state.ResumeTiming();
+        const double before = TarnDatabase::statementSeconds();
         director->runWithScene(MainScene::scene(0, false, true));
         director->mainLoop(1.0f / 60);
+        database += TarnDatabase::statementSeconds() - before;
     }
     if (!runningMainScene()) state.SkipWithError("the battle scene did not start");
+    // Of the whole start, the time spent in database statements.
+    state.counters["db_ms"] = benchmark::Counter(database * 1000, benchmark::Counter::kAvgIterations);
     director->reset();
 }
 BENCHMARK(BM_StageStart)->Unit(benchmark::kMillisecond);

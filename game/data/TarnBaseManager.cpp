@@ -171,20 +171,25 @@ bool TarnBaseManager::store(TarnBaseEntity* entity) {
     if (!entity) return false;
     auto lists = buildLists(entity);
     if (!lists) return false;
-    std::string insert =
-        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
-    if (database().run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
+    TarnDatabase& db = database();
     if (entity->getId() != 0) {
-        // The insert failed on the primary key: the row exists, so write over it.
+        // A row read back and changed is written over in place. Trying the update first gives
+        // what an insert failing on the primary key and the update after it would give, with
+        // one statement instead of two; no row with that id makes it a new row below.
         TarnDatabase::Values values = lists->values;
         values.push_back(std::to_string(entity->getId()));
         std::string update =
             "update " + tableName_ + " set " + lists->assignments + " where id = ?";
-        return lastSaveOk_ = database().run(update, values);
+        if (!db.run(update, values)) return false;
+        if (db.changes() > 0) return lastSaveOk_ = true;
     }
+    std::string insert =
+        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
+    if (db.run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
+    if (entity->getId() != 0) return false;
     addColumn();
     // One more try after the hook; no further retry.
-    return lastSaveOk_ = database().run(insert, lists->values);
+    return lastSaveOk_ = db.run(insert, lists->values);
 }
 
 eng::Dictionary* TarnBaseManager::save(TarnBaseEntity* entity) {

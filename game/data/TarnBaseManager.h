@@ -69,9 +69,10 @@ public:
     /// Every row whose columns equal every key of the entity.
     eng::Array* selectWithEntity(const TarnBaseEntity* entity);
 
-    /// Stores the entity as a new row, or over the row with its id when the insert fails
-    /// and it carries one. Returns the stored row read back (insert), the entity itself
-    /// (update or retry), or null for a null or refused entity.
+    /// Stores the entity over the row with its id when it carries one and that row exists,
+    /// otherwise as a new row (an insert that fails on the primary key followed by an update
+    /// gives the same). Returns the stored row read back (insert), the entity itself (update
+    /// or retry), or null for a null or refused entity.
     eng::Dictionary* save(TarnBaseEntity* entity);
     /// The same writes as save() without reading the row back: true when the row was written.
     bool store(TarnBaseEntity* entity);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,6 +18,24 @@
 #include "engine/io/FileUtils.h"
 
 namespace {
+
+double& busySeconds() {
+    static double seconds = 0;
+    return seconds;
+}
+
+// Adds the time from its creation to its end to the statements' total.
+class BusyTimer {
+public:
+    BusyTimer() : start_(std::chrono::steady_clock::now()) {}
+    ~BusyTimer() {
+        busySeconds() +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
 
 struct Health {
     int firstWriteFailure = 0;
@@ -67,12 +87,35 @@ bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
     return true;
 }
 
+bool syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
 void syncDirectoryOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A file path as the path of an SQLite URI: the characters that would end it or start an
+// escape are escaped.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string dateTimeSuffix() {
@@ -148,6 +191,25 @@ sqlite3* TarnDatabase::handle() {
 
 bool TarnDatabase::open(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        // A commit appends to the write-ahead log instead of rewriting pages through a rollback
+        // journal with three syncs: a kill never loses a committed write and the file stays
+        // consistent; only a power cut may drop the last commits before the log is synced.
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
+            // A directory that cannot be written holds no log beside the file: read the file as
+            // it stands; every write then fails as read-only and the player is told.
+            sqlite3_close(db_);
+            const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+            rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        } else {
+            rc = SQLITE_OK;  // anything else is for the file check to judge
+        }
+    }
     if (rc == SQLITE_OK) return true;
     sqlite3_close(db_);
     db_ = nullptr;
@@ -230,14 +292,26 @@ bool TarnDatabase::makeFresh(const std::string& path) {
     // at any moment leaves either no database or a valid one, never an empty file.
     const std::string temp = path + "-new";
     ::unlink(temp.c_str());
-    ::unlink((temp + "-journal").c_str());
+    for (const char* side : {"-journal", "-wal", "-shm"}) ::unlink((temp + side).c_str());
     sqlite3* fresh = nullptr;
     int rc =
         sqlite3_open_v2(temp.c_str(), &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(fresh, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    // Made in write-ahead-log mode from the start (the mode is kept in the file), so opening it
+    // needs no switch; closing writes its first page into the file. Until it is renamed into
+    // place it is nobody's data, so SQLite need not sync it: one sync of the finished file
+    // below makes it durable before the rename publishes it.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(fresh,
+                          "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL; "
+                          "PRAGMA user_version = 0",
+                          nullptr, nullptr, nullptr);
+    }
     std::string message = fresh ? sqlite3_errmsg(fresh) : sqlite3_errstr(rc);
     sqlite3_close(fresh);
+    if (rc == SQLITE_OK && !syncFile(temp)) {
+        rc = SQLITE_IOERR_FSYNC;
+        message = std::strerror(errno);
+    }
     if (rc == SQLITE_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
         rc = SQLITE_CANTOPEN;
         message = std::strerror(errno);
@@ -285,8 +359,11 @@ void TarnDatabase::noteFailure(int code, const char* message, const std::string&
     }
 }
 
+double TarnDatabase::statementSeconds() { return busySeconds(); }
+
 bool TarnDatabase::exec(const char* sql) {
     if (!sql) return false;
+    BusyTimer timer;
     if (!handle()) {
         noteFailure(SQLITE_CANTOPEN, "the database cannot be opened", sql, isWriteSql(sql));
         return false;
@@ -308,6 +385,7 @@ bool TarnDatabase::exec(const char* sql) {
 
 bool TarnDatabase::run(const std::string& sql, const Values& values,
                        const std::function<void(sqlite3_stmt*)>& onRow) {
+    BusyTimer timer;
     if (!handle()) {
         noteFailure(SQLITE_CANTOPEN, "the database cannot be opened", sql, isWriteSql(sql));
         return false;

@@ -54,6 +54,12 @@ class TarnDatabase {
     bool commit();
     bool inTransaction() const { return depth_ > 0; }
 
+    /// Wall-clock seconds spent in statements (opening and checking files included) since the
+    /// program started, over every connection: what the database costs a frame or a start.
+    static double statementSeconds();
+
+    /// Rows changed by the last statement that changed rows.
+    int changes() const { return db_ ? sqlite3_changes(db_) : 0; }
     /// The SQLite code of the last statement run through this connection.
     int lastCode() const { return lastCode_; }
 

@@ -144,16 +144,15 @@ TEST_F(DamagedDatabaseTest, AHealthyFileIsUsedAsItIsAndASecondDamageKeepsTheFirs
 TEST_F(DamagedDatabaseTest, APageDamagedDuringPlayIsLoggedOnceNotOnEveryCall) {
     playedDatabase();
     EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);  // the connection is open and checked
-    // Every page after the schema page is overwritten behind the open connection's back, and
-    // the header's change counter moved on so that it reads the pages again.
+    // Every page after the schema page is overwritten behind the open connection's back; a
+    // small write by another connection makes it read the pages again.
     const std::string bytes = readAll(databasePath());
     {
         std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(24);
-        file << static_cast<char>(bytes[24] + 1);
         file.seekp(4096);
         file << std::string(bytes.size() - 4096, '\xee');
     }
+    rawdb::exec(databasePath(), "PRAGMA user_version = 5");
     for (int i = 0; i < 50; ++i) EXPECT_EQ(GameModel::getPPValue("Gold"), 0);
     const std::string text = log();
     size_t failures = 0;

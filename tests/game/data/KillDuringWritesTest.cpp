@@ -81,10 +81,28 @@ int characteristics(sqlite3_file* f) {
     return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
 }
 
+// The shared-memory index of the write-ahead log lives in memory: passed through, not counted.
+int shmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    return inner(f)->pMethods->xShmMap(inner(f), page, size, extend, out);
+}
+int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+}
+void shmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int shmUnmap(sqlite3_file* f, int deleteFlag) {
+    return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+}
+int fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    return inner(f)->pMethods->xFetch(inner(f), offset, amount, out);
+}
+int unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    return inner(f)->pMethods->xUnfetch(inner(f), offset, page);
+}
+
 const sqlite3_io_methods kMethods = {
-    1,       close,     read,    write,      truncate,        sync,    fileSize, lock,
-    unlock,  checkLock, control, sectorSize, characteristics, nullptr, nullptr,  nullptr,
-    nullptr, nullptr,   nullptr};
+    3,       close,    read,       write,           truncate, sync,     fileSize,
+    lock,    unlock,   checkLock,  control,         sectorSize, characteristics,
+    shmMap,  shmLock,  shmBarrier, shmUnmap,        fetch,    unfetch};
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
