@@ -128,7 +128,8 @@ void BM_StageStart(benchmark::State& state) {
     }
     if (!runningMainScene()) state.SkipWithError("the battle scene did not start");
     // Of the whole start, the time spent in database statements.
-    state.counters["db_ms"] = benchmark::Counter(database * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["db_ms"] =
+        benchmark::Counter(database * 1000, benchmark::Counter::kAvgIterations);
     director->reset();
 }
 BENCHMARK(BM_StageStart)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,14 +26,14 @@ double& busySeconds() {
 
 // Adds the time from its creation to its end to the statements' total.
 class BusyTimer {
-public:
+  public:
     BusyTimer() : start_(std::chrono::steady_clock::now()) {}
     ~BusyTimer() {
         busySeconds() +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -204,8 +204,8 @@ bool TarnDatabase::open(const std::string& path) {
             // it stands; every write then fails as read-only and the player is told.
             sqlite3_close(db_);
             const std::string uri = "file:" + uriPath(path) + "?immutable=1";
-            rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                 nullptr);
+            rc =
+                sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         } else {
             rc = SQLITE_OK;  // anything else is for the file check to judge
         }

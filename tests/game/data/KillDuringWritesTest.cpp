@@ -100,9 +100,9 @@ int unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
 }
 
 const sqlite3_io_methods kMethods = {
-    3,       close,    read,       write,           truncate, sync,     fileSize,
-    lock,    unlock,   checkLock,  control,         sectorSize, characteristics,
-    shmMap,  shmLock,  shmBarrier, shmUnmap,        fetch,    unfetch};
+    3,        close,     read,    write,      truncate,        sync,   fileSize, lock,
+    unlock,   checkLock, control, sectorSize, characteristics, shmMap, shmLock,  shmBarrier,
+    shmUnmap, fetch,     unfetch};
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
