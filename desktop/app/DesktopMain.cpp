@@ -14,6 +14,7 @@
 #include "desktop/app/HeadlessDriver.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
+#include "desktop/host/DesktopHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -51,6 +52,11 @@ void shutDownPlatform() {
     eng::UserDefault::getInstance()->flush();
     eng::setLogFile("");
 }
+
+// The game's launchers reach the desktop's host kits through this (when no JavaVM is attached).
+DesktopHost gDesktopHost;
+void setUpHost() { HostKit::install(&gDesktopHost); }
+void shutDownHost() { HostKit::install(nullptr); }
 
 void setUpAudio() {
     eng::AudioEngine::getInstance()->init();
@@ -97,6 +103,7 @@ int runMain(int argc, char** argv) {
     // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());
+    setUpHost();
     setUpAudio();
     setUpHttpClient();
     setUpDirector();
@@ -112,6 +119,7 @@ int runMain(int argc, char** argv) {
     shutDownTrace();
     shutDownHttpClient();
     shutDownAudio();
+    shutDownHost();
     shutDownPlatform();
     return code;
 }

@@ -39,12 +39,14 @@ void DesktopHost::postScore(int64_t score, const std::string& board) {
         ENG_LOGI("postScore %lld to leaderboard %s", static_cast<long long>(score), board.c_str());
 }
 
-std::vector<std::string> DesktopHost::showScore(const std::string& board) {
+std::vector<std::string> DesktopHost::scoreLines(const std::string& board) {
     const std::string dir = dataDir("showScore");
     if (dir.empty()) return {};
-    std::vector<std::string> lines = LocalLeaderboard(dir).format(board);
-    for (const std::string& line : lines) ENG_LOGI("%s", line.c_str());
-    return lines;
+    return LocalLeaderboard(dir).format(board);
+}
+
+void DesktopHost::showScore(const std::string& board) {
+    for (const std::string& line : scoreLines(board)) ENG_LOGI("%s", line.c_str());
 }
 
 void DesktopHost::share(const std::string& text, const std::string& url, int kind,

@@ -1,34 +1,39 @@
 #pragma once
-// The desktop's stand-ins for the phone's host kits, used by the game's launchers when no
-// JavaVM is attached. Files go to the engine's writable directory. Every call returns at once.
+// The desktop's stand-ins for the phone's host kits, registered with the game's launchers at
+// start (they use it when no JavaVM is attached). Files go to the engine's writable directory.
+// Every call returns at once.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/bridge/HostKit.h"
+
 namespace embervale::desktop {
 
-class DesktopHost {
-public:
+class DesktopHost : public HostKit {
+  public:
     /// Opens an http, https, mailto or market link with xdg-open (no shell); others are refused.
-    static void openUrl(const std::string& url);
+    void openUrl(const std::string& url) override;
 
     /// Adverts do not exist on the desktop; these only note the call in the debug log.
-    static void showInterstitial(int flag);
-    static void showBanner(float a, float b, int hide);
-    static void showExitAd();
+    void showInterstitial(int flag) override;
+    void showBanner(float a, float b, int hide) override;
+    void showExitAd() override;
 
     /// Records the score in the local leaderboard file.
-    static void postScore(int64_t score, const std::string& board);
-    /// Writes the board to the log and returns its lines (a screen may show them).
-    static std::vector<std::string> showScore(const std::string& board);
+    void postScore(int64_t score, const std::string& board) override;
+    /// Writes the board to the log.
+    void showScore(const std::string& board) override;
+    /// The board's lines as showScore logs them (a screen may show them).
+    static std::vector<std::string> scoreLines(const std::string& board);
 
     /// A share: text, link and screenshot path go to the log, text and link to the clipboard.
-    static void share(const std::string& text, const std::string& url, int kind,
-                      const std::string& screenshotPath);
+    void share(const std::string& text, const std::string& url, int kind,
+               const std::string& screenshotPath) override;
 
     /// Appends the event to the analytics log file.
-    static void trackLog(const std::string& category, const std::string& a, const std::string& b,
-                         const std::string& c);
+    void trackLog(const std::string& category, const std::string& a, const std::string& b,
+                  const std::string& c) override;
 };
 
 }  // namespace embervale::desktop

@@ -1,27 +1,29 @@
 #include "bridge/TarnAdLauncher.h"
 
 #include "bridge/HostBridge.h"
-#include "desktop/host/DesktopHost.h"
 
-using embervale::desktop::DesktopHost;
 using eng::JniHelper;
 
 void TarnAdLauncher::openURL(const std::string& url) {
-    if (!hostbridge::hasJava()) return DesktopHost::openUrl(url);
+    if (!hostbridge::forJava("openURL", [&](HostKit& host) { host.openUrl(url); })) return;
     JniHelper::callStaticVoidMethod(kClassPath, "openURL", "(Ljava/lang/String;)V", {url});
 }
 
 void TarnAdLauncher::showInterstitial(int flag) {
-    if (!hostbridge::hasJava()) return DesktopHost::showInterstitial(flag);
+    if (!hostbridge::forJava("showInterstitial",
+                             [&](HostKit& host) { host.showInterstitial(flag); }))
+        return;
     JniHelper::callStaticVoidMethod(kClassPath, "showInterstitial", "(I)V", {flag});
 }
 
 void TarnAdLauncher::showAstForiPhoneAtHeight(float a, float b, int hide) {
-    if (!hostbridge::hasJava()) return DesktopHost::showBanner(a, b, hide);
+    if (!hostbridge::forJava("showAstForiPhoneAtHeight",
+                             [&](HostKit& host) { host.showBanner(a, b, hide); }))
+        return;
     JniHelper::callStaticVoidMethod(kClassPath, "showAstForiPhoneAtHeight", "(FFI)V", {a, b, hide});
 }
 
 void TarnAdLauncher::showExitAd() {
-    if (!hostbridge::hasJava()) return DesktopHost::showExitAd();
+    if (!hostbridge::forJava("showExitAd", [](HostKit& host) { host.showExitAd(); })) return;
     JniHelper::callStaticVoidMethod(kClassPath, "showExitAd", "()V");
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Menu.h"
+#include "menu/ArmLayer.h"
 #include "menu/PlayerStateBox.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
@@ -38,7 +39,8 @@ struct ContentScreen {
 const ContentScreen kContentScreens[] = {
     {kLayerStateStart, "StartLayer", "stage start screen",
      [] { return static_cast<eng::Layer*>(StartLayer::create()); }},
-    {kLayerStateArm, "ArmLayer", "weapon screen", nullptr},
+    {kLayerStateArm, "ArmLayer", "weapon screen",
+     [] { return static_cast<eng::Layer*>(ArmLayer::create()); }},
     {kLayerStateCharacter, "CharacterLayer", "companion screen", nullptr},
     {kLayerStateGacha, "GachaLayer", "weapon gacha", nullptr},
     {kLayerStateSetting, "SettingLayer", "settings list", nullptr},

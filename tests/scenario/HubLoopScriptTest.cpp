@@ -1,7 +1,9 @@
 // The committed loop script played by the real program, headless, from a new data directory:
 // the trace shows the hub, the first battle with its tutorial, the defeat by "end", the result
-// and the new hub with one heart spent and the run's gold paid.
+// and the new hub with one heart spent and the run's gold paid; the first-session script, which
+// ends the tutorial on the weapon tab, and a second session that levels the sword with gold.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameController.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -59,6 +62,30 @@ class HubLoopScriptTest : public testsupport::HeadlessFixture {
         }
         return value;
     }
+    /// One integer from the game database of a finished run (-1 when there is none).
+    static int64_t queryInt(const std::string& db, const std::string& sql) {
+        sqlite3* handle = nullptr;
+        int64_t value = -1;
+        if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(handle);
+        return value;
+    }
+    std::string runScript(const char* name, int seconds, const std::string& dataDir,
+                          const std::string& trace, const std::string& shot, int& status) {
+        const std::string script =
+            std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/" + name;
+        return run("--headless --seconds " + std::to_string(seconds) +
+                       " --seed 7 --clock 1700000000 --data-dir " + dataDir + " --script " +
+                       script + " --trace " + trace + " --screenshot " + shot + " --config " +
+                       this->dataDir() + "none.toml",
+                   status);
+    }
 };
 
 TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid) {
@@ -68,7 +95,7 @@ TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid
     const std::string shot = dataDir() + "hub.png";
     int status = 0;
     const std::string out =
-        run("--headless --seconds 44 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
+        run("--headless --seconds 50 --seed 7 --clock 1700000000 --data-dir " + dataDir() +
                 "D/ --script " + script + " --trace " + trace + " --screenshot " + shot +
                 " --config " + dataDir() + "none.toml",
             status);
@@ -86,7 +113,7 @@ TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid
     EXPECT_GT(runGold, 0);
     EXPECT_EQ(lastParam(events, "Gold"), 100 + runGold);
     EXPECT_EQ(lastParam(events, "Heart"), 4);
-    EXPECT_EQ(lastParam(events, "Tutorial"), 5);
+    EXPECT_EQ(lastParam(events, "Tutorial"), 7);
 
     // The first start button shows five hearts, the last one four.
     const auto hearts = named(events, "heart");
@@ -98,6 +125,68 @@ TEST_F(HubLoopScriptTest, TheLoopScriptEndsOnTheHubWithAHeartSpentAndTheGoldPaid
     std::vector<int> tabs;
     for (const auto& e : named(events, "tab")) tabs.push_back(e.value("layerState", -1));
     EXPECT_EQ(tabs, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(HubLoopScriptTest, TheFirstSessionEndsTheTutorialAndTheSecondLevelsTheSwordWithGold) {
+    const std::string data = dataDir() + "D/";
+    const std::string db = data + "new.db";
+    int status = 0;
+    std::string out = runScript("first_session.txt", 50, data, dataDir() + "first.jsonl",
+                                dataDir() + "first.png", status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(dataDir() + "first.png")) << out;
+    auto events = readTrace(dataDir() + "first.jsonl");
+    std::vector<std::string> alerts;
+    for (const auto& e : named(events, "alert")) alerts.push_back(e.value("message", ""));
+    ASSERT_GE(alerts.size(), 3u) << out;
+    // The weapon tab's three alerts end the list (the battle's come first).
+    EXPECT_NE(alerts[alerts.size() - 3].find("power up"), std::string::npos);
+    EXPECT_NE(alerts[alerts.size() - 2].find("Combine"), std::string::npos);
+    EXPECT_NE(alerts.back().find("10 jewels"), std::string::npos);
+    // The quest jewels of the battle, if any, come on top of the five seeded and the ten given.
+    int64_t questJewels = 0;
+    for (const auto& e : named(events, "alert")) {
+        if (e.value("message", "").find("Monster quest") != std::string::npos) ++questJewels;
+    }
+    EXPECT_EQ(queryInt(db, "SELECT value FROM SystemParameter WHERE name = 'Tutorial'"), 7);
+    EXPECT_EQ(queryInt(db, "SELECT value FROM PlayerParameter WHERE name = 'Jewel'"),
+              5 + 10 + questJewels);
+    EXPECT_EQ(queryInt(db, "SELECT level FROM ArmData WHERE id = 1"), 1);
+    EXPECT_EQ(queryInt(db, "SELECT composite FROM ArmData WHERE id = 1"), 1);
+    EXPECT_EQ(queryInt(db, "SELECT stock FROM ArmData WHERE id = 1"), 1);
+    // The trace shows the same: the level, the spare copy, the combine.
+    // One entry per saved row: its changed columns.
+    std::vector<std::string> changes;
+    for (const auto& e : named(events, "row")) {
+        if (e.value("table", "") != "ArmData" || e.value("id", -1) != 1) continue;
+        std::string changed;
+        for (const char* column : {"level", "stock", "composite"}) {
+            if (!e.contains(column)) continue;
+            if (!changed.empty()) changed += " ";
+            changed += column + std::string("=") + std::to_string(e.value(column, -1));
+        }
+        changes.push_back(changed);
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"level=1", "stock=2", "stock=1 composite=1"}));
+    const int64_t gold = queryInt(db, "SELECT value FROM PlayerParameter WHERE name = 'Gold'");
+    ASSERT_GE(gold, 26 + 46 + 69) << "the first run paid enough for three level-ups";
+
+    out = runScript("arm_levelup.txt", 6, data, dataDir() + "second.jsonl",
+                    dataDir() + "second.png", status);
+    ASSERT_EQ(status, 0) << out;
+    events = readTrace(dataDir() + "second.jsonl");
+    std::vector<int> levels;
+    for (const auto& e : named(events, "row")) levels.push_back(e.value("level", -1));
+    // Three or four presses paid, depending on the gold the run brought.
+    ASSERT_GE(levels.size(), 3u) << out;
+    EXPECT_EQ(levels[0], 2);
+    EXPECT_EQ(levels[1], 3);
+    EXPECT_EQ(levels[2], 4);
+    int64_t spent = 0;
+    for (int level : levels)
+        spent += GameController::sharedInstance()->armNextLevelGold(level - 1, 10);
+    EXPECT_EQ(lastParam(events, "Gold"), gold - spent);
+    EXPECT_EQ(queryInt(db, "SELECT level FROM ArmData WHERE id = 1"), levels.back());
 }
 
 }  // namespace

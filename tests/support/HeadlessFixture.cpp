@@ -6,6 +6,7 @@
 
 #include "data/GameModel.h"
 #include "data/TarnDatabase.h"
+#include "desktop/host/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/base/Ref.h"
@@ -18,6 +19,9 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 namespace {
+// The launchers reach the desktop host layer in tests as they do in the program.
+embervale::desktop::DesktopHost gDesktopHost;
+
 std::string makeTempDir() {
     fs::path base = fs::temp_directory_path() / "embervale-test-XXXXXX";
     std::string pattern = base.string();
@@ -45,12 +49,14 @@ void HeadlessFixture::SetUp() {
     platform::setFixedClock(kDefaultClock);
     platform::setCurrentLanguage(LanguageType::English);
     platform::setTargetPlatform(TargetPlatform::Desktop);
+    HostKit::install(&gDesktopHost);
     liveAtSetUp_ = Ref::liveObjectCount();
 }
 
 void HeadlessFixture::TearDown() {
     using namespace eng;
     Director::getInstance()->reset();
+    HostKit::install(nullptr);
     UserDefault::destroyInstance();
     TarnDatabase::closeAll();
     platform::setRandomSource({});

@@ -1,10 +1,12 @@
 #include "support/MenuFixture.h"
 
 #include "app/GameController.h"
+#include "data/GameModel.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "menu/ArmLayer.h"
 #include "menu/MenuScene.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
@@ -50,6 +52,28 @@ TabBtn* MenuFixture::tab(int tabBtnIndex) const {
         if (tab && tab->getTabBtnIndex() == tabBtnIndex) return tab;
     }
     return nullptr;
+}
+
+ArmLayer* MenuFixture::armLayer() const {
+    MenuScene* menu = hub();
+    return menu ? dynamic_cast<ArmLayer*>(menu->getModalLayer()) : nullptr;
+}
+
+void MenuFixture::playArmTutorial() {
+    ArmLayer* layer = armLayer();
+    ASSERT_NE(layer, nullptr) << "the weapon tab is not open";
+    // Each step: its alert, then the only usable button (none after the last alert).
+    while (TarnAlertView* alert = openAlert(layer)) {
+        const int64_t step = GameModel::getSPValue("Tutorial");
+        answerAlert(alert, TarnAlertView::kOkButtonTag);
+        if (step == 7) break;
+        eng::Node* menu = layer->getChildByTag(ArmLayer::kTagTutorialMenu);
+        ASSERT_NE(menu, nullptr) << "no free button at tutorial step " << step;
+        ASSERT_EQ(menu->getChildrenCount(), 1u);
+        tapNode(menu->getChildren().front().get());
+        frames(1);
+        ASSERT_GT(GameModel::getSPValue("Tutorial"), step) << "the free button did not advance";
+    }
 }
 
 TarnAlertView* MenuFixture::openAlert(eng::Node* host) {

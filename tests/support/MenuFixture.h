@@ -9,6 +9,7 @@
 namespace eng {
 class Node;
 }
+class ArmLayer;
 class MenuScene;
 class StartLayer;
 class StartBtn;
@@ -28,6 +29,11 @@ class MenuFixture : public BattleFixture {
     /// The start button in the tab's menu (menuTag 2) or the tutorial's menu (3), or null.
     StartBtn* startButton(int menuTag = 2) const;
     TabBtn* tab(int tabBtnIndex) const;
+    /// The content layer as the weapon tab, or null.
+    ArmLayer* armLayer() const;
+    /// On the weapon tab at "Tutorial" 5 or 6: answers each tutorial alert and presses the free
+    /// button under the arrow until the last alert is closed.
+    void playArmTutorial();
 
     /// The newest alert shown on `host` that is still open, or null.
     static TarnAlertView* openAlert(eng::Node* host);

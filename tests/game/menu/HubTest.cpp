@@ -131,8 +131,8 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
         tabBtnIndex tab;
         const char* className;
     };
-    for (const Case c : {Case{kTabBtnArm, "ArmLayer"}, Case{kTabBtnCharacter, "CharacterLayer"},
-                         Case{kTabBtnGacha, "GachaLayer"}, Case{kTabBtnSetting, "SettingLayer"}}) {
+    for (const Case c : {Case{kTabBtnCharacter, "CharacterLayer"}, Case{kTabBtnGacha, "GachaLayer"},
+                         Case{kTabBtnSetting, "SettingLayer"}}) {
         tapNode(tab(c.tab));
         EXPECT_EQ(hub()->getLayerState(), static_cast<int>(c.tab));
         eng::Layer* content = hub()->getModalLayer();
@@ -151,7 +151,7 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     eng::setLogFile("");
     std::stringstream log;
     log << std::ifstream(logPath).rdbuf();
-    for (const char* name : {"ArmLayer", "CharacterLayer", "GachaLayer", "SettingLayer"}) {
+    for (const char* name : {"CharacterLayer", "GachaLayer", "SettingLayer"}) {
         EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos)
             << name;
     }
