@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -290,14 +289,8 @@ bool GameModel::lastWriteOk() { return writes().lastOk; }
 std::string GameModel::takeDataAlert() {
     // A damaged file is told on the first hub after it was found; failing writes once per
     // session, since every later write fails the same way.
-    if (auto kept = TarnDatabase::takeDamagedNotice()) {
-        // The alert names the copy by its file name; the log line has already given the path.
-        std::string text = LocalizedString("DATA_DAMAGED_ALERT", nullptr);
-        const std::string name = std::filesystem::path(*kept).filename().string();
-        const size_t mark = text.find("%s");
-        if (mark != std::string::npos) text.replace(mark, 2, name);
-        return text;
-    }
+    // The log line has named the kept copy; the alert only says what happened.
+    if (TarnDatabase::takeDamagedNotice()) return LocalizedString("DATA_DAMAGED_ALERT", nullptr);
     const int failure = TarnDatabase::firstWriteFailure();
     if (failure == 0 || writes().alertShown) return {};
     writes().alertShown = true;

@@ -118,7 +118,6 @@ TEST_F(DamagedDatabaseTest, ADamagedFileIsKeptAsideAndAFreshDatabaseIsSeededAndA
         EXPECT_NE(log().find("kept as " + kept.string()), std::string::npos);
 
         const std::string alert = GameModel::takeDataAlert();
-        EXPECT_NE(alert.find(kKeptName), std::string::npos) << alert;
         EXPECT_NE(alert.find("damaged"), std::string::npos) << alert;
         EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once";
     }
