@@ -78,6 +78,12 @@ void BM_ParameterGetSetPair(benchmark::State& state) {
 }
 BENCHMARK(BM_ParameterGetSetPair)->Unit(benchmark::kMicrosecond);
 
+// No scene left running, and nothing of it left in the pool.
+void endScenes() {
+    eng::Director::getInstance()->reset();
+    eng::AutoreleasePool::current().drain();
+}
+
 // The program's start as the desktop runs it, up to the first frame of the hub: the delegate's
 // launch, the splash, the data (seeding on a fresh directory, the check of an existing one),
 // the media and the hub itself. Argument 1: a fresh directory each time; 0: the same one.
@@ -92,8 +98,7 @@ void BM_StartToHub(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        director->reset();
-        eng::AutoreleasePool::current().drain();
+        endScenes();
         TarnDatabase::closeAll();
         AppDelegate::forgetDataInitialisedForTests();
         if (fresh) freshDirectory("start-fresh");
@@ -118,8 +123,7 @@ void BM_StageStart(benchmark::State& state) {
     double database = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        director->reset();
-        eng::AutoreleasePool::current().drain();
+        endScenes();
         state.ResumeTiming();
         const double before = TarnDatabase::statementSeconds();
         director->runWithScene(MainScene::scene(0, false, true));
