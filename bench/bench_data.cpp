@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path freshDirectory(const char* name) {
+    TarnDatabase::closeAll();  // a new directory is a new program's: no connection yet
     fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -70,11 +71,17 @@ void BM_ParameterGetSetPair(benchmark::State& state) {
     useShippedAssets();
     freshDirectory("param");
     MasterDataSeeder::seedTables();
+    const int64_t start = GameModel::getPPValue("Gold");
+    int64_t pairs = 0;
     for (auto _ : state) {
         int64_t gold = GameModel::getPPValue("Gold");
         GameModel::setPPValue("Gold", gold + 1);
         eng::AutoreleasePool::current().drain();
+        ++pairs;
     }
+    // Every write reached the file: a new connection reads them all.
+    TarnDatabase::closeAll();
+    if (GameModel::getPPValue("Gold") != start + pairs) state.SkipWithError("writes were lost");
 }
 BENCHMARK(BM_ParameterGetSetPair)->Unit(benchmark::kMicrosecond);
 
