@@ -254,9 +254,9 @@ std::optional<std::string> TarnDatabase::damage(const std::string& path) {
         const unsigned char* text = sqlite3_column_text(check, 0);
         verdict = text ? reinterpret_cast<const char*>(text) : "";
     } else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
-        verdict = sqlite3_errmsg(db_);  // another process holding the file is no damage
+        verdict = sqlite3_errmsg(db_);
     } else {
-        verdict = "ok";
+        verdict = "ok";  // another process holding the file is no damage
     }
     sqlite3_finalize(check);
     if (verdict == "ok") return std::nullopt;
