@@ -27,8 +27,8 @@
 #include "menu/PlayerStateBox.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
-#include "menu/TarnAlertView.h"
 #include "menu/TabBtn.h"
+#include "menu/TarnAlertView.h"
 #include "support/MenuFixture.h"
 
 namespace {
