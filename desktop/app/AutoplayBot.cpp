@@ -312,6 +312,13 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
         nextTap_ = now + kTapPause;
         return;
     }
+    if (const auto step = jewelShopper_.next(hub)) {
+        if (*step) {
+            tap(*step, now);
+            nextTap_ = now + kTapPause;
+        }
+        return;
+    }
     eng::Node* content = hub->getChildByTag(MenuScene::kTagContent);
     if (dynamic_cast<StartLayer*>(content)) {
         for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/app/AutoplayArmShopper.h"
+#include "desktop/app/AutoplayJewelShopper.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Geometry.h"
 
@@ -90,6 +91,7 @@ private:
     double nextTap_ = 0;    // menus get one tap per second at most
     double nextSteer_ = 0;  // a short pause after each drag lets the hero settle
     AutoplayArmShopper armShopper_;  // the weapon tab between runs
+    AutoplayJewelShopper jewelShopper_;  // then the jewels: companions and the gacha
 };
 
 }  // namespace embervale::desktop

@@ -6,9 +6,6 @@
 #include "app/GameController.h"
 #include "data/GameModel.h"
 #include "desktop/app/AutoplayArmShopper.h"
-#include "desktop/app/AutoplayBot.h"
-#include "desktop/app/InputScript.h"
-#include "engine/scene/Director.h"
 #include "menu/ArmLayer.h"
 #include "menu/MenuScene.h"
 #include "support/MenuFixture.h"
@@ -16,8 +13,6 @@
 namespace {
 
 using embervale::desktop::AutoplayArmShopper;
-using embervale::desktop::AutoplayBot;
-using embervale::desktop::InputScript;
 
 class AutoplayArmShopperTest : public testsupport::MenuFixture {
   protected:
@@ -32,16 +27,6 @@ class AutoplayArmShopperTest : public testsupport::MenuFixture {
         row->setStock(stock);
         GameModel::setArmData(row);
     }
-    /// Lets the bot play the hub until a run starts (a heart is spent) or `limit` seconds.
-    void playHubUntilStart(double limit) {
-        AutoplayBot bot;
-        auto* director = eng::Director::getInstance();
-        const int64_t hearts = GameModel::getPPValue("Heart");
-        for (double t = 0; t < limit && GameModel::getPPValue("Heart") == hearts; t += kFrame) {
-            bot.update(director->getTotalTime() + kFrame, InputScript::deliver);
-            frames(1);
-        }
-    }
     static int64_t nextPrice(int id) {
         ArmData* row = GameModel::getArmData(id);
         ArmMaster* master = GameModel::getArmMaster(id);
@@ -54,7 +39,7 @@ TEST_F(AutoplayArmShopperTest, TheBotLevelsTheEquippedWeaponWhileTheGoldLastsThe
     GameModel::setPPValue("Gold", 400);
     ASSERT_NE(startHub(), nullptr);
     EXPECT_TRUE(AutoplayArmShopper::worthShopping());
-    playHubUntilStart(30);
+    playHubWithBot(30);
     // 10 + 26 + 46 + 69 + 95 + 122 = 368 gold for six levels; the seventh costs 152.
     EXPECT_EQ(GameModel::getArmData(1)->getLevel(), 6);
     EXPECT_EQ(GameModel::getPPValue("Gold"), 400 - 368);
@@ -77,7 +62,7 @@ TEST_F(AutoplayArmShopperTest, TheBotEquipsAStrongerWeaponOnlyWhenTheLevelAllows
         GameModel::setPPValue("Level", c.level);
         own(9, 5, 1);  // at Lv6 far stronger than the Lv1 sword
         ASSERT_NE(startHub(), nullptr);
-        playHubUntilStart(30);
+        playHubWithBot(30);
         EXPECT_EQ(GameModel::getPPValue("Arm"), c.armAfter);
         EXPECT_EQ(GameModel::getPPValue("Heart"), 4);
     }
@@ -88,10 +73,14 @@ TEST_F(AutoplayArmShopperTest, TheBotPlaysTheWeaponTabsTutorialToItsEnd) {
     GameModel::setPPValue("Gold", 0);
     ASSERT_NE(startHub(), nullptr);
     ASSERT_NE(armLayer(), nullptr);
-    playHubUntilStart(40);
+    playHubWithBot(40);
     EXPECT_EQ(GameModel::getSPValue("Tutorial"), 7);
     EXPECT_EQ(GameModel::getArmData(1)->getComposite(), 1);
-    EXPECT_EQ(GameModel::getPPValue("Jewel"), 15);
+    // The gift of 10 jewels on top of the 5 seeded; the bot spends them on the hub afterwards.
+    bool gifted = false;
+    for (const auto& e : eventsNamed("param"))
+        gifted |= e.value("name", "") == "Jewel" && e.value("value", -1) == 15;
+    EXPECT_TRUE(gifted);
     EXPECT_EQ(GameModel::getPPValue("Heart"), 4);
 }
 

@@ -1,7 +1,9 @@
 // The committed loop script played by the real program, headless, from a new data directory:
 // the trace shows the hub, the first battle with its tutorial, the defeat by "end", the result
 // and the new hub with one heart spent and the run's gold paid; the first-session script, which
-// ends the tutorial on the weapon tab, and a second session that levels the sword with gold.
+// ends the tutorial on the weapon tab, and a second session that levels the sword with gold. The
+// hub's other screens follow a first session on the same data: a gacha draw, a companion unlocked
+// and taken into the next battle, the music switched off and still off after a restart.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -55,6 +57,40 @@ class HubLoopScriptTest : public testsupport::HeadlessFixture {
         }
         return found;
     }
+    // A script on the data directory "D/"; its trace and screenshot are named after `tag`.
+    std::vector<nlohmann::json> playScript(const char* name, double seconds,
+                                           const std::string& tag) {
+        int status = 0;
+        const std::string out =
+            runScript(name, seconds, dataDir() + "D/", dataDir() + tag + ".jsonl",
+                      dataDir() + tag + ".png", status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_TRUE(std::filesystem::exists(dataDir() + tag + ".png")) << out;
+        return readTrace(dataDir() + tag + ".jsonl");
+    }
+    // A player past the first session: the tutorial over, the tabs usable.
+    void playFirstSession() {
+        playScript("first_session.txt", 50, "first");
+        ASSERT_EQ(queryInt(dataDir() + "D/new.db",
+                           "SELECT value FROM SystemParameter WHERE name = 'Tutorial'"),
+                  7);
+    }
+    // Writes a player parameter straight into the saved database, as a test fixture.
+    void setSavedJewels(int value) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataDir() + "D/new.db").c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "UPDATE PlayerParameter SET value = " + std::to_string(value) + " WHERE name = 'Jewel'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_changes(db), 1);
+        sqlite3_close(db);
+    }
+    static std::vector<int> tabsOf(const std::vector<nlohmann::json>& events) {
+        std::vector<int> tabs;
+        for (const auto& e : named(events, "tab")) tabs.push_back(e.value("layerState", -1));
+        return tabs;
+    }
+
     static int64_t lastParam(const std::vector<nlohmann::json>& events, const std::string& name) {
         int64_t value = -1;
         for (const auto& e : named(events, "param")) {
@@ -76,7 +112,7 @@ class HubLoopScriptTest : public testsupport::HeadlessFixture {
         sqlite3_close(handle);
         return value;
     }
-    std::string runScript(const char* name, int seconds, const std::string& dataDir,
+    std::string runScript(const char* name, double seconds, const std::string& dataDir,
                           const std::string& trace, const std::string& shot, int& status) {
         const std::string script =
             std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/" + name;
@@ -187,6 +223,62 @@ TEST_F(HubLoopScriptTest, TheFirstSessionEndsTheTutorialAndTheSecondLevelsTheSwo
         spent += GameController::sharedInstance()->armNextLevelGold(level - 1, 10);
     EXPECT_EQ(lastParam(events, "Gold"), gold - spent);
     EXPECT_EQ(queryInt(db, "SELECT level FROM ArmData WHERE id = 1"), levels.back());
+}
+
+TEST_F(HubLoopScriptTest, TheGachaScriptSpendsFiveJewelsOnOneWeapon) {
+    playFirstSession();
+    setSavedJewels(7);
+    const auto events = playScript("gacha_draw.txt", 6, "gacha");
+    EXPECT_EQ(tabsOf(events), (std::vector<int>{0, 3}));
+    const auto draws = named(events, "gacha");
+    ASSERT_EQ(draws.size(), 1u);
+    const auto alerts = named(events, "alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].value("type", -1), 0);
+    EXPECT_EQ(lastParam(events, "Jewel"), 2);
+    EXPECT_EQ(draws[0].value("jewel", int64_t{-1}), 2);
+    EXPECT_GE(draws[0].value("stock", 0), 1);
+    EXPECT_GT(draws[0].value("id", 0), 0);
+    // The result view: the draw's end sound after the magic circle.
+    bool ended = false;
+    for (const auto& e : named(events, "sound"))
+        ended |= e.value("file", "") == "System_GachaEnd.wav";
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(HubLoopScriptTest, AnUnlockedAndEquippedCompanionFiresItsSkillInTheNextBattle) {
+    playFirstSession();
+    setSavedJewels(10);
+    const auto events = playScript("companion_unlock.txt", 16, "companion");
+    std::vector<std::string> actions;
+    for (const auto& e : named(events, "companion")) {
+        EXPECT_EQ(e.value("id", -1), 2);
+        actions.push_back(e.value("action", ""));
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"unlock", "equip"}));
+    EXPECT_EQ(lastParam(events, "Jewel"), 0);
+    EXPECT_EQ(lastParam(events, "Friend"), 2);
+    const auto skills = named(events, "skill");
+    ASSERT_EQ(skills.size(), 1u);
+    EXPECT_EQ(skills[0].value("version", -1), 2);
+}
+
+TEST_F(HubLoopScriptTest, MusicTurnedOffStaysOffAfterARestart) {
+    playFirstSession();
+    const auto off = playScript("music_off.txt", 4, "off");
+    EXPECT_EQ(tabsOf(off), (std::vector<int>{0, 5, 7}));
+    EXPECT_EQ(lastParam(off, "BGM"), 0);
+    const auto music = named(off, "music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_EQ(music.back().value("volume", -1.0), 0.0);
+
+    const auto again = playScript("music_off.txt", 2.5, "again");
+    EXPECT_EQ(tabsOf(again), (std::vector<int>{0, 5, 7}));
+    const auto restarted = named(again, "music");
+    ASSERT_FALSE(restarted.empty());
+    EXPECT_EQ(restarted.front().value("file", ""), "BGM_Start.mp3");
+    EXPECT_EQ(restarted.front().value("volume", -1.0), 0.0);
+    EXPECT_EQ(lastParam(again, "BGM"), -1) << "nothing written on the second run";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "app/GameController.h"
 #include "data/GameModel.h"
+#include "desktop/app/AutoplayBot.h"
+#include "desktop/app/InputScript.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -106,6 +108,16 @@ void MenuFixture::answerAlert(TarnAlertView* alert, int buttonTag) {
     ASSERT_NE(button, nullptr) << "the alert has no button " << buttonTag;
     tapNode(button);
     frames(2);
+}
+
+void MenuFixture::playHubWithBot(double limit) {
+    embervale::desktop::AutoplayBot bot;
+    auto* director = eng::Director::getInstance();
+    const int64_t hearts = GameModel::getPPValue("Heart");
+    for (double t = 0; t < limit && GameModel::getPPValue("Heart") == hearts; t += kFrame) {
+        bot.update(director->getTotalTime() + kFrame, embervale::desktop::InputScript::deliver);
+        frames(1);
+    }
 }
 
 std::string MenuFixture::labelText(const eng::Node* node) {

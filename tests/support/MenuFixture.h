@@ -43,6 +43,10 @@ class MenuFixture : public BattleFixture {
     /// which it closes and runs its action.
     void answerAlert(TarnAlertView* alert, int buttonTag);
 
+    /// Lets the autoplay bot play the hub until a run starts (a heart is spent) or `limit`
+    /// seconds have passed.
+    void playHubWithBot(double limit);
+
     /// The text of a label node (null-safe: "" for no label).
     static std::string labelText(const eng::Node* node);
 };
