@@ -287,19 +287,23 @@ bool GameModel::commitWrites() {
 bool GameModel::lastWriteOk() { return writes().lastOk; }
 
 std::string GameModel::takeDataAlert() {
-    // A damaged file is told on the first hub after it was found; failing writes once per
-    // session, since every later write fails the same way.
-    // The log line has named the kept copy; the alert only says what happened.
+    // A damaged file is told on the first hub after it was found (the log line has named the
+    // kept copy; the alert only says what happened); failing writes once per session, since
+    // every later write fails the same way.
     if (TarnDatabase::takeDamagedNotice()) return LocalizedString("DATA_DAMAGED_ALERT", nullptr);
     const int failure = TarnDatabase::firstWriteFailure();
     if (failure == 0 || writes().alertShown) return {};
     writes().alertShown = true;
-    const int primary = failure & 0xff;
     const char* key = "DATA_SAVE_FAILED_ALERT";
-    if (primary == SQLITE_FULL) key = "DATA_SAVE_FAILED_FULL_ALERT";
-    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-        primary == SQLITE_AUTH) {
+    switch (TarnDatabase::firstWriteFailureKind()) {
+    case TarnDatabase::Failure::Full:
+        key = "DATA_SAVE_FAILED_FULL_ALERT";
+        break;
+    case TarnDatabase::Failure::ReadOnly:
         key = "DATA_SAVE_FAILED_READONLY_ALERT";
+        break;
+    default:
+        break;
     }
     ENG_LOGE("GameModel: progress cannot be saved (%s); the player has been told",
              sqlite3_errstr(failure));

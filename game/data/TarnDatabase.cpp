@@ -39,6 +39,7 @@ class BusyTimer {
 
 struct Health {
     int firstWriteFailure = 0;
+    TarnDatabase::Failure firstWriteFailureKind = TarnDatabase::Failure::None;
     std::string damagedCopy;
     bool damagedNoticePending = false;
 };
@@ -73,6 +74,22 @@ bool isWriteSql(const std::string& sql) {
         if (word == w) return true;
     }
     return false;
+}
+
+// Why a write failed, as the player is told: SQLite's code, and the system's error where SQLite
+// reports only that a write went wrong (a file size limit, a quota).
+TarnDatabase::Failure failureKind(int code, int systemError) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT ||
+        systemError == EFBIG) {
+        return TarnDatabase::Failure::Full;
+    }
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+        primary == SQLITE_AUTH || systemError == EROFS || systemError == EACCES ||
+        systemError == EPERM) {
+        return TarnDatabase::Failure::ReadOnly;
+    }
+    return TarnDatabase::Failure::Other;
 }
 
 std::string shortened(const std::string& sql) {
@@ -147,6 +164,9 @@ void TarnDatabase::closeAll() {
 TarnDatabase::~TarnDatabase() { close(); }
 
 int TarnDatabase::firstWriteFailure() { return health().firstWriteFailure; }
+TarnDatabase::Failure TarnDatabase::firstWriteFailureKind() {
+    return health().firstWriteFailureKind;
+}
 const std::string& TarnDatabase::lastDamagedCopy() { return health().damagedCopy; }
 
 std::optional<std::string> TarnDatabase::takeDamagedNotice() {
@@ -190,6 +210,7 @@ sqlite3* TarnDatabase::handle() {
 }
 
 bool TarnDatabase::open(const std::string& path) {
+    readOnlyBecause_ = Failure::None;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         // A commit appends to the write-ahead log instead of rewriting pages through a rollback
@@ -199,15 +220,18 @@ bool TarnDatabase::open(const std::string& path) {
         sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         const int primary = rc & 0xff;
-        if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
-            // A directory that cannot be written holds no log beside the file: read the file as
-            // it stands; every write then fails as read-only and the player is told.
+        if (rc != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT) {
+            // The log beside the file cannot be made (a directory that cannot be written, a full
+            // disk): read the file as it stands; every write then fails and the player is told
+            // why. Damage is for the file check to judge.
+            const Failure why = failureKind(rc, sqlite3_system_errno(db_));
             sqlite3_close(db_);
             const std::string uri = "file:" + uriPath(path) + "?immutable=1";
             rc =
                 sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            readOnlyBecause_ = why == Failure::Full ? Failure::Full : Failure::ReadOnly;
         } else {
-            rc = SQLITE_OK;  // anything else is for the file check to judge
+            rc = SQLITE_OK;
         }
     }
     if (rc == SQLITE_OK) return true;
@@ -225,7 +249,7 @@ bool TarnDatabase::openChecked(const std::string& path) {
         close();
         ok = keepDamaged(path, *why) && makeFresh(path);
     } else {
-        ok = true;
+        ok = db_ != nullptr;
     }
     if (!ok) {
         close();
@@ -245,22 +269,28 @@ std::optional<std::string> TarnDatabase::damage(const std::string& path) {
     // SQLite would take an empty file for a new database and the player's progress would
     // silently start over.
     if (st.st_size == 0) return std::string("it is empty (zero length)");
-    if (!open(path)) return std::string("it cannot be opened");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("it cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    if (!open(path)) return std::nullopt;  // not the file's fault; the caller gives up
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string verdict;
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    std::optional<std::string> why;
     if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(check, 0);
-        verdict = text ? reinterpret_cast<const char*>(text) : "";
-    } else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
-        verdict = sqlite3_errmsg(db_);
+        const std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        if (verdict != "ok") why = "the check says: " + verdict;
+    } else if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
+        why = std::string("the check says: ") + sqlite3_errmsg(db_);
     } else {
-        verdict = "ok";  // another process holding the file is no damage
+        // A busy file, a full disk or a failing read says nothing about the file: it is kept
+        // where it is and used as far as it can be.
+        ENG_LOGW("database %s could not be checked (%s); using it as it is", path.c_str(),
+                 sqlite3_errmsg(db_));
     }
     sqlite3_finalize(check);
-    if (verdict == "ok") return std::nullopt;
-    return "the check says: " + verdict;
+    return why;
 }
 
 bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why) {
@@ -317,9 +347,9 @@ bool TarnDatabase::makeFresh(const std::string& path) {
         message = std::strerror(errno);
     }
     if (rc != SQLITE_OK) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        if (health().firstWriteFailure == 0) health().firstWriteFailure = rc;
-        noteFailure(rc, message.c_str(), "create database " + path, true);
+        noteFailure(rc, message.c_str(), "create database " + path, true, error);
         return false;
     }
     syncDirectoryOf(path);
@@ -341,11 +371,19 @@ sqlite3_stmt* TarnDatabase::prepared(const std::string& sql) {
     return statement;
 }
 
-void TarnDatabase::noteFailure(int code, const char* message, const std::string& sql, bool write) {
+void TarnDatabase::noteFailure(int code, const char* message, const std::string& sql, bool write,
+                               int systemError) {
     lastCode_ = code;
     const bool expected = isExpectedFailure(code);
     if (write && !expected) {
-        if (health().firstWriteFailure == 0) health().firstWriteFailure = code;
+        if (health().firstWriteFailure == 0) {
+            health().firstWriteFailure = code;
+            if (systemError < 0) systemError = db_ ? sqlite3_system_errno(db_) : 0;
+            health().firstWriteFailureKind =
+                readOnlyBecause_ != Failure::None && (code & 0xff) == SQLITE_READONLY
+                    ? readOnlyBecause_
+                    : failureKind(code, systemError);
+        }
         if (depth_ > 0) failedInTransaction_ = true;
     }
     if (logged_.size() > 512) logged_.clear();

@@ -63,8 +63,11 @@ class TarnDatabase {
     /// The SQLite code of the last statement run through this connection.
     int lastCode() const { return lastCode_; }
 
-    /// The first write that failed in this process (any file): its SQLite code, 0 for none.
+    /// The first write that failed in this process (any file): its SQLite code, 0 for none,
+    /// and what that means for the player.
     static int firstWriteFailure();
+    enum class Failure { None, ReadOnly, Full, Other };
+    static Failure firstWriteFailureKind();
     /// Where the last damaged file found at opening was kept ("" for none), and a way to take
     /// that notice once: the first call after a damaged file returns its copy's path.
     static const std::string& lastDamagedCopy();
@@ -88,7 +91,9 @@ class TarnDatabase {
     bool keepDamaged(const std::string& path, const std::string& why);
     sqlite3_stmt* prepared(const std::string& sql);
     void finalizeAll();
-    void noteFailure(int code, const char* message, const std::string& sql, bool write);
+    /// `systemError` < 0: the connection's last system error.
+    void noteFailure(int code, const char* message, const std::string& sql, bool write,
+                     int systemError = -1);
 
     std::string fileName_;
     std::string path_;
@@ -97,6 +102,8 @@ class TarnDatabase {
     std::map<std::string, bool> tables_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     int depth_ = 0;
+    // Why the file is open for reading only (None: it is not), which its writes' failures mean.
+    Failure readOnlyBecause_ = Failure::None;
     bool failedInTransaction_ = false;
     int lastCode_ = SQLITE_OK;
     std::map<std::string, int> logged_;  // statement text -> times it failed

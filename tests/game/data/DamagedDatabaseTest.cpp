@@ -1,8 +1,11 @@
 // Save files that are not healthy databases (garbage, cut short, only the header page, empty,
 // a directory) are moved aside at the first use, a fresh database is seeded, and the player is
 // told once; a read-only data directory keeps the values, says so in the trace and the alert.
+#include <signal.h>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <sstream>
 
 #include "DataTestFixture.h"
+#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
 #include "data/MasterDataSeeder.h"
@@ -213,6 +217,28 @@ TEST_F(DamagedDatabaseTest, AReadOnlyDirectoryKeepsTheValuesAndSaysWritesFail) {
     EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once per session";
     EXPECT_EQ(rawdb::query(databasePath(), "SELECT value FROM PlayerParameter WHERE name='Gold'"),
               (std::vector<rawdb::Row>{{"12345"}}));
+}
+
+// A full disk, made by a file size limit in a child process: the write fails, the old value
+// stays, and the player is told why.
+TEST_F(DamagedDatabaseTest, AFullDiskKeepsTheValuesAndSaysSo) {
+    playedDatabase();
+    const std::string full = LocalizedString("DATA_SAVE_FAILED_FULL_ALERT", nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        struct rlimit limit {1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        GameModel::addPPValue("Gold", 5);
+        const bool told = !GameModel::lastWriteOk() && GameModel::takeDataAlert() == full;
+        _exit(told ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child was not told that the disk is full";
+    TarnDatabase::closeAll();
+    EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);
 }
 
 }  // namespace
