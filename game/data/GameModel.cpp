@@ -296,14 +296,14 @@ std::string GameModel::takeDataAlert() {
     writes().alertShown = true;
     const char* key = "DATA_SAVE_FAILED_ALERT";
     switch (TarnDatabase::firstWriteFailureKind()) {
-    case TarnDatabase::Failure::Full:
-        key = "DATA_SAVE_FAILED_FULL_ALERT";
-        break;
-    case TarnDatabase::Failure::ReadOnly:
-        key = "DATA_SAVE_FAILED_READONLY_ALERT";
-        break;
-    default:
-        break;
+        case TarnDatabase::Failure::Full:
+            key = "DATA_SAVE_FAILED_FULL_ALERT";
+            break;
+        case TarnDatabase::Failure::ReadOnly:
+            key = "DATA_SAVE_FAILED_READONLY_ALERT";
+            break;
+        default:
+            break;
     }
     ENG_LOGE("GameModel: progress cannot be saved (%s); the player has been told",
              sqlite3_errstr(failure));

@@ -227,7 +227,9 @@ TEST_F(DamagedDatabaseTest, AFullDiskKeepsTheValuesAndSaysSo) {
     pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-        struct rlimit limit {1024, 1024};
+        struct rlimit limit {
+            1024, 1024
+        };
         setrlimit(RLIMIT_FSIZE, &limit);
         GameModel::addPPValue("Gold", 5);
         const bool told = !GameModel::lastWriteOk() && GameModel::takeDataAlert() == full;
