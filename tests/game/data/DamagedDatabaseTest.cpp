@@ -219,6 +219,22 @@ TEST_F(DamagedDatabaseTest, AReadOnlyDirectoryKeepsTheValuesAndSaysWritesFail) {
               (std::vector<rawdb::Row>{{"12345"}}));
 }
 
+TEST_F(DamagedDatabaseTest, AnUnreadableFileIsKeptAsideLikeADamagedOne) {
+    const std::string played = playedDatabase();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    chmod(dir().c_str(), 0777);
+    chmod(databasePath().c_str(), 0);
+    {
+        AsOrdinaryUser user;
+        MasterDataSeeder::seedTables();
+        EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
+        EXPECT_NE(GameModel::takeDataAlert().find("damaged"), std::string::npos);
+    }
+    chmod((dir() / kKeptName).c_str(), 0644);
+    EXPECT_EQ(readAll(dir() / kKeptName), played);
+}
+
 // A full disk, made by a file size limit in a child process: the write fails, the old value
 // stays, and the player is told why.
 TEST_F(DamagedDatabaseTest, AFullDiskKeepsTheValuesAndSaysSo) {
