@@ -129,7 +129,7 @@ void seedTable(const char* fileName, size_t fieldsNeeded,
         fill(entity, Fields(row), first);
         // A parameter whose id another name took joins the table under a new id.
         if (byName && present.ids.count(entity->getId()) != 0) entity->removeObjectForKey("id");
-        manager->store(entity);
+        manager->store(entity, true);
     }
     const char* table = manager->getTableName().c_str();
     if (!database.commit()) {

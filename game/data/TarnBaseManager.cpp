@@ -166,25 +166,32 @@ eng::Array* TarnBaseManager::selectWithEntity(const TarnBaseEntity* entity) {
     return query("select * from " + tableName_ + " where " + lists->where + " ", lists->values);
 }
 
-bool TarnBaseManager::store(TarnBaseEntity* entity) {
+bool TarnBaseManager::store(TarnBaseEntity* entity, bool expectNew) {
     lastSaveOk_ = insertedLast_ = false;
     if (!entity) return false;
     auto lists = buildLists(entity);
     if (!lists) return false;
     TarnDatabase& db = database();
+    const std::string insert =
+        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
+    auto update = [&] {
+        TarnDatabase::Values values = lists->values;
+        values.push_back(std::to_string(entity->getId()));
+        return db.run("update " + tableName_ + " set " + lists->assignments + " where id = ?",
+                      values);
+    };
+    if (entity->getId() != 0 && expectNew) {
+        // The insert fails on the primary key when the row exists after all: write over it.
+        if (db.run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
+        return lastSaveOk_ = (db.lastCode() & 0xff) == SQLITE_CONSTRAINT && update();
+    }
     if (entity->getId() != 0) {
         // A row read back and changed is written over in place. Trying the update first gives
         // what an insert failing on the primary key and the update after it would give, with
         // one statement instead of two; no row with that id makes it a new row below.
-        TarnDatabase::Values values = lists->values;
-        values.push_back(std::to_string(entity->getId()));
-        std::string update =
-            "update " + tableName_ + " set " + lists->assignments + " where id = ?";
-        if (!db.run(update, values)) return false;
+        if (!update()) return false;
         if (db.changes() > 0) return lastSaveOk_ = true;
     }
-    std::string insert =
-        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
     if (db.run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
     if (entity->getId() != 0) return false;
     addColumn();

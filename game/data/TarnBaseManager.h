@@ -75,7 +75,8 @@ public:
     /// or retry), or null for a null or refused entity.
     eng::Dictionary* save(TarnBaseEntity* entity);
     /// The same writes as save() without reading the row back: true when the row was written.
-    bool store(TarnBaseEntity* entity);
+    /// `expectNew` tries the insert first, for rows the caller knows to be missing (seeding).
+    bool store(TarnBaseEntity* entity, bool expectNew = false);
     /// Whether the last save() or store() wrote its row.
     bool lastSaveSucceeded() const { return lastSaveOk_; }
 
