@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 
 namespace embervale::desktop {
 namespace {
@@ -19,6 +21,7 @@ struct Command {
     double time = 0;
     std::string verb;
     std::vector<double> args;
+    std::string text;  // what "type" types
 };
 
 bool parseNumber(const std::string& word, double& out) {
@@ -38,6 +41,14 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         return false;
     }
     std::string word;
+    if (c.verb == "type") {
+        // One word of text (no blanks; "#" starts a comment), typed into the edit box.
+        if (!(in >> c.text) || (in >> word)) {
+            error = "type takes one word of text";
+            return false;
+        }
+        return true;
+    }
     while (in >> word) {
         double v;
         if (!parseNumber(word, v)) {
@@ -66,7 +77,7 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         return true;
     }
     error = c.verb.empty() ? "a command is missing after the time"
-                           : "unknown command '" + c.verb + "' (tap, drag, swipe, back)";
+                           : "unknown command '" + c.verb + "' (tap, drag, swipe, back, type)";
     return false;
 }
 
@@ -77,6 +88,12 @@ void expand(const Command& c, double step, std::vector<InputEvent>& out) {
     };
     if (c.verb == "back") {
         out.push_back(at(c.time, T::Back, 0, 0));
+        return;
+    }
+    if (c.verb == "type") {
+        InputEvent typed = at(c.time, T::Text, 0, 0);
+        typed.text = c.text;
+        out.push_back(std::move(typed));
         return;
     }
     const auto& a = c.args;
@@ -127,7 +144,7 @@ InputScript InputScript::parse(const std::string& text, double step) {
                      [](const Command& a, const Command& b) { return a.time < b.time; });
     const Command* previous = nullptr;
     for (const Command& c : commands) {
-        if (c.verb != "back") {
+        if (c.verb != "back" && c.verb != "type") {
             if (previous && c.time < gestureEnd(*previous)) {
                 script.errors_.push_back("line " + std::to_string(c.line) +
                                          ": starts before the gesture of line " +
@@ -170,6 +187,14 @@ void InputScript::deliver(const InputEvent& e) {
         case InputEvent::Type::Moved: director->getTouchDispatcher()->touchMoved(at); break;
         case InputEvent::Type::Ended: director->getTouchDispatcher()->touchEnded(at); break;
         case InputEvent::Type::Back: director->getKeypadDispatcher()->backClicked(); break;
+        case InputEvent::Type::Text:
+            if (eng::EditBox* box = eng::EditBox::getEditingBox()) {
+                box->insertText(e.text);
+            } else {
+                ENG_LOGW("script: no edit box has the keyboard to type \"%s\" into",
+                         e.text.c_str());
+            }
+            break;
     }
 }
 

@@ -9,6 +9,7 @@
 //   3.0  drag  160 100 160 300 1  ... over 1 s
 //   4.0  swipe 160 100 160 300    the same as drag but quick: 0.15 s unless a duration is given
 //   5    back                     the device back key
+//   6    type  AB12cd34           types the word into the edit box that has the keyboard
 //
 // There is one finger: a gesture may not start before the previous one has ended.
 #include <functional>
@@ -18,10 +19,11 @@
 namespace embervale::desktop {
 
 struct InputEvent {
-    enum class Type { Began, Moved, Ended, Back };
+    enum class Type { Began, Moved, Ended, Back, Text };
     double time = 0;
     Type type = Type::Back;
     float x = 0, y = 0;
+    std::string text = {};  // Text: what is typed
     bool operator==(const InputEvent&) const = default;
 };
 

@@ -92,8 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"too_many", "2 back 1", "back takes 0 numbers"},
                       BadCase{"not_a_number", "2 drag 1 2 x 4", "'x' is not a number"},
                       BadCase{"zero_duration", "2 swipe 1 2 3 4 0", "duration above 0"},
-                      BadCase{"no_command", "2", "command is missing"}),
+                      BadCase{"no_command", "2", "command is missing"},
+                      BadCase{"type_nothing", "2 type", "type takes one word"},
+                      BadCase{"type_two_words", "2 type ab cd", "type takes one word"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputScript, TypedTextNeedsNoFingerAndKeepsItsWord) {
+    InputScript s = InputScript::parse("0 drag 0 0 0 100 0.5\n0.3 type Ab3dE6gH", 0.25);
+    ASSERT_TRUE(s.ok()) << s.errors()[0];
+    ASSERT_EQ(s.events().size(), 5u);
+    EXPECT_EQ(s.events()[2].type, T::Text);
+    EXPECT_DOUBLE_EQ(s.events()[2].time, 0.3);
+    EXPECT_EQ(s.events()[2].text, "Ab3dE6gH");
+}
 
 TEST(InputScript, OverlappingGesturesAreRejectedBecauseThereIsOneFinger) {
     InputScript s = InputScript::parse("1 drag 0 0 10 10 1\n1.5 tap 5 5\n2 tap 5 5");
