@@ -211,6 +211,7 @@ sqlite3* TarnDatabase::handle() {
 
 bool TarnDatabase::open(const std::string& path) {
     readOnlyBecause_ = Failure::None;
+    openError_ = 0;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         // A commit appends to the write-ahead log instead of rewriting pages through a rollback
@@ -235,6 +236,7 @@ bool TarnDatabase::open(const std::string& path) {
         }
     }
     if (rc == SQLITE_OK) return true;
+    openError_ = db_ ? sqlite3_system_errno(db_) : 0;
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
@@ -269,10 +271,12 @@ std::optional<std::string> TarnDatabase::damage(const std::string& path) {
     // SQLite would take an empty file for a new database and the player's progress would
     // silently start over.
     if (st.st_size == 0) return std::string("it is empty (zero length)");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::string("it cannot be read: ") + std::strerror(errno);
-    ::close(fd);
-    if (!open(path)) return std::nullopt;  // not the file's fault; the caller gives up
+    if (!open(path)) {
+        if (openError_ == EACCES || openError_ == EPERM) {
+            return std::string("it cannot be read: ") + std::strerror(openError_);
+        }
+        return std::nullopt;  // not the file's fault; the caller gives up
+    }
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);

@@ -104,6 +104,7 @@ class TarnDatabase {
     int depth_ = 0;
     // Why the file is open for reading only (None: it is not), which its writes' failures mean.
     Failure readOnlyBecause_ = Failure::None;
+    int openError_ = 0;  // the system's error of the last failed open
     bool failedInTransaction_ = false;
     int lastCode_ = SQLITE_OK;
     std::map<std::string, int> logged_;  // statement text -> times it failed
