@@ -1,6 +1,8 @@
-// The cost of the game database's open-per-statement design: the first-start seeding, one
-// parameter read and write, and, for comparison, the same seeded rows inserted over a single
-// connection in a single transaction.
+// The cost of the game database: the first-start seeding, one parameter read and write, a
+// stage start, the program's own start to the hub on a fresh directory and on one that was
+// used before, and, for comparison, the same seeded rows inserted over a single connection in
+// a single transaction. The benchmarks of a start close the connection first, as a new
+// process has none, so opening and checking the file are counted.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -8,28 +10,36 @@
 #include <string>
 #include <vector>
 
-#include "data/GameModel.h"
-#include "data/MasterDataSeeder.h"
-#include "data/TarnBaseManager.h"
+#include "app/AppDelegate.h"
+#include "app/GameController.h"
+#include "battle/MainScene.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
 #include "data/CharacterDataManager.h"
 #include "data/CharacterMasterManager.h"
 #include "data/EnemyDataManager.h"
+#include "data/GameModel.h"
 #include "data/ItemDataManager.h"
 #include "data/ItemMasterManager.h"
+#include "data/MasterDataSeeder.h"
 #include "data/PlayerParameterManager.h"
 #include "data/SystemParameterManager.h"
+#include "data/TarnBaseManager.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/base/String.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "menu/MenuScene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path freshDirectory(const char* name) {
+    TarnDatabase::closeAll();  // a new directory is a new program's: no connection yet
     fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -48,6 +58,7 @@ void BM_FirstStartSeeding(benchmark::State& state) {
     useShippedAssets();
     for (auto _ : state) {
         state.PauseTiming();
+        TarnDatabase::closeAll();
         freshDirectory("seed");
         state.ResumeTiming();
         MasterDataSeeder::seedTables();
@@ -60,13 +71,79 @@ void BM_ParameterGetSetPair(benchmark::State& state) {
     useShippedAssets();
     freshDirectory("param");
     MasterDataSeeder::seedTables();
+    const int64_t start = GameModel::getPPValue("Gold");
+    int64_t pairs = 0;
     for (auto _ : state) {
         int64_t gold = GameModel::getPPValue("Gold");
         GameModel::setPPValue("Gold", gold + 1);
         eng::AutoreleasePool::current().drain();
+        ++pairs;
     }
+    // Every write reached the file: a new connection reads them all.
+    TarnDatabase::closeAll();
+    if (GameModel::getPPValue("Gold") != start + pairs) state.SkipWithError("writes were lost");
 }
 BENCHMARK(BM_ParameterGetSetPair)->Unit(benchmark::kMicrosecond);
+
+// No scene left running, and nothing of it left in the pool.
+void endScenes() {
+    eng::Director::getInstance()->reset();
+    eng::AutoreleasePool::current().drain();
+}
+
+// The program's start as the desktop runs it, up to the first frame of the hub: the delegate's
+// launch, the splash, the data (seeding on a fresh directory, the check of an existing one),
+// the media and the hub itself. Argument 1: a fresh directory each time; 0: the same one.
+void BM_StartToHub(benchmark::State& state) {
+    useShippedAssets();
+    const bool fresh = state.range(0) == 1;
+    static AppDelegate app;
+    registerMenuHub();
+    eng::platform::setFixedClock(1700000000);
+    freshDirectory(fresh ? "start-fresh" : "start-used");
+    auto* director = eng::Director::getInstance();
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        endScenes();
+        TarnDatabase::closeAll();
+        AppDelegate::forgetDataInitialisedForTests();
+        if (fresh) freshDirectory("start-fresh");
+        state.ResumeTiming();
+        app.applicationDidFinishLaunching();
+        for (frames = 0; frames < 600 && !runningMenuScene(); ++frames)
+            director->mainLoop(1.0f / 60);
+    }
+    if (!runningMenuScene()) state.SkipWithError("the hub never came");
+    state.counters["frames"] = frames;
+    director->reset();
+}
+BENCHMARK(BM_StartToHub)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A stage start: the battle scene of stage 0 built and entered as the hub starts a new run
+// (its rows, parameters and table checks included) and its first frame, the connection open.
+void BM_StageStart(benchmark::State& state) {
+    useShippedAssets();
+    freshDirectory("stage");
+    GameController::sharedInstance()->initData();
+    auto* director = eng::Director::getInstance();
+    double database = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        endScenes();
+        state.ResumeTiming();
+        const double before = TarnDatabase::statementSeconds();
+        director->runWithScene(MainScene::scene(0, false, true));
+        director->mainLoop(1.0f / 60);
+        database += TarnDatabase::statementSeconds() - before;
+    }
+    if (!runningMainScene()) state.SkipWithError("the battle scene did not start");
+    // Of the whole start, the time spent in database statements.
+    state.counters["db_ms"] =
+        benchmark::Counter(database * 1000, benchmark::Counter::kAvgIterations);
+    director->reset();
+}
+BENCHMARK(BM_StageStart)->Unit(benchmark::kMillisecond);
 
 // The tables the seeding fills, with the rows it stores (read once from a seeded file).
 struct SeededTable {

@@ -6,6 +6,7 @@
 #include "app/AudioTrace.h"
 #include "app/GameSettings.h"
 #include "app/RunTrace.h"
+#include "data/TarnDatabase.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/ConfigLoader.h"
 #include "desktop/app/DirectStart.h"
@@ -118,6 +119,7 @@ int runMain(int argc, char** argv) {
     if (directStart) installDirectStart(*directStart);
     int code = runGame(options);
     shutDownDirector();
+    TarnDatabase::closeAll();  // after the last scene's onExit, which may still write
     shutDownTrace();
     shutDownHttpClient();
     shutDownAudio();

@@ -1,7 +1,9 @@
 #include "desktop/host/LocalLeaderboard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -25,13 +27,12 @@ std::vector<LocalLeaderboard::Board> LocalLeaderboard::load() const {
     const eng::JsonReader root = eng::JsonReader::parse(text, path_.c_str());
     const eng::JsonReader list = root.member("boards");
     if (!list.isObject()) {
-        const std::string aside = path_ + ".bad";
-        if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        if (auto kept = eng::FileUtils::moveAside(path_, ".bad")) {
             ENG_LOGW("Leaderboards: %s is not a leaderboard file; kept as %s, starting afresh",
-                     path_.c_str(), aside.c_str());
+                     path_.c_str(), kept->c_str());
         } else {
-            ENG_LOGE("Leaderboards: %s is not a leaderboard file and cannot be moved aside",
-                     path_.c_str());
+            ENG_LOGE("Leaderboards: %s is not a leaderboard file and cannot be moved aside (%s)",
+                     path_.c_str(), std::strerror(errno));
         }
         return boards;
     }

@@ -35,7 +35,12 @@ public:
     /// Writes `data` to `path` atomically: temp file, fsync, rename, fsync of the directory.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
 
-private:
+    /// Renames a damaged file (or directory) `path` to `path + suffix`, or, when that name is
+    /// taken by an earlier copy, to `path + suffix + "-2"`, "-3", ...: an earlier copy is never
+    /// overwritten. The new path, or nothing when the rename failed (errno tells why).
+    static std::optional<std::string> moveAside(const std::string& path, const std::string& suffix);
+
+  private:
     FileUtils();
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;

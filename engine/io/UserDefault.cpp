@@ -1,7 +1,9 @@
 #include "engine/io/UserDefault.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,10 +42,15 @@ void UserDefault::load() {
     text << in.rdbuf();
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        ENG_LOGE(
-            "UserDefault: %s is not a JSON object; keeping it as %s.corrupt and starting empty",
-            path_.c_str(), path_.c_str());
-        std::rename(path_.c_str(), (path_ + ".corrupt").c_str());
+        if (auto kept = FileUtils::moveAside(path_, ".corrupt")) {
+            ENG_LOGE("UserDefault: %s is not a JSON object; kept as %s, starting empty",
+                     path_.c_str(), kept->c_str());
+        } else {
+            ENG_LOGE(
+                "UserDefault: %s is not a JSON object and cannot be moved aside (%s); "
+                "starting empty, the next save replaces it",
+                path_.c_str(), std::strerror(errno));
+        }
         return;
     }
     for (auto& [key, value] : doc.items()) {

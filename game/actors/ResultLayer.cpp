@@ -44,6 +44,20 @@ GameController* controller() { return GameController::sharedInstance(); }
 
 int savedLevel() { return static_cast<int>(GameModel::getPPValue("Level")); }
 
+// One crediting step against the bar of `level` holding `have`: the bar fills (a level-up,
+// `amount` is what filled it), takes `exp` without reaching an end, or stays empty (nothing
+// held, nothing to credit). The pay-out and the animation take the same steps.
+enum class Credit { LevelUp, Add, Empty };
+Credit creditStep(int level, int64_t have, int64_t exp, int64_t* amount) {
+    const int64_t need = controller()->playerNextLevelExp(level);
+    if (have + exp >= need && need > 0) {
+        *amount = need - have;
+        return Credit::LevelUp;
+    }
+    *amount = exp;
+    return have + exp <= 0 ? Credit::Empty : Credit::Add;
+}
+
 // One tallied line of the box: its caption, its height and its value label.
 struct Line {
     const char* caption;
@@ -99,9 +113,10 @@ bool ResultLayer::init() {
             panel->addChild(value, 1, line.valueTag);
         }
     }
-    const int level = savedLevel();
-    addExpMeter(level);
-    if (auto* label = ExpLabel::create(controller()->playerNextLevelExp(level), GameModel::getPPValue("Exp"))) {
+    shownLevel_ = savedLevel();
+    shownExp_ = GameModel::getPPValue("Exp");
+    addExpMeter(shownLevel_);
+    if (auto* label = ExpLabel::create(controller()->playerNextLevelExp(shownLevel_), shownExp_)) {
         label->setPosition(0.5f * bw, 0.53f * bh);
         panel->addChild(label, 1, kTagExpLabel);
     }
@@ -112,7 +127,7 @@ bool ResultLayer::init() {
 void ResultLayer::addExpMeter(int level) {
     eng::Sprite* panel = box();
     const int64_t next = controller()->playerNextLevelExp(level);
-    if (auto* meter = StatusMeter::create(kMeterVerResultExp, next, GameModel::getPPValue("Exp"))) {
+    if (auto* meter = StatusMeter::create(kMeterVerResultExp, next, shownExp_)) {
         meter->setPosition(0.5f * panel->getContentSize().width, 0.6f * panel->getContentSize().height);
         panel->addChild(meter, 1, kTagExpMeter);
     }
@@ -150,39 +165,82 @@ void ResultLayer::show() {
     RunTrace::instance().event("result", {{"gold", state()->getgetGold()},
                                           {"exp", state()->getgetExp()},
                                           {"monsters", state()->getmonsterCnt()}});
+    payOut();
     runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::ScaleTo::create(0.3f, 1.0f),
                                     eng::DelayTime::create(0.3f),
                                     eng::CallFunc::create(this, [this] { resultActionOne(); })));
 }
 
-void ResultLayer::resultActionOne() {
-    battle::playSound("System_Alert.wav");
+void ResultLayer::payOut() {
     MainScene* scene = runningMainScene();
     if (!scene) ENG_LOGW("ResultLayer: no battle scene is running; the distance counts as 0");
     distance_ = scene ? scene->getMeter() : 0;
+    const int monsters = state()->getmonsterCnt();
+    // Every result of the run is written here at once, in the order the tally shows it, so
+    // quitting during the tally keeps all of it and a failed write keeps none of it.
+    GameModel::beginWrites();
+    isRecord_ = GameModel::getSPValue("Score") < static_cast<int64_t>(distance_);
+    if (isRecord_) GameModel::setSPValue("Score", distance_);
+    // 20, 40, 60, ... monsters in one run, one quest after the other.
+    isQuest_ = static_cast<int64_t>(monsters) >= 20 * (GameModel::getSPValue("Quest") + 1);
+    if (isQuest_) GameModel::addSPValue("Quest", 1);
+    GameModel::addPPValue("Gold", state()->getgetGold());
+    int level = shownLevel_;
+    int64_t have = shownExp_, exp = exp_, amount = 0;
+    Credit step;
+    while ((step = creditStep(level, have, exp, &amount)) == Credit::LevelUp) {
+        exp -= amount;
+        ++level;
+        have = 0;
+        GameModel::addPPValue("Level", 1);
+        GameModel::setPPValue("Exp", 0);
+    }
+    if (step == Credit::Add) GameModel::addPPValue("Exp", exp);
+    payWeapons();
+    if (isQuest_) GameModel::addPPValue("Jewel", 1);
+    // A run that ends on the last stage counts, whether the boss fell or the hero did.
+    if (scene && scene->getstageNum() == MainScene::kLastStage) GameModel::addSPValue("Clear", 1);
+    if (!GameModel::commitWrites()) {
+        ENG_LOGE("ResultLayer: the results of the run could not be saved; none of them was kept");
+    }
+}
+
+void ResultLayer::payWeapons() {
+    eng::Array* found = state()->getarmIdArray();
+    if (!found) return;
+    for (const auto& object : *found) {
+        auto* text = dynamic_cast<eng::String*>(object.get());
+        if (!text) continue;
+        const int id = text->intValue();
+        ArmData* data = GameModel::getArmData(id);
+        if (!data) {
+            ENG_LOGE("ResultLayer: found weapon %d has no ArmData row; it is not credited", id);
+            continue;
+        }
+        data->setStock(data->getStock() + 1);
+        GameModel::setArmData(data);
+        RunTrace::instance().event("stock", {{"id", id}, {"stock", data->getStock()}});
+        paidWeapons_.push_back({id, data->getStock()});
+    }
+    found->removeAllObjects();
+}
+
+void ResultLayer::resultActionOne() {
+    battle::playSound("System_Alert.wav");
     char text[48];
     snprintf(text, sizeof text, "%d M", distance_);
     setValue(kTagDistance, text);
-    if (GameModel::getSPValue("Score") < static_cast<int64_t>(distance_)) {
-        GameModel::setSPValue("Score", distance_);
-        markLeftOf(kTagDistance, "[New!!]", 100);
-    }
+    if (isRecord_) markLeftOf(kTagDistance, "[New!!]", 100);
     after(kStepDelay, &ResultLayer::resultActionTwo);
 }
 
 void ResultLayer::resultActionTwo() {
     battle::playSound("System_Alert.wav");
-    const int monsters = state()->getmonsterCnt();
     char text[160];
-    snprintf(text, sizeof text, "%d%s", monsters, LocalizedString("RESULT_MONSTER_NUM", nullptr));
+    snprintf(text, sizeof text, "%d%s", state()->getmonsterCnt(),
+             LocalizedString("RESULT_MONSTER_NUM", nullptr));
     setValue(kTagMonsters, text);
-    // 20, 40, 60, ... monsters in one run, one quest after the other.
-    const int64_t target = 20 * (GameModel::getSPValue("Quest") + 1);
-    if (static_cast<int64_t>(monsters) >= target) {
-        GameModel::addSPValue("Quest", 1);
-        isQuest_ = true;
-        markLeftOf(kTagMonsters, "[Clear!!]", 130);
-    }
+    if (isQuest_) markLeftOf(kTagMonsters, "[Clear!!]", 130);
     after(kStepDelay, &ResultLayer::resultActionThree);
 }
 
@@ -192,7 +250,6 @@ void ResultLayer::resultActionThree() {
     snprintf(text, sizeof text, "%lld G", static_cast<long long>(state()->getgetGold()));
     setValue(kTagGold, text);
     after(kStepDelay, &ResultLayer::resultActionFour);
-    GameModel::addPPValue("Gold", state()->getgetGold());
 }
 
 void ResultLayer::resultActionFour() {
@@ -205,27 +262,30 @@ void ResultLayer::resultActionFour() {
 
 void ResultLayer::resultActionFive() {
     battle::playSound("System_Meter.wav");
-    const int64_t need = controller()->playerNextLevelExp(savedLevel());
-    const int64_t have = GameModel::getPPValue("Exp");
+    const int64_t need = controller()->playerNextLevelExp(shownLevel_);
     auto* label = dynamic_cast<ExpLabel*>(box()->getChildByTag(kTagExpLabel));
-    if (label) label->setPoint(need, have);
-    auto* meter = dynamic_cast<StatusMeter*>(box()->getChildByTag(kTagExpMeter));
-    // Without a bar the same decision is taken from the numbers the bar would hold.
-    const bool atEnd = meter ? meter->addPoint(exp_, true) : (have + exp_ >= need || have + exp_ <= 0);
-    const bool full = meter ? meter->getMeterPercent() >= 100 : have + exp_ >= need;
-    void (ResultLayer::*next)() = &ResultLayer::resultActionSix;
-    if (!atEnd) {
-        GameModel::addPPValue("Exp", exp_);
-        if (label) label->addPoint(exp_);
-    } else if (full) {
-        const int64_t rest = need - have;
-        exp_ -= rest;
-        if (label) label->addPoint(rest);
-        GameModel::addPPValue("Level", 1);
-        GameModel::setPPValue("Exp", 0);
-        next = &ResultLayer::levelUp;
+    if (label) label->setPoint(need, shownExp_);
+    if (auto* meter = dynamic_cast<StatusMeter*>(box()->getChildByTag(kTagExpMeter))) {
+        meter->addPoint(exp_, true);
     }
-    // An empty bar (nothing held, nothing to credit) writes nothing.
+    // The bar shows the step the pay-out took; nothing is written any more.
+    int64_t amount = 0;
+    void (ResultLayer::*next)() = &ResultLayer::resultActionSix;
+    switch (creditStep(shownLevel_, shownExp_, exp_, &amount)) {
+        case Credit::Add:
+            shownExp_ += amount;
+            if (label) label->addPoint(amount);
+            break;
+        case Credit::LevelUp:
+            exp_ -= amount;
+            if (label) label->addPoint(amount);
+            ++shownLevel_;
+            shownExp_ = 0;
+            next = &ResultLayer::levelUp;
+            break;
+        case Credit::Empty:
+            break;
+    }
     after(kStepDelay, next);
 }
 
@@ -233,7 +293,7 @@ void ResultLayer::levelUp() {
     battle::playSound("System_Alert.wav");
     eng::Sprite* panel = box();
     panel->removeChildByTag(kTagExpMeter);
-    addExpMeter(savedLevel());
+    addExpMeter(shownLevel_);
     eng::Node* meter = panel->getChildByTag(kTagExpMeter);
     auto* mark = ScaleLabelBMFont::create("LevelUp!!", kMarkFont, 200, 0.7f);
     if (!mark || !meter) {
@@ -250,9 +310,7 @@ void ResultLayer::levelUp() {
         eng::CallFunc::create(this, [this] { resultActionFive(); }), eng::RemoveSelf::create()));
 }
 
-bool ResultLayer::creditWeapons() {
-    eng::Array* found = state()->getarmIdArray();
-    if (!found) return false;
+bool ResultLayer::showWeapons() {
     eng::Sprite* panel = box();
     const float bw = panel->getContentSize().width;
     const float bh = panel->getContentSize().height;
@@ -261,18 +319,7 @@ bool ResultLayer::creditWeapons() {
     // frame so that no later frame covers them.
     std::vector<eng::Vec2> newMarks;
     int i = 0;
-    for (const auto& object : *found) {
-        auto* text = dynamic_cast<eng::String*>(object.get());
-        if (!text) continue;
-        const int id = text->intValue();
-        ArmData* data = GameModel::getArmData(id);
-        if (!data) {
-            ENG_LOGE("ResultLayer: found weapon %d has no ArmData row; it is not credited", id);
-            continue;
-        }
-        data->setStock(data->getStock() + 1);
-        GameModel::setArmData(data);
-        RunTrace::instance().event("stock", {{"id", id}, {"stock", data->getStock()}});
+    for (const PaidWeapon& paid : paidWeapons_) {
         if (auto* frame = eng::Sprite::create("Box_IconBox_Small.png")) {
             // Five to a row, rows going down.
             const eng::Size icon = frame->getContentSize();
@@ -281,7 +328,7 @@ bool ResultLayer::creditWeapons() {
             panel->addChild(frame, 1, kTagMark);
             shown = true;
             char name[32];
-            snprintf(name, sizeof name, "Arm_Icon_%d.png", id);
+            snprintf(name, sizeof name, "Arm_Icon_%d.png", paid.id);
             float weaponHeight = 0;
             if (auto* weapon = eng::Sprite::create(name)) {
                 weapon->setScale(0.5f);
@@ -290,7 +337,7 @@ bool ResultLayer::creditWeapons() {
                 frame->addChild(weapon, 1, kTagMark);
             }
             // The player did not own this weapon before the run.
-            if (data->getStock() == 1) {
+            if (paid.stock == 1) {
                 newMarks.emplace_back(frame->getPositionX(), frame->getPositionY() - 0.5f * weaponHeight + 8);
             }
         }
@@ -303,7 +350,6 @@ bool ResultLayer::creditWeapons() {
             panel->addChild(label, 1, kTagMark);
         }
     }
-    found->removeAllObjects();
     return shown;
 }
 
@@ -331,19 +377,16 @@ void ResultLayer::addButtons() {
 
 void ResultLayer::resultActionSix() {
     battle::playSound("System_ResultEnd.wav");
-    const bool shownWeapon = creditWeapons();
+    const bool shownWeapon = showWeapons();
     addButtons();
 
     if (isQuest_) {
-        controller()->showAlert(nullptr, nullptr, this, LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
-        GameModel::addPPValue("Jewel", 1);
+        controller()->showAlert(nullptr, nullptr, this,
+                                LocalizedString("RESULT_QUEST_CLEAR", nullptr), 1);
     } else if (!shownWeapon) {
         const float height = eng::Director::getInstance()->getWinSize().height;
         controller()->showAst(height == 568 ? 160 : 135, 0);
     }
-    // A run that ends on the last stage counts, whether the boss fell or the hero did.
-    MainScene* scene = runningMainScene();
-    if (scene && scene->getstageNum() == MainScene::kLastStage) GameModel::addSPValue("Clear", 1);
     const GameSettings& settings = GameSettings::getInstance();
     controller()->postScore(distance_, settings.getLeaderboardDistance());
     controller()->postScore(state()->getmonsterCnt(), settings.getLeaderboardMonsters());

@@ -1,14 +1,15 @@
 #pragma once
-// The end of a run: tallies distance, monsters, gold and experience line by line, writes each
-// result into the saved parameters as it shows it (record, quest, gold, experience and
-// level-ups, found weapons, jewel, clears), posts the three scores and offers "home" and a share
-// of the result. The battle layer adds it with z order 10 and tag 11 and calls show().
+// The end of a run: pays it out and tallies distance, monsters, gold and experience line by
+// line, then posts the three scores and offers "home" and a share of the result. The battle
+// layer adds it with z order 10 and tag 11 and calls show().
 //
-// Every persisted write of a run happens here, paced by actions: show (1.6 s) -> distance ->
-// monsters -> gold -> experience -> crediting (-> level-up -> crediting)* -> weapons and scores,
-// 0.5 s apart. The buttons appear with the last step, so the player cannot leave before every
-// value is written.
+// Every persisted write of a run happens in show(), in one transaction and in the tally's order
+// (record, quest, gold, experience and level-ups, found weapons' stock, jewel, clears), so a
+// kill during the tally keeps all of the run's results or, with a failed write, none. The tally
+// then only shows what was paid, paced by actions: show (1.6 s) -> distance -> monsters -> gold
+// -> experience -> crediting (-> level-up -> crediting)* -> weapons and scores, 0.5 s apart.
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 
@@ -52,7 +53,7 @@ public:
     virtual int64_t getexp() const { return exp_; }
     virtual void setexp(int64_t v) { exp_ = v; }
 
-    /// Starts the tally.
+    /// Pays the run out and starts the tally.
     void show();
     /// Distance and record.
     void resultActionOne();
@@ -80,13 +81,27 @@ private:
     void markLeftOf(int tag, const char* text, float limitWidth);
     /// The experience bar of kind 3 for `level` holding the saved "Exp".
     void addExpMeter(int level);
-    /// Shows the found weapons and credits one stock each; true when an icon was shown.
-    bool creditWeapons();
+    /// Writes every result of the run in one transaction.
+    void payOut();
+    /// Credits one stock per found weapon and empties the run's list.
+    void payWeapons();
+    /// The icons of the paid weapons; true when an icon was shown.
+    bool showWeapons();
     void addButtons();
     void after(float seconds, void (ResultLayer::*next)());
 
+    struct PaidWeapon {
+        int id;
+        int stock;  // after the run's copy; 1 = new to the player
+    };
+
     bool isQuest_ = false;
     int64_t exp_ = 0;
+    bool isRecord_ = false;
+    // The level and experience the bar shows, from the saved values before the pay-out.
+    int shownLevel_ = 0;
+    int64_t shownExp_ = 0;
+    std::vector<PaidWeapon> paidWeapons_;
     // The distance shown by the first step; the same value goes to the leaderboard.
     int distance_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "data/GameModel.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/LanguageCode.h"
+#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/AppToAppManager.h"
 #include "data/ArmDataManager.h"
@@ -18,9 +21,40 @@
 #include "data/PresentManager.h"
 #include "data/SystemParameter.h"
 #include "data/SystemParameterManager.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/Log.h"
 
 namespace {
+
+// What the model knows of its writes: whether the last one was stored, and the "param"
+// events of an open group of writes, which go to the trace once the group is committed.
+struct WriteState {
+    bool lastOk = true;
+    int groupDepth = 0;
+    std::vector<nlohmann::json> pendingEvents;
+    bool alertShown = false;
+};
+WriteState& writes() {
+    static WriteState state;
+    return state;
+}
+
+TarnDatabase& gameDatabase() { return TarnDatabase::forFile(GameModel::kDatabaseFile); }
+
+void traceParam(nlohmann::json fields) {
+    if (writes().groupDepth > 0) {
+        writes().pendingEvents.push_back(std::move(fields));
+        return;
+    }
+    RunTrace::instance().event("param", std::move(fields));
+}
+
+// a + b, held at the ends of the 64-bit range instead of wrapping.
+int64_t saturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
 
 // The matching rows of `pattern` as entities of type Entity, in table order.
 template <class Manager, class Entity>
@@ -55,7 +89,8 @@ Entity* selectById(int id) {
 template <class Manager>
 void saveRow(TarnBaseEntity* row) {
     if (!row) return;
-    if (auto* manager = Manager::create()) manager->save(row);
+    auto* manager = Manager::create();
+    writes().lastOk = manager && manager->store(row);
 }
 
 // A column's text as the trace shows it: a number when it is one, else the text.
@@ -102,13 +137,15 @@ struct ParameterTable {
         return row ? row->getValue() : 0;
     }
 
-    // Stores the low 32 bits of `value` in the row; the row carries its id, so the save
-    // updates it in place.
+    // The row carries its id, so the save updates it in place.
     static void store(Entity* row, const char* name, int64_t value, const char* table) {
-        int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(value));
-        row->setValue(stored);
-        saveRow<Manager>(row);
-        RunTrace::instance().event("param", {{"table", table}, {"name", name}, {"value", stored}});
+        row->setValue(value);
+        auto* manager = Manager::create();
+        const bool ok = manager && manager->store(row);
+        writes().lastOk = ok;
+        nlohmann::json fields = {{"table", table}, {"name", name}, {"value", value}};
+        if (!ok) fields["ok"] = false;
+        traceParam(std::move(fields));
     }
 
     static void set(const char* name, int64_t value, const char* table) {
@@ -118,8 +155,7 @@ struct ParameterTable {
     static void add(const char* name, int64_t delta, const char* table) {
         Entity* row = read(name, table);
         if (!row) return;
-        uint32_t sum = static_cast<uint32_t>(row->getValue()) + static_cast<uint32_t>(delta);
-        store(row, name, static_cast<int64_t>(static_cast<int32_t>(sum)), table);
+        store(row, name, saturatingAdd(row->getValue(), delta), table);
     }
 };
 
@@ -227,4 +263,54 @@ void GameModel::setAppToAppFlag(const char* name) {
         row->setGettableFlag(0);
         saveRow<AppToAppManager>(row);
     }
+}
+
+void GameModel::beginWrites() {
+    if (writes().groupDepth++ == 0) writes().pendingEvents.clear();
+    gameDatabase().begin();
+}
+
+bool GameModel::commitWrites() {
+    if (writes().groupDepth == 0) return false;
+    const bool ok = gameDatabase().commit();
+    if (--writes().groupDepth > 0) return ok;
+    writes().lastOk = ok;
+    std::vector<nlohmann::json> events;
+    events.swap(writes().pendingEvents);
+    for (auto& fields : events) {
+        if (!ok) fields["ok"] = false;
+        RunTrace::instance().event("param", std::move(fields));
+    }
+    return ok;
+}
+
+bool GameModel::lastWriteOk() { return writes().lastOk; }
+
+std::string GameModel::takeDataAlert() {
+    // A damaged file is told on the first hub after it was found (the log line has named the
+    // kept copy; the alert only says what happened); failing writes once per session, since
+    // every later write fails the same way.
+    if (TarnDatabase::takeDamagedNotice()) return LocalizedString("DATA_DAMAGED_ALERT", nullptr);
+    const int failure = TarnDatabase::firstWriteFailure();
+    if (failure == 0 || writes().alertShown) return {};
+    writes().alertShown = true;
+    const char* key = "DATA_SAVE_FAILED_ALERT";
+    switch (TarnDatabase::firstWriteFailureKind()) {
+        case TarnDatabase::Failure::Full:
+            key = "DATA_SAVE_FAILED_FULL_ALERT";
+            break;
+        case TarnDatabase::Failure::ReadOnly:
+            key = "DATA_SAVE_FAILED_READONLY_ALERT";
+            break;
+        default:
+            break;
+    }
+    ENG_LOGE("GameModel: progress cannot be saved (%s); the player has been told",
+             sqlite3_errstr(failure));
+    return LocalizedString(key, nullptr);
+}
+
+void GameModel::resetWriteState() {
+    writes() = WriteState{};
+    TarnDatabase::resetHealth();
 }

@@ -3,11 +3,11 @@
 // creates the manager of its table (which creates the table if needed), runs one query and,
 // for writes, one save; nothing is cached, so a value written is seen by the next read.
 //
-// Parameters are named integers of PlayerParameter ("PP") and SystemParameter ("SP"). The
-// functions take and return 64-bit values but a value is stored in 32 bits: writes keep the
-// low 32 bits, reads widen the stored value with its sign, additions wrap in 32 bits. Every
-// write is also reported to the run trace as a "param" event. A name without a row reads as
-// 0 and is not written (both logged); the seed files hold a row for every name the game uses.
+// Parameters are named 64-bit integers of PlayerParameter ("PP") and SystemParameter ("SP"):
+// gold, scores and clock times never wrap (an addition beyond the range stays at its end).
+// Every write is also reported to the run trace as a "param" event, with "ok": false when the
+// file refused it. A name without a row reads as 0 and is not written (both logged); the seed
+// files hold a row for every name the game uses.
 //
 // Row lookups return a typed entity or null; when several rows match, the last one read
 // (highest id) is used. Arrays hold typed entities in table order.
@@ -27,44 +27,61 @@
 
 class GameModel {
 public:
-    static int64_t getPPValue(const char* name);
-    static void setPPValue(const char* name, int64_t value);
-    static void addPPValue(const char* name, int64_t delta);
-    static int64_t getSPValue(const char* name);
-    static void setSPValue(const char* name, int64_t value);
-    static void addSPValue(const char* name, int64_t delta);
+  /// The file every table of the game lives in.
+  static constexpr const char* kDatabaseFile = "new.db";
 
-    static ArmMaster* getArmMaster(int id);
-    static eng::Array* getArmMasterArray();
-    static ArmData* getArmData(int id);
-    static eng::Array* getArmDataArray();
-    static void setArmData(ArmData* row);
+  static int64_t getPPValue(const char* name);
+  static void setPPValue(const char* name, int64_t value);
+  static void addPPValue(const char* name, int64_t delta);
+  static int64_t getSPValue(const char* name);
+  static void setSPValue(const char* name, int64_t value);
+  static void addSPValue(const char* name, int64_t delta);
 
-    static CharacterMaster* getCharacterMaster(int id);
-    static CharacterData* getCharacterData(int id);
-    static eng::Array* getCharacterDataArray();
-    static void setCharacterData(CharacterData* row);
+  static ArmMaster* getArmMaster(int id);
+  static eng::Array* getArmMasterArray();
+  static ArmData* getArmData(int id);
+  static eng::Array* getArmDataArray();
+  static void setArmData(ArmData* row);
 
-    static ItemMaster* getItemMaster(int id);
-    static eng::Array* getItemMasterArray();
-    static ItemData* getItemData(int id);
-    static eng::Array* getItemDataArray();
-    static void setItemData(ItemData* row);
+  static CharacterMaster* getCharacterMaster(int id);
+  static CharacterData* getCharacterData(int id);
+  static eng::Array* getCharacterDataArray();
+  static void setCharacterData(CharacterData* row);
 
-    /// The row of that kind (5 = boss) and stage index, or null.
-    static EnemyData* getEnemyData(int type, int area);
+  static ItemMaster* getItemMaster(int id);
+  static eng::Array* getItemMasterArray();
+  static ItemData* getItemData(int id);
+  static eng::Array* getItemDataArray();
+  static void setItemData(ItemData* row);
 
-    /// Presents still to be claimed (flag 1), in table order.
-    static eng::Array* getPresents();
-    static int getPresentNum(const char* presentId);
-    /// The Japanese name on a Japanese device, the other name elsewhere; "" without a row.
-    static std::string getPresentStr(const char* presentId);
-    /// Marks the present claimed (flag 0).
-    static void setPresentFlag(const char* presentId);
+  /// The row of that kind (5 = boss) and stage index, or null.
+  static EnemyData* getEnemyData(int type, int area);
 
-    /// Offers whose reward is still to be claimed (flag 1), in table order.
-    static eng::Array* getAppToApps();
-    static std::string getAppId(const char* name);
-    /// Marks the offer's reward claimed (flag 0).
-    static void setAppToAppFlag(const char* name);
+  /// Presents still to be claimed (flag 1), in table order.
+  static eng::Array* getPresents();
+  static int getPresentNum(const char* presentId);
+  /// The Japanese name on a Japanese device, the other name elsewhere; "" without a row.
+  static std::string getPresentStr(const char* presentId);
+  /// Marks the present claimed (flag 0).
+  static void setPresentFlag(const char* presentId);
+
+  /// Groups every write up to the matching commitWrites() into one transaction, so a kill or
+  /// a failure leaves all of them or none (nested groups join the outer one). The "param"
+  /// events of the group reach the trace when it is committed.
+  static void beginWrites();
+  /// False, with every write of the group undone, when any of them or the commit failed.
+  static bool commitWrites();
+  /// Whether the last write (or group of writes) was stored.
+  static bool lastWriteOk();
+  /// The alert the hub shows now, in the player's language, or "" for none: a damaged save
+  /// file that was moved aside (told once), or writes that fail (told once per session).
+  static std::string takeDataAlert();
+  /// Forgets the failures already told (tests).
+  static void resetWriteState();
+
+  /// Offers whose reward is still to be claimed (flag 1), in table order.
+  static eng::Array* getAppToApps();
+  static std::string getAppId(const char* name);
+  /// Marks the offer's reward claimed (flag 0).
+  static void setAppToAppFlag(const char* name);
 };

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/AppToAppManager.h"
 #include "data/ArmData.h"
@@ -25,6 +29,7 @@
 #include "data/PresentManager.h"
 #include "data/SystemParameter.h"
 #include "data/SystemParameterManager.h"
+#include "data/TarnDatabase.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -67,16 +72,40 @@ private:
     eng::Array* row_;
 };
 
-// Fills the table of `Manager` from `fileName` when the table is empty. One entity is reused
-// for every row: `fill` sets its keys from the row (in the table's order), then it is saved,
-// so a later row with the same id overwrites an earlier one.
+// What a table already holds: its ids and, for the parameter tables, its names.
+struct Held {
+    std::set<int> ids;
+    std::set<std::string> names;
+};
+
+Held heldRows(TarnBaseManager* manager, bool byName) {
+    Held present;
+    std::string sql =
+        "select id" + std::string(byName ? ", name" : "") + " from " + manager->getTableName();
+    for (const auto& item : *manager->sqlPrepare(sql.c_str())) {
+        auto* row = static_cast<eng::Dictionary*>(item.get());
+        present.ids.insert(row->stringForKey("id")->intValue());
+        if (byName) present.names.insert(row->stringForKey("name")->str());
+    }
+    return present;
+}
+
+// Fills the table of `Manager` from `fileName` with every row it lacks, all in one
+// transaction, so a kill or a full disk leaves the table as it was and the next start tries
+// again. A row is lacking when no row has its id (its name, for the parameter tables `byName`):
+// a first start fills the whole table, a table found short (a master file that gained rows,
+// a parameter added in a later version) gets the missing rows, and rows already there, the
+// player's values among them, are never written. `fill` sets an entity's keys from the row, in
+// the table's order; a later row with the same id overwrites an earlier one.
 template <class Manager, class Entity>
 void seedTable(const char* fileName, size_t fieldsNeeded,
-               const std::function<void(Entity*, const Fields&, bool first)>& fill) {
+               const std::function<void(Entity*, const Fields&, bool first)>& fill,
+               bool byName = false) {
     auto* manager = Manager::create();
-    if (!manager || manager->selectAll()->count() != 0) return;
+    if (!manager) return;
     auto* rows = CsvReader::createArrayFromCsv(fileName);
-    auto* entity = Entity::create();
+    const Held present = heldRows(manager, byName);
+    std::vector<std::pair<eng::Array*, bool>> missing;  // row, first of the file
     size_t number = 0;
     for (const auto& item : *rows) {
         ++number;
@@ -86,18 +115,46 @@ void seedTable(const char* fileName, size_t fieldsNeeded,
                      number, row->count(), manager->getTableName().c_str(), fieldsNeeded);
             continue;
         }
-        fill(entity, Fields(row), number == 1);
-        manager->save(entity);
+        Fields fields(row);
+        const bool there = byName ? present.names.count(fields.text(1)->str()) != 0
+                                  : present.ids.count(fields.integer(0)) != 0;
+        if (!there) missing.emplace_back(row, number == 1);
+    }
+    if (missing.empty()) return;
+
+    TarnDatabase& database = manager->database();
+    database.begin();
+    for (const auto& [row, first] : missing) {
+        auto* entity = Entity::create();
+        fill(entity, Fields(row), first);
+        // A parameter whose id another name took joins the table under a new id.
+        if (byName && present.ids.count(entity->getId()) != 0) entity->removeObjectForKey("id");
+        manager->store(entity, true);
+    }
+    const char* table = manager->getTableName().c_str();
+    if (!database.commit()) {
+        ENG_LOGE(
+            "%s: filling it from %s failed; it is left as it was and tried again at the next "
+            "start",
+            table, fileName);
+    } else if (present.ids.empty()) {
+        ENG_LOGI("%s: seeded %zu rows from %s", table, missing.size(), fileName);
+    } else {
+        ENG_LOGW("%s: held %zu rows, %s has %zu more; added them", table, present.ids.size(),
+                 fileName, missing.size());
     }
 }
 
 template <class Manager, class Entity>
 void seedParameters(const char* fileName) {
-    seedTable<Manager, Entity>(fileName, 3, [](Entity* e, const Fields& f, bool) {
-        e->setId(f.integer(0));
-        e->setName(f.text(1));
-        e->setValue(f.integer(2));
-    });
+    seedTable<Manager, Entity>(
+        fileName, 3,
+        [](Entity* e, const Fields& f, bool) {
+            e->setId(f.integer(0));
+            e->setName(f.text(1));
+            e->setValue(f.integer(2));
+        },
+        true);
 }
 
 void seedEnemyData() {

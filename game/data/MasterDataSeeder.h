@@ -1,15 +1,17 @@
 #pragma once
 // Prepares the persistent data and the shared media at every start. The first start creates
-// the tables of "new.db" and fills each empty table from its CSV master file; a table that
-// already holds rows is never seeded again, even when its file changed. Every start then
-// preloads the music, the sound effects and the sprite atlases and sets the volumes from the
-// stored settings.
+// the tables of "new.db" and fills each table from its CSV master file, one transaction per
+// table; every later start adds, the same way, the rows a table lacks (a start that was killed
+// halfway, a file that gained rows, a new parameter) and never touches the rows it holds.
+// Every start then preloads the music, the sound effects and the sprite atlases and sets the
+// volumes from the stored settings.
 class MasterDataSeeder {
 public:
     /// seedTables() then preloadMedia(). Runs on the main thread before the first menu.
     static void initData();
 
-    /// Fills every empty table from its file, in this order: PlayerParameter, SystemParameter,
+    /// Fills every table with the rows of its file it lacks (by id; by name for the two
+    /// parameter tables), in this order: PlayerParameter, SystemParameter,
     /// EnemyData, ArmMaster, ArmData (from ArmMaster.csv; only the first weapon owned),
     /// ItemMaster, ItemData (from ItemMaster.csv), CharacterMaster, CharacterData (from
     /// CharacterMaster.csv; only the first companion unlocked). A row with fewer fields than

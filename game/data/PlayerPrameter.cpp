@@ -6,5 +6,5 @@ PlayerPrameter* PlayerPrameter::create() { return eng::createWithInit<PlayerPram
 
 void PlayerPrameter::setName(eng::String* value) { setTextForKey(value, "name"); }
 void PlayerPrameter::setName(const std::string& value) { setTextForKey(value, "name"); }
-void PlayerPrameter::setValue(int value) { setIntForKey(value, "value"); }
-int PlayerPrameter::getValue() const { return intForKey("value"); }
+void PlayerPrameter::setValue(int64_t value) { setInt64ForKey(value, "value"); }
+int64_t PlayerPrameter::getValue() const { return int64ForKey("value"); }

@@ -2,6 +2,7 @@
 // A named integer of the player's progress and holdings (level, gold, jewels, hearts,
 // equipped weapon and companion).
 // A row of table "PlayerParameter" (columns: id, name, value).
+#include <cstdint>
 #include <string>
 
 #include "data/TarnBaseEntity.h"
@@ -12,6 +13,7 @@ public:
 
     void setName(eng::String* value);
     void setName(const std::string& value);
-    void setValue(int value);
-    int getValue() const;
+    /// The full 64-bit value (SQLite's INTEGER holds it; rows of older files read the same).
+    void setValue(int64_t value);
+    int64_t getValue() const;
 };

@@ -6,5 +6,5 @@ SystemParameter* SystemParameter::create() { return eng::createWithInit<SystemPa
 
 void SystemParameter::setName(eng::String* value) { setTextForKey(value, "name"); }
 void SystemParameter::setName(const std::string& value) { setTextForKey(value, "name"); }
-void SystemParameter::setValue(int value) { setIntForKey(value, "value"); }
-int SystemParameter::getValue() const { return intForKey("value"); }
+void SystemParameter::setValue(int64_t value) { setInt64ForKey(value, "value"); }
+int64_t SystemParameter::getValue() const { return int64ForKey("value"); }

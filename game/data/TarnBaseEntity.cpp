@@ -1,6 +1,7 @@
 #include "data/TarnBaseEntity.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/AutoreleasePool.h"
 
@@ -16,6 +17,10 @@ std::string TarnBaseEntity::toString() const {
 }
 
 void TarnBaseEntity::setIntForKey(int value, const char* key) {
+    setString(std::to_string(value), key);
+}
+
+void TarnBaseEntity::setInt64ForKey(int64_t value, const char* key) {
     setString(std::to_string(value), key);
 }
 
@@ -36,6 +41,11 @@ void TarnBaseEntity::setTextForKey(const std::string& value, const char* key) {
 int TarnBaseEntity::intForKey(const char* key) const {
     auto* text = stringForKey(key);
     return text ? text->intValue() : 0;
+}
+
+int64_t TarnBaseEntity::int64ForKey(const char* key) const {
+    auto* text = stringForKey(key);
+    return text ? static_cast<int64_t>(std::strtoll(text->getCString(), nullptr, 10)) : 0;
 }
 
 double TarnBaseEntity::doubleForKey(const char* key) const {

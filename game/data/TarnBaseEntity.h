@@ -4,6 +4,7 @@
 // without "id" is a row not stored yet, or a search pattern. Table types derive from it and
 // add typed accessors, so a typed entity and a row read back from the table are the same
 // thing: a dictionary of texts.
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Dictionary.h"
@@ -28,11 +29,14 @@ public:
 
     /// Typed access to a key: integers as "%d", reals as "%f", texts as given.
     void setIntForKey(int value, const char* key);
+    void setInt64ForKey(int64_t value, const char* key);
     void setFloatForKey(float value, const char* key);
     void setTextForKey(eng::String* value, const char* key);
     void setTextForKey(const std::string& value, const char* key);
     /// Decimal integer parse of the stored text (0 when missing or not a number).
     int intForKey(const char* key) const;
+    /// The same parse in 64 bits (saturating at its ends).
+    int64_t int64ForKey(const char* key) const;
     /// Decimal real parse of the stored text (0 when missing or not a number).
     double doubleForKey(const char* key) const;
     /// The stored string object; an empty one when the key is missing (never null).

@@ -18,22 +18,9 @@ bool isPlainColumnName(const std::string& key) {
     return true;
 }
 
-// A constraint violation is how save() learns that a row exists, and a statement about a table
-// that does not exist yet is normal for the seed file: those are expected and only traced.
-// Anything else (a damaged or unwritable file, a full disk) is worth a warning.
-bool isExpectedFailure(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_CONSTRAINT || primary == SQLITE_ERROR;
-}
-
-std::string shortened(const char* sql) {
-    std::string text(sql ? sql : "");
-    return text.size() > 160 ? text.substr(0, 160) + "..." : text;
-}
-
 }  // namespace
 
-TarnBaseManager::~TarnBaseManager() { closeDB(); }
+TarnBaseManager::~TarnBaseManager() = default;
 
 std::string TarnBaseManager::quoteLiteral(const std::string& text) {
     std::string literal = "'";
@@ -44,61 +31,22 @@ std::string TarnBaseManager::quoteLiteral(const std::string& text) {
     return literal + "'";
 }
 
-bool TarnBaseManager::connectDB() {
-    closeDB();
-    std::string path = eng::FileUtils::getInstance()->getWritablePath() + dbFileName_;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc == SQLITE_OK) return true;
-    static std::string lastReported;  // one line per failing file, not one per statement
-    if (lastReported != path) {
-        lastReported = path;
-        ENG_LOGE("database %s cannot be opened: %s; game data is not read or saved until it can",
-                 path.c_str(), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    }
-    closeDB();
-    return false;
-}
+TarnDatabase& TarnBaseManager::database() const { return TarnDatabase::forFile(dbFileName_); }
 
-void TarnBaseManager::closeDB() {
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-}
+bool TarnBaseManager::connectDB() { return database().handle() != nullptr; }
+
+void TarnBaseManager::closeDB() {}
 
 bool TarnBaseManager::sqlExec(const char* sql, RowCallback callback) {
-    if (!sql || !connectDB()) return false;
-    char* message = nullptr;
-    int rc = sqlite3_exec(db_, sql, callback, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        if (isExpectedFailure(rc)) {
-            ENG_LOGD("%s: %s: %s", dbFileName_.c_str(), message ? message : "", shortened(sql).c_str());
-        } else {
-            ENG_LOGW("database %s: statement failed (%s): %s", dbFileName_.c_str(),
-                     message ? message : sqlite3_errstr(rc), shortened(sql).c_str());
-        }
-    }
-    sqlite3_free(message);
-    closeDB();
-    return rc == SQLITE_OK;
+    if (!sql) return false;
+    if (!callback) return database().exec(sql);
+    sqlite3* db = database().handle();
+    return db && sqlite3_exec(db, sql, callback, nullptr, nullptr) == SQLITE_OK;
 }
 
-eng::Array* TarnBaseManager::sqlPrepare(const char* sql) {
+eng::Array* TarnBaseManager::query(const std::string& sql, const TarnDatabase::Values& values) {
     auto* rows = eng::Array::create();
-    if (!sql || !connectDB()) return rows;
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-        if (isExpectedFailure(rc)) {
-            ENG_LOGD("%s: %s: %s", dbFileName_.c_str(), sqlite3_errmsg(db_), shortened(sql).c_str());
-        } else {
-            ENG_LOGW("database %s: query failed (%s): %s", dbFileName_.c_str(),
-                     sqlite3_errmsg(db_), shortened(sql).c_str());
-        }
-        sqlite3_finalize(statement);
-        closeDB();
-        return rows;
-    }
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    database().run(sql, values, [rows](sqlite3_stmt* statement) {
         auto* row = eng::Dictionary::create();
         int columns = sqlite3_column_count(statement);
         for (int i = 0; i < columns; ++i) {
@@ -107,24 +55,16 @@ eng::Array* TarnBaseManager::sqlPrepare(const char* sql) {
                            sqlite3_column_name(statement, i));
         }
         rows->addObject(row);
-    }
-    if (rc != SQLITE_DONE) {
-        ENG_LOGW("database %s: reading rows stopped (%s): %s", dbFileName_.c_str(),
-                 sqlite3_errmsg(db_), shortened(sql).c_str());
-    }
-    sqlite3_reset(statement);
-    sqlite3_finalize(statement);
-    closeDB();
+    });
     return rows;
 }
 
-bool TarnBaseManager::checkTable() {
-    std::string sql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=" +
-                      quoteLiteral(tableName_);
-    auto* row = dynamic_cast<eng::Dictionary*>(sqlPrepare(sql.c_str())->lastObject());
-    auto* count = row ? row->stringForKey("count(*)") : nullptr;
-    return count && count->intValue() != 0;
+eng::Array* TarnBaseManager::sqlPrepare(const char* sql) {
+    if (!sql) return eng::Array::create();
+    return query(sql, {});
 }
+
+bool TarnBaseManager::checkTable() { return database().hasTable(tableName_); }
 
 bool TarnBaseManager::init() {
     if (!checkTable() && createTable()) runAfterCreateTableOnce();
@@ -135,6 +75,7 @@ bool TarnBaseManager::createTableWithTableSetting(const char* columns) {
     std::string sql = "create table " + tableName_ + " ( id integer primary key autoincrement, " +
                       std::string(columns ? columns : "") + " )";
     if (!sqlExec(sql.c_str())) return false;
+    database().noteTable(tableName_, true);
     return addColumn();
 }
 
@@ -151,7 +92,9 @@ bool TarnBaseManager::addColumnWithArray(eng::Array* definitions) {
 
 bool TarnBaseManager::deleteTable() {
     std::string sql = "DROP TABLE " + quoteLiteral(tableName_);
-    return sqlExec(sql.c_str());
+    if (!sqlExec(sql.c_str())) return false;
+    database().noteTable(tableName_, false);
+    return true;
 }
 
 bool TarnBaseManager::runSQLFile(const char* fileName) {
@@ -181,11 +124,12 @@ std::optional<TarnBaseManager::Lists> TarnBaseManager::buildLists(
                      dbFileName_.c_str(), tableName_.c_str(), entry.key.c_str());
             return std::nullopt;
         }
-        std::string literal = quoteLiteral(value->str());
         const char* separator = lists.columns.empty() ? "" : ", ";
         lists.columns += separator + entry.key;
-        lists.values += separator + literal;
-        lists.assignments += separator + entry.key + " = " + literal;
+        lists.marks += lists.marks.empty() ? "?" : ", ?";
+        lists.assignments += separator + entry.key + " = ?";
+        lists.where += (lists.where.empty() ? "" : " AND ") + entry.key + " = ?";
+        lists.values.push_back(value->str());
     }
     return lists;
 }
@@ -215,28 +159,52 @@ eng::Array* TarnBaseManager::selectWithWhere(const char* where) {
 }
 
 eng::Array* TarnBaseManager::selectWithEntity(const TarnBaseEntity* entity) {
-    auto where = createWhereFromEntity(entity);
-    return where ? selectWithWhere(where->c_str()) : eng::Array::create();
+    if (!entity) return eng::Array::create();
+    auto lists = buildLists(entity);
+    if (!lists) return eng::Array::create();
+    // An entity without keys gives "where " with nothing after it, a query that fails.
+    return query("select * from " + tableName_ + " where " + lists->where + " ", lists->values);
+}
+
+bool TarnBaseManager::store(TarnBaseEntity* entity, bool expectNew) {
+    lastSaveOk_ = insertedLast_ = false;
+    if (!entity) return false;
+    auto lists = buildLists(entity);
+    if (!lists) return false;
+    TarnDatabase& db = database();
+    const std::string insert =
+        "insert into " + tableName_ + " (" + lists->columns + ") values (" + lists->marks + ")";
+    auto update = [&] {
+        TarnDatabase::Values values = lists->values;
+        values.push_back(std::to_string(entity->getId()));
+        return db.run("update " + tableName_ + " set " + lists->assignments + " where id = ?",
+                      values);
+    };
+    if (entity->getId() != 0 && expectNew) {
+        // The insert fails on the primary key when the row exists after all: write over it.
+        if (db.run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
+        return lastSaveOk_ = (db.lastCode() & 0xff) == SQLITE_CONSTRAINT && update();
+    }
+    if (entity->getId() != 0) {
+        // A row read back and changed is written over in place. Trying the update first gives
+        // what an insert failing on the primary key and the update after it would give, with
+        // one statement instead of two; no row with that id makes it a new row below.
+        if (!update()) return false;
+        if (db.changes() > 0) return lastSaveOk_ = true;
+    }
+    if (db.run(insert, lists->values)) return lastSaveOk_ = insertedLast_ = true;
+    if (entity->getId() != 0) return false;
+    addColumn();
+    // One more try after the hook; no further retry.
+    return lastSaveOk_ = db.run(insert, lists->values);
 }
 
 eng::Dictionary* TarnBaseManager::save(TarnBaseEntity* entity) {
-    if (!entity) return nullptr;
-    auto lists = buildLists(entity);
-    if (!lists) return nullptr;
-    std::string insert = "insert into " + tableName_ + " (" + lists->columns + ") values (" +
-                         lists->values + ")";
-    if (sqlExec(insert.c_str())) {
+    if (!entity || !buildLists(entity)) return nullptr;
+    // A row stored by the first insert is read back with its id; otherwise the entity itself.
+    if (store(entity) && insertedLast_) {
         return dynamic_cast<eng::Dictionary*>(selectWithEntity(entity)->lastObject());
     }
-    if (entity->getId() != 0) {
-        // The insert failed on the primary key: the row exists, so write over it.
-        std::string update = "update " + tableName_ + " set " + lists->assignments +
-                             " where id = " + std::to_string(entity->getId());
-        sqlExec(update.c_str());
-        return entity;
-    }
-    addColumn();
-    sqlExec(insert.c_str());  // one more try after the hook; no further retry
     return entity;
 }
 

@@ -161,6 +161,16 @@ void MenuScene::onEnterTransitionDidFinish() {
         "scene", {{"class", "MenuScene"}, {"layerState", static_cast<int>(layerState_)}});
     swithLayer(layerState_);
     stateCheck();
+    // Damaged save data found at start, or progress that cannot be written: said once, on the
+    // hub, as soon as it is known.
+    auto tellDataTrouble = [this](float) {
+        const std::string alert = GameModel::takeDataAlert();
+        if (!alert.empty()) {
+            GameController::sharedInstance()->showAlert(nullptr, nullptr, this, alert.c_str(), 1);
+        }
+    };
+    tellDataTrouble(0);
+    schedule(tellDataTrouble, "MenuScene.dataAlert", 1.0f);
 }
 
 void MenuScene::onExit() {

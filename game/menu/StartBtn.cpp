@@ -25,12 +25,6 @@ constexpr const char* kTimerKey = "StartBtn.updateTimeLbl";
 constexpr float kSpendSeconds = 0.4f;
 constexpr float kHeartXs[StartBtn::kMaxHeart] = {58, 78, 98, 118, 138};
 
-// Stored parameters keep 32 bits; the clock arithmetic wraps in 32 bits like them.
-int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-int32_t difference32(int64_t a, int64_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 int64_t now() { return static_cast<int64_t>(eng::platform::time()); }
 
 void addHeartPicture(eng::Node* button, int full, float x, float y) {
@@ -77,15 +71,16 @@ bool StartBtn::initWithTarget(Callback callback) {
 }
 
 int StartBtn::heartsAt(int64_t recoverTime, int64_t nowSeconds) {
-    const int32_t remaining = difference32(recoverTime, nowSeconds);
+    // Clock times are 64-bit, so the wait keeps working after January 2038.
+    const int64_t remaining = recoverTime - nowSeconds;
     if (remaining <= 0) return kMaxHeart;
     if (remaining < kHeartSeconds) return kMaxHeart - 1;
-    const int hearts = kMaxHeart - 1 - remaining / kHeartSeconds;
-    return hearts < 0 ? 0 : hearts;
+    const int64_t hearts = kMaxHeart - 1 - remaining / kHeartSeconds;
+    return hearts < 0 ? 0 : static_cast<int>(hearts);
 }
 
 void StartBtn::heartNumCal() {
-    const int32_t recoverTime = low32(GameModel::getSPValue("RecoverTime"));
+    const int64_t recoverTime = GameModel::getSPValue("RecoverTime");
     if (recoverTime > 0) {
         const int hearts = heartsAt(recoverTime, now());
         if (hearts == kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
@@ -115,12 +110,12 @@ std::string StartBtn::timeText(int seconds) {
 
 void StartBtn::updateTimeLbl() {
     auto* label = dynamic_cast<eng::LabelBMFont*>(getChildByTag(kTagTimeLabel));
-    const int32_t recoverTime = low32(GameModel::getSPValue("RecoverTime"));
+    const int64_t recoverTime = GameModel::getSPValue("RecoverTime");
     if (recoverTime <= 0 || GameModel::getPPValue("Heart") >= kMaxHeart) {
         if (label) label->setString(timeText(0));
         return;
     }
-    const int32_t remaining = difference32(recoverTime, now());
+    const int64_t remaining = recoverTime - now();
     if (remaining < 0) {
         // The tick at which the wait ended was missed (the clock jumped or a frame stalled):
         // the wait is over, so every heart is back rather than a countdown below zero.
@@ -131,7 +126,7 @@ void StartBtn::updateTimeLbl() {
         if (label) label->setString(timeText(0));
         return;
     }
-    const int toNextHeart = remaining % kHeartSeconds;
+    const int toNextHeart = static_cast<int>(remaining % kHeartSeconds);
     if (label) label->setString(timeText(toNextHeart));
     if (toNextHeart != 0 || now() == lastHeartTime_) return;
     lastHeartTime_ = now();

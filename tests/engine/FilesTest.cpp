@@ -136,6 +136,18 @@ TEST_F(FilesTest, ACorruptSettingsFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(FilesTest, ASecondCorruptSettingsFileNeverOverwritesTheCopyOfTheFirst) {
+    for (const char* content : {"first [", "second {", "third ]"}) {
+        UserDefault::destroyInstance();
+        writeFile(dataDir() + "UserDefault.json", content);
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("user_id", "empty"), "empty");
+    }
+    EXPECT_EQ(readFile(dataDir() + "UserDefault.json.corrupt"), "first [");
+    EXPECT_EQ(readFile(dataDir() + "UserDefault.json.corrupt-2"), "second {");
+    EXPECT_EQ(readFile(dataDir() + "UserDefault.json.corrupt-3"), "third ]");
+    UserDefault::destroyInstance();
+}
+
 // A child process writes a large settings file and is killed while writing it; whatever moment
 // the kill lands, the settings file is the old one or the new one, whole.
 TEST_F(FilesTest, AWriterKilledMidFlushLeavesTheOldFileWhole) {

@@ -63,6 +63,20 @@ TEST_F(LocalLeaderboardTest, ADamagedFileIsSetAsideAndANewOneStarted) {
     EXPECT_EQ(scores("distance"), std::vector<int64_t>{3});
 }
 
+TEST_F(LocalLeaderboardTest, ASecondDamagedFileIsKeptBesideTheFirstCopy) {
+    const std::string path = dataDir() + LocalLeaderboard::kFileName;
+    for (const char* damaged : {"first damaged", "second damaged"}) {
+        { std::ofstream(path) << damaged; }
+        EXPECT_TRUE(LocalLeaderboard(dataDir()).entries("distance").empty());
+    }
+    auto text = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(path + ".bad"), "first damaged");
+    EXPECT_EQ(text(path + ".bad-2"), "second damaged");
+}
+
 TEST_F(LocalLeaderboardTest, ADamagedRowIsDroppedAndTheRestKept) {
     const std::string path = dataDir() + LocalLeaderboard::kFileName;
     {

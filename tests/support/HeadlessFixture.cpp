@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "app/GameSettings.h"
+#include "data/GameModel.h"
+#include "data/TarnDatabase.h"
 #include "desktop/host/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
@@ -43,6 +45,9 @@ void HeadlessFixture::SetUp() {
     files->setSearchPaths({"HD"});
     files->setWritablePath(dataDir_);
     UserDefault::destroyInstance();
+    // Each test starts its own session: no connection or failure carried over from another.
+    TarnDatabase::closeAll();
+    GameModel::resetWriteState();
     platform::setSeededRandom(1);
     platform::setFixedClock(kDefaultClock);
     platform::setCurrentLanguage(LanguageType::English);
@@ -63,6 +68,7 @@ void HeadlessFixture::TearDown() {
     Director::getInstance()->reset();
     HostKit::install(nullptr);
     UserDefault::destroyInstance();
+    TarnDatabase::closeAll();
     platform::setRandomSource({});
     platform::setFixedClock(-1);
     std::error_code ec;

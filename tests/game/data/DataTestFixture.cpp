@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "app/LocalizedString.h"
+#include "data/GameModel.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
@@ -22,10 +24,13 @@ void DataTest::SetUp() {
     files->setSearchPaths({"HD"});
     eng::platform::setCurrentLanguage(eng::LanguageType::English);
     resetLocalizedStrings();
+    TarnDatabase::closeAll();
+    GameModel::resetWriteState();
 }
 
 void DataTest::TearDown() {
     eng::AutoreleasePool::current().drain();
+    TarnDatabase::closeAll();
     resetLocalizedStrings();
     eng::platform::setCurrentLanguage(eng::LanguageType::English);
     eng::FileUtils::getInstance()->setAssetRoot(shippedAssetRoot());

@@ -1,4 +1,4 @@
-// The game model on a real database: 32-bit parameters, the run-trace report of each write,
+// The game model on a real database: 64-bit parameters, the run-trace report of each write,
 // rows by id, enemies by kind and stage, presents and cross-promotion offers.
 #include "DataTestFixture.h"
 #include "app/RunTrace.h"
@@ -46,7 +46,8 @@ protected:
 
 enum class Op { Set, Add };
 
-TEST_F(GameModelTest, ParametersKeepTheLow32BitsAndAddInWrappingArithmetic) {
+TEST_F(GameModelTest, ParametersKeep64BitsAndAdditionsStopAtTheEnds) {
+    constexpr int64_t kMax = INT64_MAX, kMin = INT64_MIN;
     const struct {
         const char* name;
         bool system;
@@ -57,13 +58,16 @@ TEST_F(GameModelTest, ParametersKeepTheLow32BitsAndAddInWrappingArithmetic) {
     } cases[] = {
         {"Jewel spends into the negative is not refused", false, Op::Add, 7, -5, 2},
         {"spend more than held", false, Op::Add, 3, -5, -2},
-        {"2^32 keeps nothing", true, Op::Set, 0, 4294967296LL, 0},
-        {"2^32 - 1 reads back as -1", true, Op::Set, 0, 4294967295LL, -1},
-        {"2^31 wraps to the lowest int", false, Op::Set, 0, 2147483648LL, -2147483648LL},
+        {"2^32 is kept whole", true, Op::Set, 0, 4294967296LL, 4294967296LL},
+        {"2^31 stays positive", false, Op::Set, 0, 2147483648LL, 2147483648LL},
         {"a negative value", false, Op::Set, 0, -12, -12},
-        {"addition wraps at the top", false, Op::Add, 2147483647, 1, -2147483648LL},
-        {"a delta above 32 bits adds its low bits", true, Op::Add, 10, (1LL << 32) + 3, 13},
-        {"large ordinary value", true, Op::Set, 0, 1999999999, 1999999999},
+        {"gold past 32 bits does not wrap", false, Op::Add, 2147483647, 1, 2147483648LL},
+        {"a delta above 32 bits adds whole", true, Op::Add, 10, (1LL << 32) + 3, (1LL << 32) + 13},
+        {"a clock time after January 2038", true, Op::Set, 0, 2200000000LL, 2200000000LL},
+        {"the largest value", true, Op::Set, 0, kMax, kMax},
+        {"the smallest value", true, Op::Set, 0, kMin, kMin},
+        {"an addition beyond the top stays there", false, Op::Add, kMax - 1, 5, kMax},
+        {"a subtraction beyond the bottom stays there", true, Op::Add, kMin + 1, -5, kMin},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +87,7 @@ TEST_F(GameModelTest, ParametersKeepTheLow32BitsAndAddInWrappingArithmetic) {
         EXPECT_EQ(event["table"], c.system ? "SP" : "PP");
         EXPECT_EQ(event["name"], name);
         EXPECT_EQ(event["value"], c.expected);
+        EXPECT_FALSE(event.contains("ok"));  // only a refused write says so
     }
     // Each write updated its row in place.
     EXPECT_EQ(rawdb::query(databasePath(), "SELECT count(*) FROM PlayerParameter")[0][0], "2");

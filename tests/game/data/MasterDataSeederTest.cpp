@@ -80,7 +80,7 @@ TEST_F(MasterDataSeederTest, EmptyFieldsAndCarriageReturnsDoNotCorruptRows) {
               (std::vector<rawdb::Row>{{"たおす。"}}));
 }
 
-TEST_F(MasterDataSeederTest, ShortRowsAreSkippedAndMissingFilesRetriedNextStart) {
+TEST_F(MasterDataSeederTest, ShortRowsAreSkippedAndMissingRowsAddedNextStart) {
     writeSmallMasterData();
     writeAsset("EnemyData.csv", "1,Slime,スライム,0,0,6,1,1,2,1\n2,Broken,row\n"
                                 "3,Bat,コウモリ,1,0,8,1,2,3,2\n");
@@ -90,12 +90,15 @@ TEST_F(MasterDataSeederTest, ShortRowsAreSkippedAndMissingFilesRetriedNextStart)
     EXPECT_TRUE(query("SELECT * FROM ItemMaster").empty());
     EXPECT_TRUE(query("SELECT * FROM ItemData").empty());
 
-    writeSmallMasterData();  // the item file is back, and the enemy file has changed
-    writeAsset("EnemyData.csv", "9,Changed,変更,0,0,1,1,1,1,1\n");
+    // The item file is back; the enemy file changed its first row and gained one: the new row
+    // is added, the rows already stored stay as they are.
+    writeSmallMasterData();
+    writeAsset("EnemyData.csv", "1,Changed,変更,0,0,1,1,1,1,1\n9,Wolf,オオカミ,2,0,9,1,1,1,1\n");
     MasterDataSeeder::seedTables();
     EXPECT_EQ(query("SELECT count(*) FROM ItemMaster"), (std::vector<rawdb::Row>{{"2"}}));
     EXPECT_EQ(query("SELECT count(*) FROM ItemData"), (std::vector<rawdb::Row>{{"2"}}));
-    EXPECT_EQ(query("SELECT id FROM EnemyData"), (std::vector<rawdb::Row>{{"1"}, {"3"}}));
+    EXPECT_EQ(query("SELECT id, name FROM EnemyData"),
+              (std::vector<rawdb::Row>{{"1", "Slime"}, {"3", "Bat"}, {"9", "Wolf"}}));
 }
 
 TEST_F(MasterDataSeederTest, TheSeedFileRunsOnceForEveryTableCreated) {

@@ -1,5 +1,6 @@
 // The entity and table kit on real SQLite files: table creation and the seed file, literals,
-// NULL and real columns, insert-or-update by id, refused entities and unusable files.
+// NULL and real columns, insert-or-update by id, and refused entities (damaged files:
+// DamagedDatabaseTest).
 #include <filesystem>
 #include <fstream>
 
@@ -233,28 +234,6 @@ TEST_F(TarnBaseManagerTest, KitOperationsTheGameDoesNotUse) {
     auto* e = entity({{"name", "n"}});
     e->setId(3);
     EXPECT_EQ(e->toString(), " name = n : id = 3 :");
-}
-
-TEST_F(TarnBaseManagerTest, AnUnopenableDatabaseYieldsNothingAndCrashesNothing) {
-    std::filesystem::create_directories(samplePath());  // a directory where the file should be
-    auto* manager = SampleManager::create();
-    ASSERT_NE(manager, nullptr);  // init succeeds even so
-    EXPECT_FALSE(manager->checkTable());
-    EXPECT_FALSE(manager->sqlExec("select 1"));
-    EXPECT_EQ(manager->selectAll()->count(), 0u);
-    EXPECT_NE(manager->save(entity({{"name", "x"}})), nullptr);  // the entity, not stored
-}
-
-TEST_F(TarnBaseManagerTest, AFileThatIsNoDatabaseIsLeftAsItWas) {
-    const std::string garbage = "this is not an SQLite database, but it is somebody's data";
-    { std::ofstream(samplePath(), std::ios::binary) << garbage; }
-    auto* manager = SampleManager::create();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->selectAll()->count(), 0u);
-    manager->save(entity({{"name", "x"}}));
-    std::ifstream in(samplePath(), std::ios::binary);
-    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, garbage);
 }
 
 }  // namespace

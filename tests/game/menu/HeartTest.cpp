@@ -165,6 +165,26 @@ TEST_F(HeartTest, SpendingFromFullStartsOneWaitAndTwoMoreSpendsExtendItToTwoHear
     EXPECT_EQ(countdown(), "(Next 9m 0s)");
 }
 
+TEST_F(HeartTest, HeartsKeepComingBackAfterJanuary2038) {
+    // A wait that ends past 2^31 seconds (19 January 2038), and one that spans that moment.
+    for (time_t start : {time_t{2200000000}, time_t{2147483647 - 300}}) {
+        SCOPED_TRACE(start);
+        eng::platform::setFixedClock(start);
+        store(5, 0);
+        ASSERT_NE(build(), nullptr);
+        button->consumHeart();
+        EXPECT_EQ(recoverTime(), static_cast<int64_t>(start) + 600);
+        eng::platform::advanceClock(599);
+        ASSERT_NE(build(), nullptr);
+        EXPECT_EQ(hearts(), 4);
+        EXPECT_EQ(countdown(), "(Next 0m 1s)");
+        eng::platform::advanceClock(1);
+        ASSERT_NE(build(), nullptr);
+        EXPECT_EQ(hearts(), 5);
+        EXPECT_EQ(recoverTime(), 0);
+    }
+}
+
 TEST_F(HeartTest, TheSpentHeartIsTheRightMostFullOneAndItFloatsAway) {
     store(3, now() + 900);
     ASSERT_NE(build(), nullptr);

@@ -10,10 +10,13 @@
 #include <typeinfo>
 
 #include "app/AppDelegate.h"
+#include "app/GameController.h"
+#include "app/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/Player.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/TarnDatabase.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/render/Sprite.h"
@@ -25,6 +28,7 @@
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
+#include "menu/TarnAlertView.h"
 #include "support/MenuFixture.h"
 
 namespace {
@@ -49,6 +53,23 @@ class HubTest : public MenuFixture {
 
     int tabEvents() const { return countEvents("tab"); }
 };
+
+TEST_F(HubTest, ADamagedSaveFileFoundAtStartIsToldOnceOnTheHub) {
+    TarnDatabase::closeAll();
+    { std::ofstream(dataDir() + "new.db", std::ios::binary) << std::string(5000, 'x'); }
+    GameController::sharedInstance()->initData();  // the start finds it, keeps it, seeds anew
+    MenuScene* menu = startHub();
+    ASSERT_NE(menu, nullptr);
+    TarnAlertView* alert = openAlert(menu);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alertText(alert), LocalizedString("DATA_DAMAGED_ALERT", nullptr));
+    answerAlert(alert, 1);
+    step(3);
+    EXPECT_EQ(openAlert(menu), nullptr);
+    ASSERT_NE(startHub(), nullptr);
+    EXPECT_EQ(openAlert(hub()), nullptr) << "told once";
+    EXPECT_EQ(GameModel::getPPValue("Heart"), 5) << "the fresh database is seeded";
+}
 
 TEST_F(HubTest, TheHubHoldsBannerStateBoxTabsAndTheStartScreen) {
     MenuScene* menu = startHub();

@@ -94,6 +94,31 @@ TEST_F(ResultLayerTest, TheTallyShowsEachLineWithASoundHalfASecondApartAndOffers
     EXPECT_NE(menu->getChildByTag(ResultLayer::kTagTweetBtn), nullptr);
 }
 
+TEST_F(ResultLayerTest, EveryResultIsStoredWhenTheTallyStartsAndTheTallyOnlyShowsIt) {
+    GameModel::setSPValue("Quest", 0);
+    ASSERT_NE(endRun({.stage = 1, .gold = 250, .exp = 100, .monsters = 25, .weapons = {"2"}}),
+              nullptr);
+    // Before the first line is shown, the whole run is in the database: quitting during the
+    // tally loses nothing of it.
+    EXPECT_EQ(GameModel::getPPValue("Gold"), 100 + 250);
+    EXPECT_EQ(GameModel::getPPValue("Level"), 1);
+    EXPECT_EQ(GameModel::getPPValue("Exp"), 70);
+    EXPECT_EQ(GameModel::getSPValue("Quest"), 1);
+    EXPECT_EQ(GameModel::getPPValue("Jewel"), 5 + 1);
+    EXPECT_EQ(stockOf(2), 1);
+    const auto written = eventsNamed("param");
+    EXPECT_EQ(namesOf(written),
+              (std::vector<std::string>{"Score", "Quest", "Gold", "Level", "Exp", "Exp", "Jewel"}));
+    for (const auto& e : written) EXPECT_EQ(e["t"], written.front()["t"]) << e.dump();
+
+    ASSERT_TRUE(playTally());
+    EXPECT_EQ(eventsNamed("param").size(), written.size()) << "the tally writes nothing more";
+    EXPECT_EQ(textOf(ResultLayer::kTagExpLabel), "70 / 79");
+    EXPECT_EQ(labelsShowing("LevelUp!!").size(), 0u) << "the level-up mark has come and gone";
+    EXPECT_EQ(labelsShowing("New!").size(), 1u);
+    EXPECT_EQ(GameModel::getPPValue("Exp"), 70);
+}
+
 struct RecordCase {
     const char* name;
     int scoreFromDistance;  // "Score" before the run, relative to the run's distance

@@ -1,0 +1,262 @@
+// Save files that are not healthy databases (garbage, cut short, only the header page, empty,
+// a directory) are moved aside at the first use, a fresh database is seeded, and the player is
+// told once; a read-only data directory keeps the values, says so in the trace and the alert.
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DataTestFixture.h"
+#include "app/LocalizedString.h"
+#include "app/RunTrace.h"
+#include "data/GameModel.h"
+#include "data/MasterDataSeeder.h"
+#include "data/TarnDatabase.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Platform.h"
+#include "engine/io/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr time_t kClock = 1700000000;  // 2023-11-14 22:13:20 UTC
+const char* const kKeptName = "new.db.damaged-20231114-221320";
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class DamagedDatabaseTest : public DataTest {
+  protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        eng::platform::setFixedClock(kClock);
+        logPath_ = (root_ / "run.log").string();
+        eng::setLogFile(logPath_);
+    }
+    void TearDown() override {
+        eng::setLogFile("");
+        eng::platform::setFixedClock(-1);
+        DataTest::TearDown();
+    }
+    fs::path dir() const { return fs::path(databasePath()).parent_path(); }
+
+    // The bytes of a database a player has used: seeded, with some progress.
+    std::string playedDatabase() {
+        MasterDataSeeder::seedTables();
+        GameModel::setPPValue("Gold", 12345);
+        TarnDatabase::closeAll();
+        eng::AutoreleasePool::current().drain();
+        return readAll(databasePath());
+    }
+    // What a first start on an empty directory stores, to compare a recovered start with.
+    std::string freshDump() {
+        fs::path saved = databasePath();
+        eng::FileUtils::getInstance()->setWritablePath((root_ / "reference").string());
+        MasterDataSeeder::seedTables();
+        std::string dump = rawdb::dump(databasePath());
+        TarnDatabase::closeAll();
+        eng::FileUtils::getInstance()->setWritablePath(saved.parent_path().string());
+        return dump;
+    }
+    std::string log() const { return readAll(logPath_); }
+
+    std::string logPath_;
+};
+
+TEST_F(DamagedDatabaseTest, ADamagedFileIsKeptAsideAndAFreshDatabaseIsSeededAndAnnouncedOnce) {
+    const std::string played = playedDatabase();
+    ASSERT_GT(played.size(), 3 * 4096u);
+    fs::remove(databasePath());
+    const std::string reference = freshDump();
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool directory;
+    } cases[] = {
+        {"garbage", std::string(9000, 'x') + "not a database", false},
+        {"the first half of a played file", played.substr(0, played.size() / 2), false},
+        {"only the header page", played.substr(0, 4096), false},
+        {"zero length", "", false},
+        {"a directory", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir());
+        fs::create_directories(dir());
+        TarnDatabase::closeAll();
+        GameModel::resetWriteState();
+        if (c.directory) {
+            fs::create_directories(databasePath());
+            writeAll(fs::path(databasePath()) / "inside.txt", "kept");
+        } else {
+            writeAll(databasePath(), c.bytes);
+        }
+
+        MasterDataSeeder::seedTables();
+        EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
+
+        const fs::path kept = dir() / kKeptName;
+        if (c.directory) {
+            EXPECT_EQ(readAll(kept / "inside.txt"), "kept");
+        } else {
+            EXPECT_EQ(readAll(kept), c.bytes) << "the damaged file is kept byte for byte";
+        }
+        EXPECT_TRUE(fs::is_regular_file(databasePath()));
+        EXPECT_EQ(rawdb::dump(databasePath()), reference);
+        EXPECT_NE(log().find("kept as " + kept.string()), std::string::npos);
+
+        const std::string alert = GameModel::takeDataAlert();
+        EXPECT_NE(alert.find("damaged"), std::string::npos) << alert;
+        EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once";
+    }
+}
+
+TEST_F(DamagedDatabaseTest, AHealthyFileIsUsedAsItIsAndASecondDamageKeepsTheFirstCopy) {
+    playedDatabase();
+    MasterDataSeeder::seedTables();
+    EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);
+    EXPECT_EQ(GameModel::takeDataAlert(), "");
+    EXPECT_FALSE(fs::exists(dir() / kKeptName));
+
+    for (const char* garbage : {"first damaged file", "second damaged file"}) {
+        TarnDatabase::closeAll();
+        writeAll(databasePath(), std::string(5000, '#') + garbage);
+        MasterDataSeeder::seedTables();
+    }
+    EXPECT_NE(readAll(dir() / kKeptName).find("first damaged file"), std::string::npos);
+    EXPECT_NE(readAll(dir() / (std::string(kKeptName) + "-2")).find("second damaged file"),
+              std::string::npos);
+}
+
+TEST_F(DamagedDatabaseTest, APageDamagedDuringPlayIsLoggedOnceNotOnEveryCall) {
+    playedDatabase();
+    EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);  // the connection is open and checked
+    // Every page after the schema page is overwritten behind the open connection's back; a
+    // small write by another connection makes it read the pages again.
+    const std::string bytes = readAll(databasePath());
+    {
+        std::fstream file(databasePath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(bytes.size() - 4096, '\xee');
+    }
+    rawdb::exec(databasePath(), "PRAGMA user_version = 5");
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(GameModel::getPPValue("Gold"), 0);
+    const std::string text = log();
+    size_t failures = 0;
+    for (size_t at = text.find("statement failed"); at != std::string::npos;
+         at = text.find("statement failed", at + 1)) {
+        ++failures;
+    }
+    EXPECT_GE(failures, 1u);
+    EXPECT_LE(failures, 3u) << text;
+}
+
+// Root may write anywhere; a file-system user id other than 0 drops that right for this
+// thread, so the directory's read-only mode holds as it does for a player.
+class AsOrdinaryUser {
+  public:
+    AsOrdinaryUser() {
+        if (geteuid() == 0) {
+            setfsuid(65534);
+            dropped_ = true;
+        }
+    }
+    ~AsOrdinaryUser() {
+        if (dropped_) setfsuid(0);
+    }
+
+  private:
+    bool dropped_ = false;
+};
+
+TEST_F(DamagedDatabaseTest, AReadOnlyDirectoryKeepsTheValuesAndSaysWritesFail) {
+    playedDatabase();
+    RunTrace::instance().setKeepInMemory(true);
+    RunTrace::instance().clearEvents();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    chmod(dir().c_str(), 0555);
+    chmod(databasePath().c_str(), 0644);
+    {
+        AsOrdinaryUser user;
+        MasterDataSeeder::seedTables();  // nothing to add: no write at all
+        EXPECT_EQ(GameModel::takeDataAlert(), "");
+        EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);
+        GameModel::addPPValue("Gold", 100);
+        EXPECT_FALSE(GameModel::lastWriteOk());
+        EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);
+        GameModel::setSPValue("Score", 7);
+    }
+    chmod(dir().c_str(), 0755);
+    const auto& events = RunTrace::instance().events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "Gold");
+    EXPECT_EQ(events[0]["value"], 12445);
+    EXPECT_EQ(events[0]["ok"], false);
+    EXPECT_EQ(events[1]["ok"], false);
+    RunTrace::instance().setKeepInMemory(false);
+
+    const std::string alert = GameModel::takeDataAlert();
+    EXPECT_NE(alert.find("read-only"), std::string::npos) << alert;
+    EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once per session";
+    EXPECT_EQ(rawdb::query(databasePath(), "SELECT value FROM PlayerParameter WHERE name='Gold'"),
+              (std::vector<rawdb::Row>{{"12345"}}));
+}
+
+TEST_F(DamagedDatabaseTest, AnUnreadableFileIsKeptAsideLikeADamagedOne) {
+    const std::string played = playedDatabase();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    chmod(dir().c_str(), 0777);
+    chmod(databasePath().c_str(), 0);
+    {
+        AsOrdinaryUser user;
+        MasterDataSeeder::seedTables();
+        EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
+        EXPECT_NE(GameModel::takeDataAlert().find("damaged"), std::string::npos);
+    }
+    chmod((dir() / kKeptName).c_str(), 0644);
+    EXPECT_EQ(readAll(dir() / kKeptName), played);
+}
+
+// A full disk, made by a file size limit in a child process: the write fails, the old value
+// stays, and the player is told why.
+TEST_F(DamagedDatabaseTest, AFullDiskKeepsTheValuesAndSaysSo) {
+    playedDatabase();
+    const std::string full = LocalizedString("DATA_SAVE_FAILED_FULL_ALERT", nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        struct rlimit limit {
+            1024, 1024
+        };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        GameModel::addPPValue("Gold", 5);
+        const bool told = !GameModel::lastWriteOk() && GameModel::takeDataAlert() == full;
+        _exit(told ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child was not told that the disk is full";
+    TarnDatabase::closeAll();
+    EXPECT_EQ(GameModel::getPPValue("Gold"), 12345);
+}
+
+}  // namespace
