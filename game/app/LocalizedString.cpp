@@ -69,8 +69,10 @@ void load() {
         // Every lookup retries while the table is empty; say so once per file, not per text.
         static std::unordered_set<std::string> reported;
         if (reported.insert(fileName).second) {
-            ENG_LOGE("LocalizedString: language file %s is missing from the assets; keys are "
-                     "shown instead of texts", fileName);
+            ENG_LOGE(
+                "LocalizedString: language file %s is missing from the assets; keys are "
+                "shown instead of texts",
+                fileName);
         }
         return;
     }
@@ -79,9 +81,10 @@ void load() {
     std::vector<LocalizedLineProblem> problems;
     auto entries = parseLocalizedEntries(*text, &problems);
     for (const LocalizedLineProblem& bad : problems) {
-        ENG_LOGE("LocalizedString: %s line %d is not valid UTF-8; key \"%s\" shows its fallback "
-                 "until the line is saved as UTF-8",
-                 fileName, bad.line, eng::utf8::sanitized(bad.key).c_str());
+        ENG_LOGE(
+            "LocalizedString: %s line %d is not valid UTF-8; key \"%s\" shows its fallback "
+            "until the line is saved as UTF-8",
+            fileName, bad.line, eng::utf8::sanitized(bad.key).c_str());
     }
     for (auto& [key, value] : entries) {
         table().emplace(std::move(key), std::move(value));  // the first entry of a key wins
@@ -120,9 +123,7 @@ std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(
     return entries;
 }
 
-const char* localizedFileName() {
-    return isJapaneseLanguage() ? "Localized_ja" : "Localized_en";
-}
+const char* localizedFileName() { return isJapaneseLanguage() ? "Localized_ja" : "Localized_en"; }
 
 const char* LocalizedString(const char* key, const char* /*comment*/) {
     if (!key) return "";

@@ -5,8 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    if (auto* font = eng::BMFontConfiguration::createWithText(fuzz::text(data, size), "fuzz.fnt",
-                                                              &error)) {
+    if (auto* font =
+            eng::BMFontConfiguration::createWithText(fuzz::text(data, size), "fuzz.fnt", &error)) {
         (void)font->glyph(font->fallbackCodepoint());
         (void)font->kerning('A', 'V');
     }
