@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AssetCheck.h"
 #include "app/GameController.h"
 #include "app/LanguageCode.h"
 #include "app/LocalizedString.h"
@@ -140,6 +141,10 @@ void StartLayer::installStartBtn() {
 void StartLayer::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     auto* controller = GameController::sharedInstance();
+    // The damaged files found at start, once, in one alert.
+    if (const std::string report = AssetCheck::takeStartReport(); !report.empty()) {
+        controller->showAlert(nullptr, nullptr, this, report, 1);
+    }
     if (GameModel::getSPValue("Tutorial") != 0) {
         controller->showAst(180, 0);
         return;
@@ -191,6 +196,14 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     // The tutorial's start button is outside the tab's menu: one press must not spend twice.
     if (auto* tutorialMenu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu))) {
         tutorialMenu->setEnabled(false);
+    }
+    // A run whose hero, weapon or boss cannot be made would stick after the heart is spent:
+    // refuse it first, say why, and give the hub back.
+    if (const auto problems = AssetCheck::runProblems(); !problems.empty()) {
+        GameController::sharedInstance()->showAlert(
+            callOn(this, &StartLayer::alertCancel), nullptr, this,
+            AssetCheck::alertText(LocalizedString("RUN_CANNOT_START"), problems), 1);
+        return;
     }
     if (GameModel::getPPValue("Heart") != 0) {
         if (auto* button = dynamic_cast<StartBtn*>(item)) button->consumHeart();
