@@ -28,7 +28,7 @@ constexpr const char* kCsvFiles[] = {
     "ItemMaster.csv",      "CharacterMaster.csv", "Tips.csv"};
 constexpr const char* kLanguageFiles[] = {"Localized_ja", "Localized_en"};
 constexpr int kStages = 20;
-constexpr size_t kMostLinesShown = 8;
+constexpr size_t kMostLinesShown = 2;  // the alert holds a few lines; the log has all
 
 struct StartState {
     bool checked = false;
@@ -102,7 +102,7 @@ class Checker {
         if (!text) return;
         std::string error;
         if (!eng::BMFontConfiguration::createWithText(*text, name, &error))
-            note(name, "not a bitmap font (" + error + ")");
+            note(name, "not a bitmap font", error);
     }
     void atlas(const std::string& name) {
         auto text = read(name);
@@ -111,7 +111,7 @@ class Checker {
         auto plist = eng::PropertyList::parse(*text, &error);
         const eng::PropertyList* frames = plist ? plist->find("frames") : nullptr;
         if (!plist || !frames || frames->type != eng::PropertyList::Type::Dictionary) {
-            note(name, "not a sprite atlas (" + (plist ? std::string("no frames") : error) + ")");
+            note(name, "not a sprite atlas", plist ? std::string("no frames") : error);
             return;
         }
         std::set<std::string>& names = atlasFrames_[name];
@@ -176,11 +176,12 @@ class Checker {
         if (!text) note(name, "cannot be read");
         return text;
     }
-    void note(const std::string& name, const std::string& what) {
+    void note(const std::string& name, const std::string& what, const std::string& detail = "") {
         // One line per file: the first fault found names it.
         if (!named_.insert(name).second) return;
         problems.push_back(name + ": " + what);
-        ENG_LOGE("Assets: %s: %s; reinstall the game's assets", name.c_str(), what.c_str());
+        ENG_LOGE("Assets: %s: %s%s%s; reinstall the game's assets", name.c_str(), what.c_str(),
+                 detail.empty() ? "" : ": ", detail.c_str());
     }
     std::set<std::string> named_;
     std::map<std::string, std::set<std::string>> atlasFrames_;
@@ -273,13 +274,16 @@ std::vector<std::string> AssetCheck::runProblems() {
     if (!Player::create(0, 3, false, false))
         problems.push_back("the hero's picture cannot be made");
     if (std::string weapon = weaponProblem(); !weapon.empty()) problems.push_back(weapon);
+    std::string bossless;
+    int bosses = 0;
     for (int stage = 0; stage < kStages; ++stage) {
         auto row = GameModel::getEnemyData(5, stage);
         if (!row || !Enemy::create(row)) {
-            problems.push_back("the boss of stage " + std::to_string(stage + 1) +
-                               " cannot be made");
+            bossless += (bosses++ ? ", " : "") + std::to_string(stage + 1);
         }
     }
+    if (bosses == 1) problems.push_back("the boss of stage " + bossless + " cannot be made");
+    if (bosses > 1) problems.push_back("the bosses of stages " + bossless + " cannot be made");
     for (const std::string& p : problems) ENG_LOGE("Run refused: %s", p.c_str());
     return problems;
 }
@@ -289,7 +293,7 @@ std::string AssetCheck::alertText(const std::string& heading,
     std::string text = heading;
     for (size_t i = 0; i < problems.size() && i < kMostLinesShown; ++i) text += "\n" + problems[i];
     if (problems.size() > kMostLinesShown)
-        text += "\n(+" + std::to_string(problems.size() - kMostLinesShown) + ")";
+        text += "\n(+" + std::to_string(problems.size() - kMostLinesShown) + " in the log)";
     return text;
 }
 

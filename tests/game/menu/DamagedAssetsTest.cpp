@@ -164,7 +164,7 @@ TEST_F(DamagedAssetsTest, ARunThatCannotBeBuiltIsRefusedBeforeItsHeartIsSpent) {
          "the hero's picture cannot be made"},
         {"truncated enemy atlas",
          [](DamagedAssetsTest&, const fs::path& r) { truncateToHalf(r / "HD/Enemy.plist"); },
-         "the boss of stage 1 cannot be made"},
+         "the bosses of stages 1, 2, 3"},
         {"equipped weapon without a master row",
          [](DamagedAssetsTest&, const fs::path&) { GameModel::setPPValue("Arm", 999); },
          "the equipped weapon 999 has no ArmMaster row"},
