@@ -28,7 +28,7 @@ constexpr const char* kCsvFiles[] = {
     "ItemMaster.csv",      "CharacterMaster.csv", "Tips.csv"};
 constexpr const char* kLanguageFiles[] = {"Localized_ja", "Localized_en"};
 constexpr int kStages = 20;
-constexpr size_t kMostLinesShown = 2;  // the alert holds a few lines; the log has all
+constexpr size_t kMostLinesShown = 1;  // the alert holds a few lines; the log has all
 
 struct StartState {
     bool checked = false;
@@ -217,6 +217,20 @@ void checkManifestLine(Checker& check, const std::string& raw, int number) {
     }
 }
 
+// "1-3, 7" for stages 1, 2, 3 and 7.
+std::string stageList(const std::vector<int>& stages) {
+    std::string text;
+    for (size_t i = 0; i < stages.size();) {
+        size_t j = i;
+        while (j + 1 < stages.size() && stages[j + 1] == stages[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(stages[i]);
+        if (j > i) text += "-" + std::to_string(stages[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
 // Why the equipped weapon cannot attack, or empty.
 std::string weaponProblem() {
     const int armId = static_cast<int>(GameModel::getPPValue("Arm"));
@@ -274,16 +288,15 @@ std::vector<std::string> AssetCheck::runProblems() {
     if (!Player::create(0, 3, false, false))
         problems.push_back("the hero's picture cannot be made");
     if (std::string weapon = weaponProblem(); !weapon.empty()) problems.push_back(weapon);
-    std::string bossless;
-    int bosses = 0;
+    std::vector<int> bossless;
     for (int stage = 0; stage < kStages; ++stage) {
         auto row = GameModel::getEnemyData(5, stage);
-        if (!row || !Enemy::create(row)) {
-            bossless += (bosses++ ? ", " : "") + std::to_string(stage + 1);
-        }
+        if (!row || !Enemy::create(row)) bossless.push_back(stage + 1);
     }
-    if (bosses == 1) problems.push_back("the boss of stage " + bossless + " cannot be made");
-    if (bosses > 1) problems.push_back("the bosses of stages " + bossless + " cannot be made");
+    if (bossless.size() == 1)
+        problems.push_back("the boss of stage " + std::to_string(bossless[0]) + " cannot be made");
+    if (bossless.size() > 1)
+        problems.push_back("the bosses of stages " + stageList(bossless) + " cannot be made");
     for (const std::string& p : problems) ENG_LOGE("Run refused: %s", p.c_str());
     return problems;
 }

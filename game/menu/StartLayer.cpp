@@ -141,12 +141,26 @@ void StartLayer::installStartBtn() {
 void StartLayer::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     auto* controller = GameController::sharedInstance();
-    // The damaged files found at start, once, in one alert.
-    if (const std::string report = AssetCheck::takeStartReport(); !report.empty()) {
-        controller->showAlert(nullptr, nullptr, this, report, 1);
-    }
+    // The damaged files found at start, once, in one alert; nothing under it takes a tap
+    // until it is answered, then the screen's controls are as they were.
+    auto showStartReport = [this, controller] {
+        const std::string report = AssetCheck::takeStartReport();
+        if (report.empty()) return;
+        auto* tutorialMenu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu));
+        const bool underVeil = tutorialMenu != nullptr;
+        setControll(false);
+        if (tutorialMenu) tutorialMenu->setEnabled(false);
+        controller->showAlert(
+            eng::CallFunc::create([this, underVeil] {
+                if (!underVeil) setControll(true);
+                if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu)))
+                    menu->setEnabled(true);
+            }),
+            nullptr, this, report, 1);
+    };
     if (GameModel::getSPValue("Tutorial") != 0) {
         controller->showAst(180, 0);
+        showStartReport();
         return;
     }
     // A brand-new player: everything under a veil but one start button, pointed at.
@@ -167,6 +181,7 @@ void StartLayer::onEnterTransitionDidFinish() {
         }
     }
     GameModel::addSPValue("Tutorial", 1);
+    showStartReport();
 }
 
 void StartLayer::onExit() {

@@ -134,20 +134,39 @@ TEST_F(DamagedAssetsTest, TheStartCheckNamesEachDamagedFileOnce) {
 }
 
 TEST_F(DamagedAssetsTest, TheFirstScreenShowsTheDamageInOneAlert) {
-    const fs::path root = copyAssets();
-    damages()[0].apply(root);
-    damages()[1].apply(root);
-    eng::FileUtils::getInstance()->setAssetRoot(root.string());
-    AssetCheck::checkAtStart();
-    ASSERT_NE(startHub(), nullptr);
-    TarnAlertView* alert = openAlert(startLayer());
-    ASSERT_NE(alert, nullptr);
-    const std::string text = alertText(alert);
-    EXPECT_NE(text.find("Enemy.plist: not a sprite atlas"), std::string::npos) << text;
-    EXPECT_NE(text.find("Box_Start.png: missing"), std::string::npos) << text;
-    answerAlert(alert, 1);
-    EXPECT_EQ(openAlert(startLayer()), nullptr);
-    EXPECT_TRUE(AssetCheck::takeStartReport().empty()) << "one alert per start";
+    struct Case {
+        const char* name;
+        int tutorial;   // 0: a brand-new player, the start button under the veil
+        int startMenu;  // the menu holding the start button that is pressed
+    };
+    const Case cases[] = {{"returning player", 7, StartLayer::kTagMenu},
+                          {"brand-new player", 0, StartLayer::kTagTutorialMenu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetCheck::resetForTests();
+        GameModel::setSPValue("Tutorial", c.tutorial);
+        const fs::path root = copyAssets();
+        damages()[0].apply(root);
+        damages()[2].apply(root);
+        eng::FileUtils::getInstance()->setAssetRoot(root.string());
+        AssetCheck::checkAtStart();
+        ASSERT_NE(startHub(), nullptr);
+        TarnAlertView* alert = openAlert(startLayer());
+        ASSERT_NE(alert, nullptr);
+        const std::string text = alertText(alert);
+        EXPECT_NE(text.find(LocalizedString("ASSET_DAMAGED")), std::string::npos) << text;
+        EXPECT_NE(text.find("Enemy.plist: not a sprite atlas"), std::string::npos) << text;
+        EXPECT_NE(text.find("(+1 in the log)"), std::string::npos) << text;
+        // Nothing under the alert takes a tap.
+        tapNode(startButton(c.startMenu));
+        EXPECT_EQ(openAlert(startLayer()), alert);
+        EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
+        answerAlert(alert, 1);
+        EXPECT_EQ(openAlert(startLayer()), nullptr);
+        EXPECT_EQ(hubUsable(), c.tutorial != 0) << "the controls are as they were";
+        EXPECT_TRUE(AssetCheck::takeStartReport().empty()) << "one alert per start";
+        useAssets(EMBERVALE_ASSET_DIR);
+    }
 }
 
 struct RunDamage {
@@ -164,7 +183,7 @@ TEST_F(DamagedAssetsTest, ARunThatCannotBeBuiltIsRefusedBeforeItsHeartIsSpent) {
          "the hero's picture cannot be made"},
         {"truncated enemy atlas",
          [](DamagedAssetsTest&, const fs::path& r) { truncateToHalf(r / "HD/Enemy.plist"); },
-         "the bosses of stages 1, 2, 3"},
+         "the bosses of stages 1-20 cannot be made"},
         {"equipped weapon without a master row",
          [](DamagedAssetsTest&, const fs::path&) { GameModel::setPPValue("Arm", 999); },
          "the equipped weapon 999 has no ArmMaster row"},
