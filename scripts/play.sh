@@ -16,4 +16,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # A headless run is silent and draws offscreen.
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 fi
-"$BUILD/desktop/embervale" "${ARGS[@]}"
+# The game's own API server runs beside the game and stops with it.
+source "$ROOT/scripts/api-server.sh"
+api_server_start "$BUILD" "${ARGS[@]}"
+"$BUILD/desktop/embervale" "${API_SERVER_ARGS[@]}" "${ARGS[@]}"

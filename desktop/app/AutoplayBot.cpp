@@ -307,6 +307,18 @@ bool AutoplayBot::planResult(MainScene* scene, double now) {
 
 void AutoplayBot::planHub(eng::Node* hub, double now) {
     if (now < nextTap_) return;
+    if (eng::Node* press = armShopper_.nextPress(dynamic_cast<MenuScene*>(hub))) {
+        tap(press, now);
+        nextTap_ = now + kTapPause;
+        return;
+    }
+    if (const auto step = jewelShopper_.next(hub)) {
+        if (*step) {
+            tap(*step, now);
+            nextTap_ = now + kTapPause;
+        }
+        return;
+    }
     eng::Node* content = hub->getChildByTag(MenuScene::kTagContent);
     if (dynamic_cast<StartLayer*>(content)) {
         for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/app/AutoplayArmShopper.h"
+#include "desktop/app/AutoplayJewelShopper.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Geometry.h"
 
@@ -88,6 +90,8 @@ private:
     double alertSince_ = 0;
     double nextTap_ = 0;    // menus get one tap per second at most
     double nextSteer_ = 0;  // a short pause after each drag lets the hero settle
+    AutoplayArmShopper armShopper_;  // the weapon tab between runs
+    AutoplayJewelShopper jewelShopper_;  // then the jewels: companions and the gacha
 };
 
 }  // namespace embervale::desktop

@@ -11,6 +11,7 @@
 #include "desktop/app/DirectStart.h"
 #include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/QuitPrompt.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
 #include "desktop/host/DesktopHost.h"
@@ -54,7 +55,10 @@ void shutDownPlatform() {
 
 // The game's launchers reach the desktop's host kits through this (when no JavaVM is attached).
 DesktopHost gDesktopHost;
-void setUpHost() { HostKit::install(&gDesktopHost); }
+void setUpHost() {
+    QuitPrompt::attachTo(gDesktopHost);
+    HostKit::install(&gDesktopHost);
+}
 void shutDownHost() { HostKit::install(nullptr); }
 
 void setUpAudio() {

@@ -8,6 +8,7 @@
 #include "desktop/app/AppStart.h"
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
+#include "desktop/app/QuitPrompt.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -51,7 +52,9 @@ int runHeadless(const Options& options) {
     auto oldTerm = std::signal(SIGTERM, requestStop);
     auto started = std::chrono::steady_clock::now();
     long ran = 0;
-    for (; (frames == 0 || ran < frames) && !gStopRequested; ++ran) {
+    QuitPrompt::clearQuitRequest();
+    for (; (frames == 0 || ran < frames) && !gStopRequested && !QuitPrompt::quitRequested();
+         ++ran) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);

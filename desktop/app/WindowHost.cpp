@@ -9,6 +9,7 @@
 #include "desktop/app/AppStart.h"
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
+#include "desktop/app/QuitPrompt.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -180,6 +181,7 @@ int WindowHost::run() {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    QuitPrompt::clearQuitRequest();
     bool running = true;
     while (running) {
         SDL_Event event;
@@ -197,6 +199,7 @@ int WindowHost::run() {
         script.playUntil(director->getTotalTime() + dt, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + dt, InputScript::deliver);
         director->mainLoop(static_cast<float>(dt));
+        if (QuitPrompt::quitRequested()) break;  // OK on the quit prompt
         if (options_.seconds > 0 && director->getTotalTime() >= options_.seconds) break;
         // Without vsync, keep to about 60 frames a second.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();

@@ -30,7 +30,13 @@ void DesktopHost::showBanner(float a, float b, int hide) {
     ENG_LOGD("showAstForiPhoneAtHeight %.0f %.0f %d: no adverts on the desktop", a, b, hide);
 }
 
-void DesktopHost::showExitAd() { ENG_LOGD("showExitAd: no adverts on the desktop"); }
+void DesktopHost::showExitAd() {
+    if (exitAdHandler_) {
+        exitAdHandler_();
+        return;
+    }
+    ENG_LOGD("showExitAd: no adverts on the desktop");
+}
 
 void DesktopHost::postScore(int64_t score, const std::string& board) {
     const std::string dir = dataDir("postScore");

@@ -3,7 +3,9 @@
 // start (they use it when no JavaVM is attached). Files go to the engine's writable directory.
 // Every call returns at once.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/bridge/HostKit.h"
@@ -18,7 +20,11 @@ class DesktopHost : public HostKit {
     /// Adverts do not exist on the desktop; these only note the call in the debug log.
     void showInterstitial(int flag) override;
     void showBanner(float a, float b, int hide) override;
+    /// The back key's exit advert: on the desktop the program's quit prompt, when one is set.
     void showExitAd() override;
+    /// What showExitAd does instead of an advert (the program sets its quit prompt); empty:
+    /// nothing but a debug line.
+    void setExitAdHandler(std::function<void()> handler) { exitAdHandler_ = std::move(handler); }
 
     /// Records the score in the local leaderboard file.
     void postScore(int64_t score, const std::string& board) override;
@@ -34,6 +40,9 @@ class DesktopHost : public HostKit {
     /// Appends the event to the analytics log file.
     void trackLog(const std::string& category, const std::string& a, const std::string& b,
                   const std::string& c) override;
+
+  private:
+    std::function<void()> exitAdHandler_;
 };
 
 }  // namespace embervale::desktop

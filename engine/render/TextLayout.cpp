@@ -41,6 +41,32 @@ private:
     float scale_;
 };
 
+// Japanese line-breaking rules for text broken between any two characters: closing marks,
+// the prolonged sound mark and small kana never start a line; opening marks never end one.
+bool mayNotStartLine(char32_t c) {
+    static const std::u32string kClosing =
+        U"。、，．！？」』）〕］｝〉》】"
+        U"ー・：；…!?),.:;"
+        U"ぁぃぅぇぉっゃゅょゎ"
+        U"ァィゥェォッャュョヮヵヶ";
+    return kClosing.find(c) != std::u32string::npos;
+}
+
+bool mayNotEndLine(char32_t c) {
+    static const std::u32string kOpening = U"「『（〔［｛〈《【(";
+    return kOpening.find(c) != std::u32string::npos;
+}
+
+// Moves characters from the end of `line` to the front of `rest` until the break obeys the
+// rules above; the line keeps at least one character, so an impossible case breaks anyway.
+void applyBreakRules(std::u32string& line, std::u32string& rest) {
+    while (line.size() > 1 && !rest.empty() &&
+           (mayNotStartLine(rest.front()) || mayNotEndLine(line.back()))) {
+        rest.insert(rest.begin(), line.back());
+        line.pop_back();
+    }
+}
+
 // Greedy wrapping of one paragraph (no '\n') at `maxWidth`.
 void wrapParagraph(const Measurer& m, const std::u32string& paragraph, const TextLayoutOptions& o,
                    std::vector<std::u32string>& lines) {
@@ -66,6 +92,7 @@ void wrapParagraph(const Measurer& m, const std::u32string& paragraph, const Tex
             line.erase(space);
         } else {
             rest = std::u32string(1, c);
+            if (o.breakAnywhere) applyBreakRules(line, rest);
         }
         size_t last = line.find_last_not_of(U' ');
         line.erase(last == std::u32string::npos ? 0 : last + 1);

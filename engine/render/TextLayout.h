@@ -1,6 +1,8 @@
 #pragma once
 // Lays a UTF-8 text out in a bitmap font: lines broken at '\n' and, given a width, wrapped at
-// spaces (or between any two characters, for texts without spaces such as Japanese), each line
+// spaces (or between any two characters, for texts without spaces such as Japanese, keeping the
+// Japanese rules: no line starts with a closing mark or small kana, none ends with an opening
+// mark), each line
 // aligned left, centred or right within the longest line. Characters the font lacks are drawn
 // with its fallback glyph. Positions are design units, origin at the bottom left of the text.
 #include <string>

@@ -123,21 +123,25 @@ void Enemy::bossShot() {
     bullet->shot(strong ? 2 + static_cast<int>(r2 % 3) : static_cast<int>(r2 % 7));
 }
 
-void Enemy::effectAndDamege(int64_t damage, int atackVer) {
+void Enemy::effectAndDamege(int64_t damage, int atackVer, eng::Node* clock) {
     if (BaseEffect* effect = ArmEffectManager::getArm(atackVer)) {
         addChild(effect, 4, 1);
         effect->effectInCenter();
     }
     const int hit = static_cast<int>(static_cast<uint32_t>(damage));
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.11f),
-                                    eng::CallFunc::create([this, hit] { receiveAtack(hit); })));
+    // On another node's time the enemy may have left the field before the strike lands.
+    (clock ? clock : this)
+        ->runAction(eng::Sequence::create(eng::DelayTime::create(0.11f),
+                                          eng::CallFunc::create(this, [this, hit, clock] {
+                                              if (getParent()) receiveAtack(hit, clock);
+                                          })));
 }
 
 void Enemy::receiveAtack(eng::Node*, void* data) {
     receiveAtack(static_cast<int>(reinterpret_cast<intptr_t>(data)));
 }
 
-void Enemy::receiveAtack(int damage) {
+void Enemy::receiveAtack(int damage, eng::Node* clock) {
     if (isDead_) return;
     MainScene* scene = runningMainScene();
     if (isBoss_) {
@@ -176,7 +180,11 @@ void Enemy::receiveAtack(int damage) {
         return;
     }
     isDead_ = true;
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.01f), eng::CallFunc::create([this] { dead(); })));
+    (clock ? clock : this)
+        ->runAction(eng::Sequence::create(eng::DelayTime::create(0.01f),
+                                          eng::CallFunc::create(this, [this] {
+                                              if (getParent()) dead();
+                                          })));
 }
 
 void Enemy::dead() {

@@ -44,12 +44,15 @@ public:
     void shotStart();
     void shot();
     void bossShot();
-    /// Plays the hit effect of weapon attack version `atackVer` and applies the damage 0.11 s later.
-    void effectAndDamege(int64_t damage, int atackVer);
+    /// Plays the hit effect of weapon attack version `atackVer` and applies the damage 0.11 s
+    /// later. The delay (and the step from a kill to the death) runs on `clock`'s time, the enemy's
+    /// own when null: a skill that strikes while the field is paused passes the running battle
+    /// scene.
+    void effectAndDamege(int64_t damage, int atackVer, eng::Node* clock = nullptr);
     /// Applies one hit; the damage is the data word read as a 32-bit signed integer.
     void receiveAtack(eng::Node* sender, void* data);
-    /// The same hit with the damage given directly.
-    void receiveAtack(int damage);
+    /// The same hit with the damage given directly; a kill's death step runs on `clock` as above.
+    void receiveAtack(int damage, eng::Node* clock = nullptr);
     void dead();
     void bossDead();
     void remove();

@@ -70,7 +70,10 @@ void SkillManager::collectTargets() {
 }
 
 void SkillManager::strikeTargets() {
-    for (const auto& enemy : targets_) enemy->effectAndDamege(enemy->gethitPoint(), 1);
+    // The targets stay paused while the companion acts, so the strikes keep the battle scene's
+    // time: they land (and the monsters die) 0.11 s after the hit animation, on the frozen field.
+    eng::Node* clock = runningMainScene();
+    for (const auto& enemy : targets_) enemy->effectAndDamege(enemy->gethitPoint(), 1, clock);
     targets_.clear();
 }
 

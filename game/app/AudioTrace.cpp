@@ -6,10 +6,17 @@
 void installAudioTrace() {
     auto* audio = eng::AudioEngine::getInstance();
     audio->setMusicListener([](const std::string& file, const std::string& action, bool loop) {
-        RunTrace::instance().event("music", {{"file", file}, {"action", action}, {"loop", loop}});
+        // The volume too: music switched off in the settings still starts, silently.
+        RunTrace::instance().event(
+            "music", {{"file", file},
+                      {"action", action},
+                      {"loop", loop},
+                      {"volume", eng::AudioEngine::getInstance()->getBackgroundMusicVolume()}});
     });
     audio->setEffectListener([](const std::string& file) {
-        RunTrace::instance().event("sound", {{"file", file}});
+        RunTrace::instance().event(
+            "sound",
+            {{"file", file}, {"volume", eng::AudioEngine::getInstance()->getEffectsVolume()}});
     });
 }
 

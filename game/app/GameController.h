@@ -83,6 +83,9 @@ class GameController : public eng::Ref {
     /// Two-letter code of the device language ("ja", "fr", ...; "en" for English, Dutch and any
     /// unknown code). Read afresh at every call.
     const char* getCurrentLanguageStr();
+    /// `text` percent-encoded byte by byte: letters, digits and "-._~" stay, every other byte
+    /// becomes "%XX" (upper-case hex), so it is safe as one query value of a link.
+    std::string urlEncode(const std::string& text);
 
     // --- Host launchers -----------------------------------------------------------------------
     // A missing host service makes each of these a no-op; none of them reports an error.

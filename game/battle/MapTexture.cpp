@@ -1,10 +1,13 @@
 #include "battle/MapTexture.h"
 
+#include <cmath>
+
 #include "app/GameController.h"
 #include "battle/MainScene.h"
 #include "battle/MapTile.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
@@ -68,6 +71,24 @@ void MapTexture::scrollMap(float dt) {
             scene->startBossBattle();
         }
     }
+}
+
+void MapTexture::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
+    const eng::Vec2 zero = renderer.toPixels(eng::Vec2(0, 0)),
+                    unit = renderer.toPixels(eng::Vec2(1, 1));
+    const float perUnitX = unit.x - zero.x, perUnitY = zero.y - unit.y;
+    auto snap = [](float world, float perUnit) {
+        return perUnit > 0 ? std::round(world * perUnit) / perUnit : world;
+    };
+    // The field's world origin moved onto the pixel grid; with the map at the scene's origin
+    // (its place in the battle) the world and the local position are the same numbers, so the
+    // tiles' corners land exactly on pixel edges.
+    const eng::Vec2 position = getPosition();
+    const eng::AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
+    const float offsetX = toWorld.tx - position.x, offsetY = toWorld.ty - position.y;
+    setPosition(snap(toWorld.tx, perUnitX) - offsetX, snap(toWorld.ty, perUnitY) - offsetY);
+    eng::Node::visit(renderer, parentToWorld);
+    setPosition(position);
 }
 
 void MapTexture::clash() { runAction(eng::MoveBy::create(0.4f, eng::Vec2(0, 250))); }

@@ -38,8 +38,11 @@ public:
     int getMeter() const;
 
     void update(float dt) override;
+    /// Draws the field (and what rides on it) at its position rounded to whole pixels: tiles at
+    /// fractional pixel positions leave gaps and edge samples between them while scrolling.
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) override;
 
-private:
+  private:
     int speed_ = 120;   // tile rows per 20 seconds
     int columns_ = 7;
     // The map keeps these as its own children for its whole life; the pointers only find them.

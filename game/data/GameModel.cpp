@@ -1,5 +1,8 @@
 #include "data/GameModel.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "app/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "data/AppToAppManager.h"
@@ -53,6 +56,34 @@ template <class Manager>
 void saveRow(TarnBaseEntity* row) {
     if (!row) return;
     if (auto* manager = Manager::create()) manager->save(row);
+}
+
+// A column's text as the trace shows it: a number when it is one, else the text.
+nlohmann::json traceValue(const std::string& text) {
+    char* end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 10);
+    if (!text.empty() && end && *end == '\0') return number;
+    return text;
+}
+
+// Saves a holdings row and reports it to the run trace as a "row" event with the columns
+// whose text differs from the stored row (every column for a row not stored before), so
+// scripts can follow levels, combines and stock.
+template <class Manager, class Entity>
+void saveTracedRow(Entity* row, const char* table) {
+    if (!row) return;
+    Entity* before = row->hasKey("id") ? selectById<Manager, Entity>(row->getId()) : nullptr;
+    saveRow<Manager>(row);
+    nlohmann::json fields = {{"table", table}, {"id", row->getId()}};
+    for (const auto& key : row->allKeys()) {
+        if (key == "id") continue;
+        const eng::String* now = row->stringForKey(key);
+        const eng::String* was = before ? before->stringForKey(key) : nullptr;
+        const std::string text = now ? now->str() : std::string();
+        if (was && was->str() == text) continue;
+        fields[key] = traceValue(text);
+    }
+    RunTrace::instance().event("row", fields);
 }
 
 // One parameter table: its manager, entity type and the name the run trace gives it.
@@ -122,7 +153,7 @@ eng::Array* GameModel::getArmMasterArray() {
 }
 ArmData* GameModel::getArmData(int id) { return selectById<ArmDataManager, ArmData>(id); }
 eng::Array* GameModel::getArmDataArray() { return selectTyped<ArmDataManager, ArmData>(nullptr); }
-void GameModel::setArmData(ArmData* row) { saveRow<ArmDataManager>(row); }
+void GameModel::setArmData(ArmData* row) { saveTracedRow<ArmDataManager>(row, "ArmData"); }
 
 CharacterMaster* GameModel::getCharacterMaster(int id) {
     return selectById<CharacterMasterManager, CharacterMaster>(id);
@@ -133,14 +164,20 @@ CharacterData* GameModel::getCharacterData(int id) {
 eng::Array* GameModel::getCharacterDataArray() {
     return selectTyped<CharacterDataManager, CharacterData>(nullptr);
 }
-void GameModel::setCharacterData(CharacterData* row) { saveRow<CharacterDataManager>(row); }
+void GameModel::setCharacterData(CharacterData* row) {
+    saveTracedRow<CharacterDataManager>(row, "CharacterData");
+}
 
-ItemMaster* GameModel::getItemMaster(int id) { return selectById<ItemMasterManager, ItemMaster>(id); }
+ItemMaster* GameModel::getItemMaster(int id) {
+    return selectById<ItemMasterManager, ItemMaster>(id);
+}
 eng::Array* GameModel::getItemMasterArray() {
     return selectTyped<ItemMasterManager, ItemMaster>(nullptr);
 }
 ItemData* GameModel::getItemData(int id) { return selectById<ItemDataManager, ItemData>(id); }
-eng::Array* GameModel::getItemDataArray() { return selectTyped<ItemDataManager, ItemData>(nullptr); }
+eng::Array* GameModel::getItemDataArray() {
+    return selectTyped<ItemDataManager, ItemData>(nullptr);
+}
 void GameModel::setItemData(ItemData* row) { saveRow<ItemDataManager>(row); }
 
 EnemyData* GameModel::getEnemyData(int type, int area) {

@@ -20,3 +20,8 @@ void MenuItemImageEx::applyCommonLook(eng::MenuItemSprite* item) {
     if (auto* selected = item->getSelectedImage()) selected->setOpacity(155);
     if (auto* disabled = item->getDisabledImage()) disabled->setColor(eng::Color3B(155, 155, 155));
 }
+
+void MenuItemImageEx::applyPriceLook(eng::MenuItemSprite* item) {
+    if (auto* selected = item->getSelectedImage()) selected->setOpacity(155);
+    if (auto* disabled = item->getDisabledImage()) disabled->setColor(eng::Color3B(255, 0, 0));
+}

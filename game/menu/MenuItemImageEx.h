@@ -20,4 +20,7 @@ public:
 
     /// The pressed and disabled looks shared by the game's picture buttons.
     static void applyCommonLook(eng::MenuItemSprite* item);
+    /// The look of a button that buys something: pressed at opacity 155, disabled tinted red
+    /// (the player cannot pay for it).
+    static void applyPriceLook(eng::MenuItemSprite* item);
 };

@@ -16,7 +16,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Menu.h"
+#include "menu/ArmLayer.h"
+#include "menu/CharacterLayer.h"
+#include "menu/GachaLayer.h"
 #include "menu/PlayerStateBox.h"
+#include "menu/SettingLayer.h"
+#include "menu/SettingOtherLayer.h"
+#include "menu/SettingScoreLayer.h"
+#include "menu/SettingSoundLayer.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
 
@@ -38,14 +45,21 @@ struct ContentScreen {
 const ContentScreen kContentScreens[] = {
     {kLayerStateStart, "StartLayer", "stage start screen",
      [] { return static_cast<eng::Layer*>(StartLayer::create()); }},
-    {kLayerStateArm, "ArmLayer", "weapon screen", nullptr},
-    {kLayerStateCharacter, "CharacterLayer", "companion screen", nullptr},
-    {kLayerStateGacha, "GachaLayer", "weapon gacha", nullptr},
-    {kLayerStateSetting, "SettingLayer", "settings list", nullptr},
+    {kLayerStateArm, "ArmLayer", "weapon screen",
+     [] { return static_cast<eng::Layer*>(ArmLayer::create()); }},
+    {kLayerStateCharacter, "CharacterLayer", "companion screen",
+     [] { return static_cast<eng::Layer*>(CharacterLayer::create()); }},
+    {kLayerStateGacha, "GachaLayer", "weapon gacha",
+     [] { return static_cast<eng::Layer*>(GachaLayer::create()); }},
+    {kLayerStateSetting, "SettingLayer", "settings list",
+     [] { return static_cast<eng::Layer*>(SettingLayer::create()); }},
     {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen", nullptr},
-    {kLayerStateSound, "SettingSoundLayer", "sound settings", nullptr},
-    {kLayerStateScore, "SettingScoreLayer", "leaderboard screen", nullptr},
-    {kLayerStateOther, "SettingOtherLayer", "other settings", nullptr},
+    {kLayerStateSound, "SettingSoundLayer", "sound settings",
+     [] { return static_cast<eng::Layer*>(SettingSoundLayer::create()); }},
+    {kLayerStateScore, "SettingScoreLayer", "leaderboard screen",
+     [] { return static_cast<eng::Layer*>(SettingScoreLayer::create()); }},
+    {kLayerStateOther, "SettingOtherLayer", "other settings",
+     [] { return static_cast<eng::Layer*>(SettingOtherLayer::create()); }},
 };
 
 const ContentScreen* contentScreen(layerState state) {

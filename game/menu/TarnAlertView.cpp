@@ -1,5 +1,7 @@
 #include "menu/TarnAlertView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/actions/FiniteTimeAction.h"
@@ -25,6 +27,12 @@ constexpr const char* kPushSound = "System_BtnPush.wav";
 constexpr uint8_t kVeilOpacity = 100;
 constexpr uint8_t kPressedOpacity = 155;
 constexpr float kOpenStep = 0.15f;
+// The message: wrapped at this share of the picture's width, its top at this share of its
+// height, drawn at this scale unless it must shrink to end this far above the buttons.
+constexpr float kMessageWidth = 0.8f;
+constexpr float kMessageTop = 0.85f;
+constexpr float kMessageScale = 0.9f;
+constexpr float kMessageGap = 3.0f;
 
 // One alert button: the button picture (dimmed while pressed) with its word centred on it.
 void addButton(eng::Menu* menu, const char* word, int tag, const eng::Vec2& position, float scale,
@@ -79,17 +87,6 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
     addChild(picture, 0, kPictureTag);
     const eng::Size box = picture->getContentSize();
 
-    // Japanese texts have no blanks, so lines may break between any two characters.
-    eng::LabelBMFont* label =
-        eng::LabelBMFont::create(message, kFont, 0.8f * box.width, eng::TextAlignment::Center);
-    if (label) {
-        label->setLineBreakWithoutSpace(true);
-        label->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
-        label->setPosition(0.5f * box.width, 0.85f * box.height);
-        label->setScale(0.9f);
-        picture->addChild(label);
-    }
-
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
     if (alertType == 1) {
@@ -102,7 +99,41 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
                   eng::Vec2(0.25f * box.width, 0.24f * box.height), 1.0f, [this] { pressNoBtn(); });
     }
     picture->addChild(menu, 1, kMenuTag);
+
+    // Japanese texts have no blanks, so lines may break between any two characters.
+    eng::LabelBMFont* label = eng::LabelBMFont::create(message, kFont, kMessageWidth * box.width,
+                                                       eng::TextAlignment::Center);
+    if (label) {
+        label->setLineBreakWithoutSpace(true);
+        label->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
+        label->setPosition(0.5f * box.width, kMessageTop * box.height);
+        label->setScale(kMessageScale);
+        picture->addChild(label);
+        fitMessage(*label, kMessageWidth * box.width,
+                   kMessageTop * box.height - buttonsTop(*menu) - kMessageGap);
+    }
     return true;
+}
+
+float TarnAlertView::buttonsTop(const eng::Node& menu) {
+    float top = 0;
+    for (const auto& item : menu.getChildren()) {
+        const float half = 0.5f * item->getContentSize().height * std::abs(item->getScaleY());
+        top = std::max(top, item->getPositionY() + half);
+    }
+    return top;
+}
+
+void TarnAlertView::fitMessage(eng::LabelBMFont& label, float wrapWidth, float room) {
+    const float height = label.getContentSize().height;
+    if (room <= 0 || height * kMessageScale <= room) return;
+    // Too tall: shrink both ways by the ratio of the room to the text's height (the width-limited
+    // labels' rule, on both axes so the glyphs keep their shape), and widen the wrap by the same
+    // factor so the lines still span the same part of the picture. Wider lines can only mean
+    // fewer of them, so the text then fits; the last line guards against rounding.
+    const float scale = room / height;
+    label.setWidth(wrapWidth * kMessageScale / scale);
+    label.setScale(std::min(scale, room / label.getContentSize().height));
 }
 
 void TarnAlertView::show() {

@@ -9,6 +9,8 @@
 
 namespace eng {
 class FiniteTimeAction;
+class LabelBMFont;
+class Node;
 class Sprite;
 }  // namespace eng
 
@@ -39,8 +41,14 @@ class TarnAlertView : public eng::Layer {
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
+    /// The message label fitted into `room` units of height above the buttons: unchanged when it
+    /// fits at its scale of 0.9, otherwise shrunk on both axes and wrapped wider in proportion.
+    static void fitMessage(eng::LabelBMFont& label, float wrapWidth, float room);
+
   private:
     void close(eng::FiniteTimeAction* action);
+    /// The highest top edge of the buttons in the picture's coordinates.
+    static float buttonsTop(const eng::Node& menu);
 
     // The host owns the alert as its child, so the alert only points back at it.
     eng::Layer* hostLayer_ = nullptr;

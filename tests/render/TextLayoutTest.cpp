@@ -81,7 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"anywhere_ignores_word_bounds", "AB AB", 12, true, {U"AB", U"AB"}, 10},
         // English in a label that may break anywhere still wraps at its spaces.
         WrapCase{"anywhere_keeps_spaced_words_whole", "AB ABAB", 24, true, {U"AB", U"ABAB"}, 20},
-        WrapCase{"anywhere_breaks_a_word_without_a_space", "ABABAB", 20, true, {U"ABAB", U"AB"}, 20},
+        WrapCase{
+            "anywhere_breaks_a_word_without_a_space", "ABABAB", 20, true, {U"ABAB", U"AB"}, 20},
+        // Japanese breaking rules (the marks the font lacks are drawn with "?", 10 px): a
+        // closing mark or a small kana takes the character before it down to the next line...
+        WrapCase{"closing_mark_never_starts_a_line", "あいあ！", 20, true, {U"あい", U"あ！"}, 12},
+        WrapCase{"small_kana_never_starts_a_line", "あいあっ", 20, true, {U"あい", U"あっ"}, 12},
+        WrapCase{"two_closing_marks_move_together", "あい。」", 20, true, {U"あ", U"い。」"}, 16},
+        // ... an opening mark moves down to the text it opens...
+        WrapCase{
+            "opening_mark_never_ends_a_line", "あい「あい", 20, true, {U"あい", U"「あい"}, 17},
+        // ... and a line of nothing but marks still breaks rather than never ending.
+        WrapCase{"marks_alone_still_break", "あ！！！", 10, true, {U"あ", U"！", U"！！"}, 10},
         WrapCase{"empty", "", 0, false, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -99,7 +99,9 @@ TEST_F(HubLoopTest, StartTheFirstBattleEndItAndComeHomeWithAHeartSpentAndTheGold
               std::to_string(goldBefore + runGold));
     EXPECT_EQ(GameModel::getPPValue("Heart"), 4);
 
-    // The start tab shows the four hearts left.
+    // The weapon tab ends the tutorial; then the start tab shows the four hearts left.
+    playArmTutorial();
+    EXPECT_EQ(GameModel::getSPValue("Tutorial"), 7);
     tapNode(tab(kTabBtnStart));
     ASSERT_NE(startButton(), nullptr);
     EXPECT_EQ(startButton()->getHeartNum(), 4);

@@ -1,10 +1,14 @@
 #include "support/MenuFixture.h"
 
 #include "app/GameController.h"
+#include "data/GameModel.h"
+#include "desktop/app/AutoplayBot.h"
+#include "desktop/app/InputScript.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "menu/ArmLayer.h"
 #include "menu/MenuScene.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
@@ -52,6 +56,28 @@ TabBtn* MenuFixture::tab(int tabBtnIndex) const {
     return nullptr;
 }
 
+ArmLayer* MenuFixture::armLayer() const {
+    MenuScene* menu = hub();
+    return menu ? dynamic_cast<ArmLayer*>(menu->getModalLayer()) : nullptr;
+}
+
+void MenuFixture::playArmTutorial() {
+    ArmLayer* layer = armLayer();
+    ASSERT_NE(layer, nullptr) << "the weapon tab is not open";
+    // Each step: its alert, then the only usable button (none after the last alert).
+    while (TarnAlertView* alert = openAlert(layer)) {
+        const int64_t step = GameModel::getSPValue("Tutorial");
+        answerAlert(alert, TarnAlertView::kOkButtonTag);
+        if (step == 7) break;
+        eng::Node* menu = layer->getChildByTag(ArmLayer::kTagTutorialMenu);
+        ASSERT_NE(menu, nullptr) << "no free button at tutorial step " << step;
+        ASSERT_EQ(menu->getChildrenCount(), 1u);
+        tapNode(menu->getChildren().front().get());
+        frames(1);
+        ASSERT_GT(GameModel::getSPValue("Tutorial"), step) << "the free button did not advance";
+    }
+}
+
 TarnAlertView* MenuFixture::openAlert(eng::Node* host) {
     if (!host) return nullptr;
     TarnAlertView* found = nullptr;
@@ -82,6 +108,16 @@ void MenuFixture::answerAlert(TarnAlertView* alert, int buttonTag) {
     ASSERT_NE(button, nullptr) << "the alert has no button " << buttonTag;
     tapNode(button);
     frames(2);
+}
+
+void MenuFixture::playHubWithBot(double limit) {
+    embervale::desktop::AutoplayBot bot;
+    auto* director = eng::Director::getInstance();
+    const int64_t hearts = GameModel::getPPValue("Heart");
+    for (double t = 0; t < limit && GameModel::getPPValue("Heart") == hearts; t += kFrame) {
+        bot.update(director->getTotalTime() + kFrame, embervale::desktop::InputScript::deliver);
+        frames(1);
+    }
 }
 
 std::string MenuFixture::labelText(const eng::Node* node) {

@@ -9,6 +9,7 @@
 namespace eng {
 class Node;
 }
+class ArmLayer;
 class MenuScene;
 class StartLayer;
 class StartBtn;
@@ -28,6 +29,11 @@ class MenuFixture : public BattleFixture {
     /// The start button in the tab's menu (menuTag 2) or the tutorial's menu (3), or null.
     StartBtn* startButton(int menuTag = 2) const;
     TabBtn* tab(int tabBtnIndex) const;
+    /// The content layer as the weapon tab, or null.
+    ArmLayer* armLayer() const;
+    /// On the weapon tab at "Tutorial" 5 or 6: answers each tutorial alert and presses the free
+    /// button under the arrow until the last alert is closed.
+    void playArmTutorial();
 
     /// The newest alert shown on `host` that is still open, or null.
     static TarnAlertView* openAlert(eng::Node* host);
@@ -36,6 +42,10 @@ class MenuFixture : public BattleFixture {
     /// Lets the alert finish opening, taps its button (1 OK, 2 CANCEL) and runs the frames in
     /// which it closes and runs its action.
     void answerAlert(TarnAlertView* alert, int buttonTag);
+
+    /// Lets the autoplay bot play the hub until a run starts (a heart is spent) or `limit`
+    /// seconds have passed.
+    void playHubWithBot(double limit);
 
     /// The text of a label node (null-safe: "" for no label).
     static std::string labelText(const eng::Node* node);

@@ -14,21 +14,40 @@ constexpr int kGap = 2;
 Atlas::Atlas(std::string plistName, std::string pageName)
     : plist_(std::move(plistName)), page_(std::move(pageName)) {}
 
-void Atlas::add(std::string frameName, Image image) { frames_.push_back({std::move(frameName), std::move(image)}); }
+void Atlas::add(std::string frameName, Image image, int extrude) {
+    frames_.push_back({std::move(frameName), std::move(image), 0, 0, extrude});
+}
+
+namespace {
+
+// The frame with its edge pixels repeated `e` pixels outwards on every side.
+Image extruded(const Image& image, int e) {
+    if (e <= 0) return image;
+    Image out(image.width() + 2 * e, image.height() + 2 * e);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.at(x, y) = image.at(std::clamp(x - e, 0, image.width() - 1),
+                                    std::clamp(y - e, 0, image.height() - 1));
+    return out;
+}
+
+}  // namespace
 
 Image Atlas::pack() {
     std::vector<size_t> order(frames_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const Image &ia = frames_[a].image, &ib = frames_[b].image;
-        if (ia.height() != ib.height()) return ia.height() > ib.height();
-        return ia.width() > ib.width();
+        const Frame &fa = frames_[a], &fb = frames_[b];
+        const int ha = fa.image.height() + 2 * fa.extrude, hb = fb.image.height() + 2 * fb.extrude;
+        if (ha != hb) return ha > hb;
+        return fa.image.width() + 2 * fa.extrude > fb.image.width() + 2 * fb.extrude;
     });
     long area = 0;
     int widest = 0;
     for (const Frame& f : frames_) {
-        area += long(f.image.width() + kGap) * (f.image.height() + kGap);
-        widest = std::max(widest, f.image.width() + 2 * kGap);
+        area += long(f.image.width() + 2 * f.extrude + kGap) *
+                (f.image.height() + 2 * f.extrude + kGap);
+        widest = std::max(widest, f.image.width() + 2 * f.extrude + 2 * kGap);
     }
     int pageW = 64;
     while (long(pageW) * pageW < area * 11 / 10 && pageW < 4096) pageW *= 2;
@@ -37,20 +56,22 @@ Image Atlas::pack() {
     int x = kGap, y = kGap, shelf = 0;
     for (size_t i : order) {
         Frame& f = frames_[i];
-        if (x + f.image.width() + kGap > pageW) {
+        const int w = f.image.width() + 2 * f.extrude, h = f.image.height() + 2 * f.extrude;
+        if (x + w + kGap > pageW) {
             x = kGap;
             y += shelf + kGap;
             shelf = 0;
         }
-        f.x = x;
-        f.y = y;
-        x += f.image.width() + kGap;
-        shelf = std::max(shelf, f.image.height());
+        f.x = x + f.extrude;
+        f.y = y + f.extrude;
+        x += w + kGap;
+        shelf = std::max(shelf, h);
     }
     int pageH = y + shelf + kGap;
     pageH = (pageH + 3) / 4 * 4;
     Image page(pageW, pageH);
-    for (const Frame& f : frames_) page.copy(f.image, f.x, f.y);
+    for (const Frame& f : frames_)
+        page.copy(extruded(f.image, f.extrude), f.x - f.extrude, f.y - f.extrude);
     return page;
 }
 

@@ -12,6 +12,7 @@ struct Frame {
     std::string name;  // e.g. "Enemy_1_1.png"
     Image image;       // at HD resolution
     int x = 0, y = 0;  // placement on the page, filled by pack()
+    int extrude = 0;   // pixels of repeated edge around the frame (outside its rectangle)
 };
 
 class Atlas {
@@ -19,7 +20,10 @@ public:
     /// `plistName` like "Enemy.plist"; the page is written beside it as `pageName`.
     Atlas(std::string plistName, std::string pageName);
 
-    void add(std::string frameName, Image image);
+    /// `extrude` repeats the frame's edge pixels that far around it on the page, for frames
+    /// drawn edge to edge (floor tiles): a sample that lands just past the edge then still
+    /// shows the tile instead of whatever lies beside it on the page.
+    void add(std::string frameName, Image image, int extrude = 0);
     const std::vector<Frame>& frames() const { return frames_; }
 
     /// Places every frame (shelf packing, tallest first, 2-pixel gaps) and writes the page

@@ -61,7 +61,10 @@ void makeFonts(Context& ctx) {
     ctx.written.push_back("HD/LevelUp.fnt");
     ctx.written.push_back("HD/LevelUp.png");
 
+    // LevelUp_En: digits and Latin letters for numbers and levels, plus every character of the
+    // language files, since the battle HUD draws a localised caption ("GAME_FRIEND") in it.
     BitmapFontSpec en{"LevelUp_En", 32, Face::Latin, white, ascii(), 1024};
+    for (uint32_t cp : ctx.data.languageChars) en.chars.insert(cp);
     if (!writeBitmapFont(ctx.fonts, en, ctx.hdDir)) ctx.ok = false;
     ctx.written.push_back("HD/LevelUp_En.fnt");
     ctx.written.push_back("HD/LevelUp_En.png");

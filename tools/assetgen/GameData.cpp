@@ -102,9 +102,13 @@ void GameData::readFrom(const std::string& dir) {
                              "EnemyData.csv", "ArmMaster.csv", "ItemMaster.csv", "CharacterMaster.csv", "Tips.csv"}) {
         std::string text;
         if (!slurp(dir + "/" + name, text)) continue;
-        if (std::string(name).find(".csv") == std::string::npos) sourcesRead.push_back(name);
-        for (uint32_t cp : decodeUtf8(text))
-            if (cp >= 0x20) textChars.insert(cp);
+        const bool language = std::string(name).find(".csv") == std::string::npos;
+        if (language) sourcesRead.push_back(name);
+        for (uint32_t cp : decodeUtf8(text)) {
+            if (cp < 0x20) continue;
+            textChars.insert(cp);
+            if (language) languageChars.insert(cp);
+        }
     }
 }
 

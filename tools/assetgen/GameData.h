@@ -16,6 +16,7 @@ struct GameData {
     std::set<int> costumes;                // Player_%d_... costume numbers
     std::set<std::pair<int, int>> enemyFrames;  // (area + 1, type + 1)
     std::set<uint32_t> textChars;          // every character of the language files and CSVs
+    std::set<uint32_t> languageChars;      // every character of the two language files
     std::vector<std::string> sourcesRead;  // files that were found
 
     /// Defaults: weapons 1..24 (versions 1..12 area, 13..20 projectile), shots 1..6, costume 0.

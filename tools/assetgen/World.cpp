@@ -497,7 +497,7 @@ Canvas projectile(int version) {
 
 void makeWorld(Context& ctx) {
     Atlas map("Map.plist", "Map.png");
-    map.add("Map_Tile_0.png", floorTile().hd(kSpriteScale));
+    map.add("Map_Tile_0.png", floorTile().hd(kSpriteScale), 2);
     map.add("Map_Parts_0.png", flowers().hd(kSpriteScale));
     map.add("Map_Parts_1.png", rock().hd(kSpriteScale));
     map.add("Background_1.png", arena().hd(kSpriteScale));

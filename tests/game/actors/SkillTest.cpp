@@ -14,6 +14,7 @@
 #include "actors/SkillManager.h"
 #include "app/RunTrace.h"
 #include "battle/MainScene.h"
+#include "battle/MapTexture.h"
 #include "battle/Player.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
@@ -107,9 +108,23 @@ TEST_P(StrikeTest, AFlickUpDefeatsWhatIsOnScreenAndNothingElse) {
     ASSERT_EQ(skills.size(), 1u);
     EXPECT_EQ(skills[0].value("version", -1), c.friendVer);
     EXPECT_EQ(state()->getskillNum(), uses - 1);
+    // The jump takes 0.3 s, the strikes land 0.11 s after the hit animations: at 0.41 s, while
+    // the field is still frozen for the companion's return.
+    step(0.38);
+    EXPECT_FALSE(inside[0]->getisDead()) << "the strikes wait for the jump and the hit animation";
+    EXPECT_EQ(countEvents("kill"), 0);
+    step(0.06);
+    for (Enemy* e : inside) {
+        EXPECT_TRUE(e->getisDead()) << "origin y " << onScreen(e).y;
+        EXPECT_TRUE(e->isPaused()) << "the field is still frozen";
+    }
+    EXPECT_TRUE(scene->getmapTex()->isPaused());
+    EXPECT_EQ(countEvents("kill"), static_cast<int>(inside.size()));
+    EXPECT_EQ(inside[1]->getOpacity(), 0)
+        << "a defeated monster vanishes at once, not when the field resumes";
     step(0.8);
-    EXPECT_FALSE(inside[0]->getisDead()) << "the field (and the strikes on it) wait for the return";
-    step(0.4);
+    EXPECT_FALSE(scene->getmapTex()->isPaused()) << "the return resumes the field";
+    EXPECT_TRUE(scene->getskillEnabled());
     for (Enemy* e : inside) EXPECT_TRUE(e->getisDead()) << "origin y " << onScreen(e).y;
     for (Enemy* e : outside) {
         EXPECT_FALSE(e->getisDead()) << "origin y " << onScreen(e).y;

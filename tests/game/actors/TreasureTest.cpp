@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "battle/MainScene.h"
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
+#include "data/ArmMaster.h"
+#include "data/GameModel.h"
+#include "data/ItemMaster.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/String.h"
@@ -119,6 +123,72 @@ TEST_F(TreasureTest, TheWeaponDrawWalksTheDropPercentagesInTenths) {
     sql("delete from ArmMaster");
     scriptRandom({500});
     EXPECT_EQ(TreasureBox::getRandomArmId(), 1) << "no weapon rows at all";
+}
+
+// The shipped masters: every weighted weapon and item can come out of its draw, and the weights
+// add up to 100. A weight that the running sum never reaches (the last weapon behind a sum that
+// already hit 99.9) is a prize nobody can win.
+TEST_F(TreasureTest, EveryShippedWeightedWeaponAndItemCanBeDrawn) {
+    ASSERT_NE(quietField(), nullptr);
+    eng::Array* masters = GameModel::getArmMasterArray();
+    ASSERT_NE(masters, nullptr);
+    struct Weapon {
+        int id;
+        double silver, gold;
+    };
+    std::vector<Weapon> weapons;
+    for (const auto& object : *masters) {
+        auto* m = dynamic_cast<ArmMaster*>(object.get());
+        if (m) weapons.push_back({m->getId(), m->getsilverDrop(), m->getgoldDrop()});
+    }
+    ASSERT_FALSE(weapons.empty());
+
+    // The gacha's draw: r in tenths, a running sum added in double and kept in single precision.
+    auto gachaDraw = [&](uint32_t value) {
+        const float r = static_cast<float>(static_cast<double>(value % 1000) / 10.0);
+        float sum = 0;
+        for (const Weapon& w : weapons) {
+            sum = static_cast<float>(static_cast<double>(sum) + w.gold);
+            if (r <= sum) return w.id;
+        }
+        return 0;
+    };
+    std::map<int, int> boxCount, gachaCount;
+    for (uint32_t value = 0; value < 1000; ++value) {
+        scriptRandom({value});
+        ++boxCount[TreasureBox::getRandomArmId()];
+        ++gachaCount[gachaDraw(value)];
+    }
+    EXPECT_EQ(gachaCount.count(0), 0u) << "gacha draws that find no weapon: " << gachaCount[0];
+    double silverSum = 0, goldSum = 0;
+    for (const Weapon& w : weapons) {
+        silverSum += w.silver;
+        goldSum += w.gold;
+        if (w.silver > 0) {
+            EXPECT_GT(boxCount[w.id], 0) << "weapon " << w.id << " never comes out of a box";
+        }
+        if (w.gold > 0) {
+            EXPECT_GT(gachaCount[w.id], 0) << "weapon " << w.id << " never comes out of the gacha";
+        }
+    }
+    EXPECT_NEAR(silverSum, 100.0, 1e-4);
+    EXPECT_NEAR(goldSum, 100.0, 1e-4);
+
+    eng::Array* items = GameModel::getItemMasterArray();
+    ASSERT_NE(items, nullptr);
+    std::map<int, int> itemCount;
+    for (uint32_t value = 0; value < 100; ++value) ++itemCount[Item::drawItemId(value)];
+    EXPECT_EQ(itemCount.count(0), 0u) << "item draws that find no item: " << itemCount[0];
+    int itemSum = 0;
+    for (const auto& object : *items) {
+        auto* m = dynamic_cast<ItemMaster*>(object.get());
+        if (!m) continue;
+        itemSum += m->getDrop();
+        if (m->getDrop() > 0) {
+            EXPECT_GT(itemCount[m->getId()], 0) << "item " << m->getId() << " never drops";
+        }
+    }
+    EXPECT_EQ(itemSum, 100);
 }
 
 struct GoldCase {

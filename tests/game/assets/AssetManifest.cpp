@@ -3,9 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <pugixml.hpp>
 #include <regex>
 #include <sstream>
 
@@ -328,6 +329,13 @@ std::string Checker::loadFont(const std::string& fnt, Font& f) {
         return "a label in it has no size";
     f.ok = true;
     return {};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace assetcheck

@@ -74,5 +74,7 @@ std::pair<int, int> pictureSize(const std::string& path);
 
 /// Code points of a UTF-8 text.
 std::vector<uint32_t> codePoints(const std::string& utf8);
+/// The whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
 
 }  // namespace assetcheck

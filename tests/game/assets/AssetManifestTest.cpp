@@ -20,16 +20,10 @@ namespace {
 
 const std::string kRoot = EMBERVALE_ASSET_DIR;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::vector<Entry> manifest() {
     std::vector<std::string> problems;
-    std::vector<Entry> entries = assetcheck::parseManifest(slurp(kRoot + "/manifest.txt"), problems);
+    std::vector<Entry> entries =
+        assetcheck::parseManifest(assetcheck::readFile(kRoot + "/manifest.txt"), problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     return entries;
 }
@@ -50,7 +44,7 @@ std::set<std::string> names(const std::vector<Entry>& entries, const std::string
 // Rows of a CSV file split as the game splits them; empty when the file is absent.
 std::vector<std::vector<std::string>> csv(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
-    std::istringstream in(slurp(kRoot + "/" + name));
+    std::istringstream in(assetcheck::readFile(kRoot + "/" + name));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -275,7 +269,7 @@ TEST(Fonts, CoverEveryShippedText) {
                              "ArmMaster.csv", "ItemMaster.csv", "CharacterMaster.csv", "Tips.csv"}) {
         if (!fs::exists(kRoot + "/" + name)) continue;
         ++files;
-        for (uint32_t cp : assetcheck::codePoints(slurp(kRoot + "/" + name))) {
+        for (uint32_t cp : assetcheck::codePoints(assetcheck::readFile(kRoot + "/" + name))) {
             if (cp < 0x20 || levelUp.has(cp)) continue;
             char buf[64];
             std::snprintf(buf, sizeof buf, "U+%04X in %s", cp, name);

@@ -128,19 +128,19 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     ASSERT_TRUE(eng::setLogFile(logPath));
     ASSERT_NE(startHub(), nullptr);
     struct Case {
-        tabBtnIndex tab;
+        layerState state;
         const char* className;
     };
-    for (const Case c : {Case{kTabBtnArm, "ArmLayer"}, Case{kTabBtnCharacter, "CharacterLayer"},
-                         Case{kTabBtnGacha, "GachaLayer"}, Case{kTabBtnSetting, "SettingLayer"}}) {
-        tapNode(tab(c.tab));
-        EXPECT_EQ(hub()->getLayerState(), static_cast<int>(c.tab));
+    for (const Case c : {Case{kLayerStateTreasure, "SettingTeasureLayer"}}) {
+        hub()->swithLayer(c.state);
+        frames(1);
+        EXPECT_EQ(hub()->getLayerState(), c.state);
         eng::Layer* content = hub()->getModalLayer();
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(typeid(*content), typeid(eng::Layer)) << c.className;
         EXPECT_EQ(content->getChildrenCount(), 0u);
         const auto traced = eventsNamed("tab").back();
-        EXPECT_EQ(traced.value("layerState", -1), static_cast<int>(c.tab));
+        EXPECT_EQ(traced.value("layerState", -1), static_cast<int>(c.state));
         EXPECT_EQ(traced.value("screen", ""), c.className);
         EXPECT_FALSE(traced.value("built", true));
     }
@@ -151,7 +151,7 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     eng::setLogFile("");
     std::stringstream log;
     log << std::ifstream(logPath).rdbuf();
-    for (const char* name : {"ArmLayer", "CharacterLayer", "GachaLayer", "SettingLayer"}) {
+    for (const char* name : {"SettingTeasureLayer"}) {
         EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos)
             << name;
     }

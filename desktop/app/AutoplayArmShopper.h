@@ -1,0 +1,31 @@
+#pragma once
+// The autoplay bot's shopping on the weapon tab between runs: it levels up the equipped weapon
+// while the gold lasts, combines a spare copy once the level cap is reached, and equips a
+// stronger weapon it owns as soon as the hero's level allows it. It also presses the free
+// buttons of the weapon tab's tutorial. It only says what to press; the bot taps it.
+namespace eng {
+class Node;
+}
+class MenuScene;
+
+namespace embervale::desktop {
+
+class AutoplayArmShopper {
+  public:
+    /// The button to press next on `hub`, or null when there is nothing to buy or do here:
+    /// on the stage tab the weapon tab when something is worth buying, on the weapon tab the
+    /// next purchase. Each hub is shopped at once; a new hub (after a run) is shopped again.
+    eng::Node* nextPress(MenuScene* hub);
+
+    /// The owned weapon the hero should carry: the most attack per second among those his
+    /// level allows and the weapon tab shows without scrolling; the equipped one on a tie.
+    static int bestWeapon();
+    /// Something can be bought right now: a better weapon to equip, or a level-up or combine
+    /// of the equipped weapon that the gold pays for.
+    static bool worthShopping();
+
+  private:
+    const eng::Node* doneOn_ = nullptr;  // the hub whose shopping is over, only compared
+};
+
+}  // namespace embervale::desktop

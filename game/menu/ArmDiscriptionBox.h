@@ -1,0 +1,14 @@
+#pragma once
+// The description box of the weapon screen: the selected weapon's picture and level, its name,
+// attack power, level cap and description.
+#include "engine/render/Sprite.h"
+
+class ArmDiscriptionBox : public eng::Sprite {
+  public:
+    static constexpr int kContentTag = 1;
+
+    /// Null when "Box_Discription.png" cannot be loaded.
+    static ArmDiscriptionBox* create(int armId);
+    using eng::Sprite::init;
+    virtual bool init(int armId);
+};

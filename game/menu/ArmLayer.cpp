@@ -1,0 +1,308 @@
+#include "menu/ArmLayer.h"
+
+#include "app/GameController.h"
+#include "app/LocalizedString.h"
+#include "data/GameModel.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Menu.h"
+#include "menu/ArmDiscriptionBox.h"
+#include "menu/ArmEquipBtn.h"
+#include "menu/ArmIconMenuBtn.h"
+#include "menu/ArmPriceBtn.h"
+#include "menu/MenuEx.h"
+#include "menu/MenuScene.h"
+#include "menu/ScrollViewEx.h"
+#include "menu/TutorialLayer.h"
+
+namespace {
+
+constexpr int kGridColumns = 4;
+constexpr float kIconGap = 10.0f;
+constexpr float kGridLeft = 25.0f;
+// The action buttons' centres, as parts of the window width.
+constexpr float kLevelUpX = 0.17f;
+constexpr float kCompositeX = 0.5f;
+constexpr float kEquipX = 0.83f;
+
+void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
+
+MenuScene* hub() {
+    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
+}
+
+void stateUpdate() {
+    if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
+}
+
+// The level shown is level + 1; the cap rises by 10 with every combine.
+bool atLevelCap(const ArmData* row) { return row->getLevel() + 1 >= row->getComposite() * 10 + 20; }
+
+eng::CallFunc* callOn(ArmLayer* layer, void (ArmLayer::*action)()) {
+    // The alert is the layer's child, so the layer outlives the action.
+    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
+}
+
+eng::Array* ownedWeapons() {
+    eng::Array* owned = eng::Array::create();
+    for (const auto& object : *GameModel::getArmDataArray()) {
+        auto* row = dynamic_cast<ArmData*>(object.get());
+        if (row && row->getStock() != 0) owned->addObject(row);
+    }
+    return owned;
+}
+
+void enable(eng::Node* node, bool enabled) {
+    if (auto* menu = dynamic_cast<eng::Menu*>(node)) menu->setEnabled(enabled);
+}
+
+}  // namespace
+
+ArmLayer* ArmLayer::create() { return eng::createWithInit<ArmLayer>(); }
+
+void ArmLayer::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    selectedId_ = static_cast<int>(GameModel::getPPValue("Arm"));
+    contentOffset_ = 0;
+    refresh();
+    // A player who left the screen between the tutorial's steps is picked up at the step the
+    // saved "Tutorial" names; nothing given in an earlier step is given again.
+    const int64_t tutorial = GameModel::getSPValue("Tutorial");
+    if (tutorial == 5) {
+        tutorialAlert("TUTORIAL_ARM", &ArmLayer::tutorialOne, true);
+    } else if (tutorial == 6) {
+        tutorialAlert("TUTORIAL_ARM_COMPOSITE", &ArmLayer::tutorialTwo, true);
+    }
+}
+
+void ArmLayer::refresh() {
+    auto* view = dynamic_cast<ScrollViewEx*>(getChildByTag(kTagScrollView));
+    if (view) contentOffset_ = view->getContentOffset().y;
+    removeAllChildren();
+    buildGrid(view != nullptr);
+    if (auto* box = ArmDiscriptionBox::create(selectedId_)) {
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        box->setPosition(win.width / 2, 150 + box->getContentSize().height / 2);
+        addChild(box, 1, kTagDiscriptionBox);
+    }
+    buildActionMenu();
+}
+
+void ArmLayer::buildGrid(bool restoreOffset) {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::Array* owned = ownedWeapons();
+    const int n = static_cast<int>(owned->count());
+    float h = 0;
+    if (auto* box = eng::Sprite::create("Box_IconBox.png")) h = box->getContentSize().height;
+
+    ScrollViewEx* view = ScrollViewEx::create();
+    if (!view) return;
+    view->setDirection(eng::ScrollView::Direction::Vertical);
+    view->setBounceable(true);
+    view->setAnchorPoint(eng::Vec2(0, 0));
+    view->setPosition(0, kGridY);
+    const eng::Size content(win.width, h * static_cast<float>(n / kGridColumns + 1));
+    const eng::Size viewSize(win.width, win.height - kGridY - kGridTopMargin);
+    view->setViewSize(viewSize);
+    view->setContentSize(content);
+    if (restoreOffset) {
+        view->setContentOffset(eng::Vec2(0, contentOffset_));
+        contentOffset_ = 0;
+    } else {
+        view->setContentOffset(eng::Vec2(0, viewSize.height - content.height));
+    }
+    addChild(view, 1, kTagScrollView);
+
+    MenuEx* menu = MenuEx::create();
+    if (!menu) return;
+    menu->setPosition(0, 0);
+    int i = 0;
+    for (const auto& object : *owned) {
+        auto* row = static_cast<ArmData*>(object.get());
+        ArmIconMenuBtn* icon = ArmIconMenuBtn::create(this, &ArmLayer::pressIconBtn, row->getId());
+        if (!icon) continue;
+        const float w = icon->getContentSize().width;
+        const float b = icon->getContentSize().height;
+        icon->setPosition((w + kIconGap) * static_cast<float>(i % kGridColumns) + w / 2 + kGridLeft,
+                          content.height - static_cast<float>(i / kGridColumns) * b - b / 2);
+        menu->addChild(icon, 1, kTagIcon);
+        ++i;
+    }
+    const eng::Vec2 at = view->getPosition();
+    menu->setViewRect(eng::Rect(at.x, at.y, win.width, win.height - kGridY - kGridTopMargin));
+    view->addChild(menu, 1, kTagGridMenu);
+    view->setMenu(menu);
+}
+
+void ArmLayer::buildActionMenu() {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    eng::Menu* menu = eng::Menu::create();
+    if (!menu) return;
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kTagActionMenu);
+    ArmData* row = GameModel::getArmData(selectedId_);
+    ArmMaster* master = GameModel::getArmMaster(selectedId_);
+    if (!row || !master) {
+        ENG_LOGW("ArmLayer: weapon %d has no %s row; it cannot be levelled or combined",
+                 selectedId_, row ? "ArmMaster" : "ArmData");
+    }
+    const int64_t gold = GameModel::getPPValue("Gold");
+    auto* controller = GameController::sharedInstance();
+    if (row && master) {
+        const int levelUpPrice = static_cast<int>(
+            controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()));
+        if (ArmPriceBtn* levelUp = createPriceBtn(kTagLevelUpBtn, levelUpPrice)) {
+            if (gold < levelUpPrice) levelUp->setEnabled(false);
+            if (atLevelCap(row)) levelUp->setMax();
+            menu->addChild(levelUp, 0, kTagLevelUpBtn);
+        }
+        const int compositePrice = static_cast<int>(
+            controller->armCompositeGold(row->getComposite(), master->getDefaultGold()));
+        if (ArmPriceBtn* composite = createPriceBtn(kTagCompositeBtn, compositePrice)) {
+            if (gold < compositePrice || row->getStock() <= 1) composite->setEnabled(false);
+            menu->addChild(composite, 0, kTagCompositeBtn);
+        }
+    }
+    if (ArmEquipBtn* equip = ArmEquipBtn::create(this, &ArmLayer::pressEquipBtn, selectedId_)) {
+        equip->setPosition(win.width * kEquipX, kActionY + equip->getContentSize().height / 2);
+        menu->addChild(equip, 0, kTagEquipBtn);
+    }
+}
+
+ArmPriceBtn* ArmLayer::createPriceBtn(int tag, int price) {
+    const bool levelUp = tag == kTagLevelUpBtn;
+    ArmPriceBtn* button = levelUp ? ArmPriceBtn::create(this, &ArmLayer::pressLevelUpBtn)
+                                  : ArmPriceBtn::create(this, &ArmLayer::pressCompositeBtn);
+    if (!button) return nullptr;
+    const float width = eng::Director::getInstance()->getWinSize().width;
+    button->setPosition(width * (levelUp ? kLevelUpX : kCompositeX),
+                        kActionY + button->getContentSize().height / 2);
+    button->setPrice(price);
+    // The level-up title is the same word in every language.
+    button->setTitle(levelUp ? "LevelUp" : LocalizedString("ARM_COMPOSITE"));
+    return button;
+}
+
+void ArmLayer::setControll(bool enabled) {
+    if (MenuScene* menuScene = hub()) menuScene->setBtnEnebled(enabled);
+    if (auto* view = dynamic_cast<ScrollViewEx*>(getChildByTag(kTagScrollView)))
+        enable(view->getMenu(), enabled);
+    enable(getChildByTag(kTagActionMenu), enabled);
+}
+
+void ArmLayer::alertCancel() {
+    refresh();
+    setControll(true);
+}
+
+void ArmLayer::pressIconBtn(eng::Ref* item) {
+    eng::RefPtr<ArmLayer> keep(this);
+    playEffect("System_BtnPush.wav");
+    auto* icon = dynamic_cast<ArmIconMenuBtn*>(item);
+    if (!icon) return;
+    selectedId_ = icon->getarmId();
+    refresh();
+}
+
+void ArmLayer::pressLevelUpBtn(eng::Ref* item) {
+    eng::RefPtr<ArmLayer> keep(this);
+    playEffect("System_Alert.wav");
+    auto* button = dynamic_cast<ArmPriceBtn*>(item);
+    ArmData* row = GameModel::getArmData(selectedId_);
+    if (!button || !row) return;
+    const int price = button->getprice();
+    if (GameModel::getPPValue("Gold") < price) return;
+    row->setLevel(row->getLevel() + 1);
+    GameModel::setArmData(row);
+    GameModel::addPPValue("Gold", -price);
+    stateUpdate();
+    refresh();
+    if (GameModel::getSPValue("Tutorial") != 5) return;
+    // The spare copy for the combine step is given together with the step's advance, so
+    // leaving the screen before this press and coming back never gives it twice.
+    if (ArmData* tutorialArm = GameModel::getArmData(kTutorialArmId)) {
+        tutorialArm->setStock(tutorialArm->getStock() + 1);
+        GameModel::setArmData(tutorialArm);
+    }
+    GameModel::setSPValue("Tutorial", 6);
+    tutorialAlert("TUTORIAL_ARM_COMPOSITE", &ArmLayer::tutorialTwo, false);
+}
+
+void ArmLayer::pressCompositeBtn(eng::Ref* item) {
+    eng::RefPtr<ArmLayer> keep(this);
+    playEffect("System_Alert.wav");
+    auto* button = dynamic_cast<ArmPriceBtn*>(item);
+    ArmData* row = GameModel::getArmData(selectedId_);
+    if (!button || !row) return;
+    if (GameModel::getPPValue("Gold") < button->getprice()) return;
+    if (row->getStock() < 2) {
+        // Combining the last copy would lose the weapon itself.
+        ENG_LOGW("ArmLayer: weapon %d has no spare copy to combine; nothing changes", selectedId_);
+        return;
+    }
+    row->setComposite(row->getComposite() + 1);
+    row->setStock(row->getStock() - 1);
+    GameModel::setArmData(row);
+    GameModel::addPPValue("Gold", -button->getprice());
+    stateUpdate();
+    refresh();
+    if (GameModel::getSPValue("Tutorial") != 6) return;
+    GameModel::setSPValue("Tutorial", 7);
+    tutorialThree();
+}
+
+void ArmLayer::pressEquipBtn(eng::Ref* item) {
+    eng::RefPtr<ArmLayer> keep(this);
+    playEffect("System_Alert.wav");
+    auto* button = dynamic_cast<ArmEquipBtn*>(item);
+    if (!button || !button->getisEquip()) return;
+    GameModel::setPPValue("Arm", button->getarmId());
+    selectedId_ = static_cast<int>(GameModel::getPPValue("Arm"));
+    refresh();
+}
+
+void ArmLayer::tutorialAlert(const char* key, void (ArmLayer::*next)(), bool withSound) {
+    removeAllChildren();
+    setControll(false);
+    // After a press the button's own sound has just played.
+    if (withSound) playEffect("System_Alert.wav");
+    GameController::sharedInstance()->showAlert(callOn(this, next), nullptr, this,
+                                                LocalizedString(key), 1);
+}
+
+void ArmLayer::tutorialFreeButton(int tag, float arrowX) {
+    // The tutorial's gift of a spare copy went to its own weapon: act on that one.
+    if (GameModel::getArmData(kTutorialArmId)) selectedId_ = kTutorialArmId;
+    refresh();
+    const float width = getContentSize().width;
+    if (TutorialLayer* tutorial = TutorialLayer::create()) {
+        tutorial->addArrow(eng::Vec2(arrowX * width, kTutorialArrowY), kDirectionDown);
+        addChild(tutorial, 1, kTagTutorial);
+    }
+    setControll(false);
+    eng::Node* actions = getChildByTag(kTagActionMenu);
+    eng::Node* normal = actions ? actions->getChildByTag(tag) : nullptr;
+    if (!normal) return;
+    actions->removeChild(normal, true);
+    eng::Menu* menu = eng::Menu::create();
+    ArmPriceBtn* free = createPriceBtn(tag, kFreePrice);
+    if (!menu || !free) return;
+    menu->setPosition(0, 0);
+    addChild(menu, 1, kTagTutorialMenu);
+    menu->addChild(free, 0, tag);
+}
+
+void ArmLayer::tutorialOne() { tutorialFreeButton(kTagLevelUpBtn, 0.2f); }
+
+void ArmLayer::tutorialTwo() { tutorialFreeButton(kTagCompositeBtn, 0.5f); }
+
+void ArmLayer::tutorialThree() {
+    GameController::sharedInstance()->trackEvent("TutorialEnd", "TutorialEnd", "TutorialEnd");
+    tutorialAlert("TUTORIAL_END", &ArmLayer::alertCancel, false);
+    GameModel::addPPValue("Jewel", kTutorialJewels);
+    stateUpdate();
+}

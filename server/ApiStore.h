@@ -1,0 +1,96 @@
+#pragma once
+// What the API server keeps: players, offers, presents and claims. Narrow on purpose, so a
+// store on another database can stand in for the SQLite one behind the same calls. Every
+// claim is one atomic step in the store: a repeated or concurrent claim is paid once.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+/// Thrown by a store when its database fails (not for refusals, which are results).
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AppOffer {
+    std::int64_t id = 0;
+    std::string name;
+    std::string nameJa;
+    std::string packageName;
+    std::string appId;
+    std::int64_t jewels = 0;
+    bool hasIcon = false;
+};
+
+struct PresentOffer {
+    std::int64_t id = 0;
+    std::string name;
+    std::string nameJa;
+    std::int64_t jewels = 0;
+    std::int64_t type = 0;
+};
+
+struct UserSummary {
+    std::string id;
+    std::int64_t createdAt = 0;  // seconds since 1970
+    std::string invitedBy;       // empty until the player has redeemed an invitation id
+    std::int64_t claims = 0;     // presents and push presents received
+};
+
+enum class ClaimOutcome {
+    Granted,
+    AlreadyClaimed,  // this player has had it (or, for invitations, has redeemed one)
+    NotFound,        // no such present or player, or not this player's
+    OwnId,           // an invitation id that is the player's own
+};
+
+class ApiStore {
+  public:
+    virtual ~ApiStore();
+
+    struct NewUser {
+        std::string id;      // 8 letters and digits, unique
+        std::string secret;  // 32 letters and digits; the store keeps only its hash
+    };
+    /// Draws a fresh id and secret from the secure random source and stores the player.
+    NewUser issueUser();
+
+    /// False when the id is taken (the caller draws another).
+    virtual bool createUser(const std::string& id, const std::string& secretHash) = 0;
+    /// The stored hash of the player's secret; nothing for an unknown id.
+    virtual std::optional<std::string> secretHash(const std::string& userId) = 0;
+
+    virtual std::vector<AppOffer> apps() = 0;
+    /// The PNG bytes of an app's icon; nothing when the app or its icon is missing.
+    virtual std::optional<std::string> appIcon(std::int64_t appId) = 0;
+
+    /// Presents on offer, in id order: the shared ones and, with a user, that player's own,
+    /// leaving out those the player has claimed. An empty user lists the shared ones only.
+    virtual std::vector<PresentOffer> presentsFor(const std::string& userId) = 0;
+    /// Jewels of the oldest push present waiting for the player, 0 for none.
+    virtual std::int64_t pendingPushPresent(const std::string& userId) = 0;
+    /// Grants the oldest waiting push present; its jewels, or 0 when none was waiting.
+    virtual std::int64_t grantPushPresent(const std::string& userId) = 0;
+    /// Claims a present for the player; `jewels` gets its worth when granted.
+    virtual ClaimOutcome claimPresent(const std::string& userId, std::int64_t presentId,
+                                      std::int64_t& jewels) = 0;
+    /// Redeems another player's invitation id: once per player, never one's own, and it leaves
+    /// the inviting player the present `inviterReward` (its id is ignored).
+    virtual ClaimOutcome redeemInvitation(const std::string& userId, const std::string& inviterId,
+                                          const PresentOffer& inviterReward) = 0;
+
+    // Administration.
+    /// A present for every player (empty owner) or for one player; its id.
+    virtual std::int64_t addPresent(const PresentOffer& present, const std::string& owner) = 0;
+    /// A push present for one player or, with an empty user, for every player (also later ones).
+    virtual std::int64_t addPushPresent(const std::string& userId, std::int64_t jewels) = 0;
+    /// Adds an offer, or replaces the one of the same name; its id.
+    virtual std::int64_t addApp(const AppOffer& app, const std::string& iconPng) = 0;
+    virtual std::vector<UserSummary> users() = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,200 @@
+#include "server/ServerCommandLine.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "server/AdminCommand.h"
+#include "server/ApiServer.h"
+#include "server/SqliteApiStore.h"
+
+namespace server {
+
+namespace {
+
+// The local development key, the same one the game uses by default. A deployment sets its own
+// with --api-key or EMBERVALE_API_KEY.
+const char* const kDefaultApiKey = "EmbervaleLocalDevelopmentKey0123456789abcdefghijkl";
+
+struct ServeOptions {
+    int port = 8787;
+    std::string db = "embervale-server.db";
+    std::string apiKey = kDefaultApiKey;
+    std::string bind = "127.0.0.1";
+    std::string publicUrl;
+    std::string portFile;
+    int threads = 256;
+    std::int64_t invitationJewels = 50;
+};
+
+struct AdminOptions {
+    PresentOffer present;
+    std::string presentOwner;
+    std::string pushUser;
+    std::int64_t pushJewels = 0;
+    AppOffer app;
+    std::string appIcon;
+};
+
+void logLine(const std::string& line) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::cerr << "embervale-server: " << line << std::endl;
+}
+
+bool writePortFile(const std::string& path, int port) {
+    // Written whole under a temporary name, then renamed, so a reader never sees half a number.
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << port << "\n";
+        if (!out.good()) return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+int serve(const ServeOptions& o) {
+    if (o.apiKey.empty()) {
+        logLine("the API key is empty; give --api-key or EMBERVALE_API_KEY");
+        return 2;
+    }
+    // Signals go to one waiting thread (blocked everywhere else, also in the HTTP workers).
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::unique_ptr<SqliteApiStore> store;
+    try {
+        store = std::make_unique<SqliteApiStore>(o.db);
+    } catch (const std::exception& e) {
+        logLine(std::string(e.what()) + " (give another --db, or move that file aside)");
+        return 1;
+    }
+    ApiServerConfig config;
+    config.apiKey = o.apiKey;
+    config.publicUrl = o.publicUrl;
+    config.threads = o.threads;
+    config.invitationJewels = o.invitationJewels;
+    config.log = logLine;
+    ApiServer api(*store, config);
+    const int port = api.bind(o.bind, o.port);
+    if (port <= 0) {
+        logLine("cannot listen on " + o.bind + ":" + std::to_string(o.port) +
+                " (in use or not an address of this machine; try another --port or --port 0)");
+        return 1;
+    }
+    if (!o.portFile.empty() && !writePortFile(o.portFile, port)) {
+        logLine("cannot write the port file " + o.portFile);
+        return 1;
+    }
+    if (o.bind != "127.0.0.1" && o.bind != "::1" && o.bind != "localhost")
+        logLine("listening on " + o.bind + ", reachable from other machines");
+    logLine("serving http://" + o.bind + ":" + std::to_string(port) + "/ with database " + o.db);
+
+    std::thread waiter([&] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        api.stop();
+    });
+    const bool served = api.serve();
+    // serve() also ends on its own (failure): wake the waiter so it can be joined.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    logLine("stopped");
+    return served ? 0 : 1;
+}
+
+}  // namespace
+
+int ServerCommandLine::run(int argc, char** argv) {
+    CLI::App app{
+        "embervale-server: the API server for Embervale's presents, push presents, "
+        "offers and invitations"};
+    app.fallthrough();
+    ServeOptions serveOptions;
+    AdminOptions admin;
+    app.add_option("--port", serveOptions.port, "TCP port (0: any free port)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    app.add_option("--db", serveOptions.db, "SQLite database file")->capture_default_str();
+    app.add_option("--api-key", serveOptions.apiKey,
+                   "key every call must send in its APIKEY header (default: the development key)")
+        ->envname("EMBERVALE_API_KEY");
+    app.add_option("--bind", serveOptions.bind, "address to listen on")->capture_default_str();
+    app.add_option("--public-url", serveOptions.publicUrl,
+                   "root URL of the icon links, ending in / (default http://BIND:PORT/)");
+    app.add_option("--port-file", serveOptions.portFile,
+                   "write the port in use to this file once listening");
+    app.add_option("--threads", serveOptions.threads,
+                   "HTTP worker threads: connections served at once")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--invitation-jewels", serveOptions.invitationJewels,
+                   "jewels for redeeming an invitation id, and for the inviting player")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+
+    CLI::App* adminCmd = app.add_subcommand("admin", "work on the server database and exit");
+    adminCmd->fallthrough();
+    adminCmd->require_subcommand(1);
+
+    CLI::App* addPresent = adminCmd->add_subcommand("add-present", "offer a present");
+    addPresent->fallthrough();
+    addPresent->add_option("--name", admin.present.name, "name shown to players")->required();
+    addPresent->add_option("--name-ja", admin.present.nameJa, "Japanese name (default: --name)");
+    addPresent->add_option("--jewels", admin.present.jewels, "jewels it pays")->required();
+    addPresent->add_option("--type", admin.present.type, "present type")->capture_default_str();
+    addPresent->add_option("--user", admin.presentOwner, "only for this player (default: all)");
+
+    CLI::App* push = adminCmd->add_subcommand("push-present", "offer a push present");
+    push->fallthrough();
+    push->add_option("USER", admin.pushUser, "player id, or \"all\" for every player")->required();
+    push->add_option("JEWELS", admin.pushJewels, "jewels it pays")->required();
+
+    CLI::App* addApp = adminCmd->add_subcommand("add-app", "offer a cross-promotion app");
+    addApp->fallthrough();
+    addApp->add_option("--name", admin.app.name, "app name (also its icon's file name)")
+        ->required();
+    addApp->add_option("--name-ja", admin.app.nameJa, "Japanese name (default: --name)");
+    addApp->add_option("--package", admin.app.packageName, "Android package name")->required();
+    addApp->add_option("--app-id", admin.app.appId, "store id of the app");
+    addApp->add_option("--jewels", admin.app.jewels, "jewels for installing it")->required();
+    addApp->add_option("--icon", admin.appIcon, "PNG file of its icon");
+
+    CLI::App* listUsers = adminCmd->add_subcommand("list-users", "list the players");
+    listUsers->fallthrough();
+    CLI::App* addUser =
+        adminCmd->add_subcommand("add-user", "add a player (a friend whose invitation id to use)");
+    addUser->fallthrough();
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (!adminCmd->parsed()) return serve(serveOptions);
+    try {
+        SqliteApiStore store(serveOptions.db);
+        AdminCommand command(store, std::cout, std::cerr);
+        if (addPresent->parsed()) {
+            if (admin.present.nameJa.empty()) admin.present.nameJa = admin.present.name;
+            return command.addPresent(admin.present, admin.presentOwner);
+        }
+        if (push->parsed()) return command.pushPresent(admin.pushUser, admin.pushJewels);
+        if (addApp->parsed()) {
+            if (admin.app.nameJa.empty()) admin.app.nameJa = admin.app.name;
+            return command.addApp(admin.app, admin.appIcon);
+        }
+        if (addUser->parsed()) return command.addUser();
+        return command.listUsers();
+    } catch (const std::exception& e) {
+        std::cerr << "embervale-server admin: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace server

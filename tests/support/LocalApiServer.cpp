@@ -1,0 +1,74 @@
+#include "support/LocalApiServer.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace test {
+
+const char* const LocalApiServer::kDevelopmentKey =
+    "EmbervaleLocalDevelopmentKey0123456789abcdefghijkl";
+
+struct LocalApiServer::Log {
+    std::mutex mutex;
+    std::string text;
+};
+
+LocalApiServer::LocalApiServer() : log_(std::make_shared<Log>()) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "embervale-api-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+    dbPath_ = dir_ + "/server.db";
+}
+
+LocalApiServer::~LocalApiServer() {
+    stop();
+    api_.reset();
+    store_.reset();
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+bool LocalApiServer::start(const std::string& apiKey) {
+    if (dir_.empty()) return false;
+    try {
+        store_ = std::make_unique<server::SqliteApiStore>(dbPath_);
+    } catch (const std::exception&) {
+        return false;
+    }
+    server::ApiServerConfig config;
+    config.apiKey = apiKey;
+    config.threads = 16;
+    auto log = log_;
+    config.log = [log](const std::string& line) {
+        std::lock_guard lock(log->mutex);
+        log->text += line + "\n";
+    };
+    api_ = std::make_unique<server::ApiServer>(*store_, config);
+    port_ = api_->bind("127.0.0.1", 0);
+    if (port_ <= 0) return false;
+    thread_ = std::thread([this] { api_->serve(); });
+    // Serving starts on the thread; wait until it accepts (a few milliseconds).
+    for (int i = 0; i < 500 && !api_->isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return api_->isRunning();
+}
+
+void LocalApiServer::stop() {
+    if (api_) api_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string LocalApiServer::rootUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+std::string LocalApiServer::log() const {
+    std::lock_guard lock(log_->mutex);
+    return log_->text;
+}
+
+}  // namespace test
