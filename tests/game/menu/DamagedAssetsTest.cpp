@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/AssetCheck.h"
 #include "app/LocalizedString.h"
@@ -25,20 +23,16 @@
 #include "menu/TabBtn.h"
 #include "menu/TarnAlertView.h"
 #include "support/MenuFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::MenuFixture;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const fs::path& path) { return testsupport::readText(path.string()); }
 void spit(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    testsupport::writeText(path.string(), text);
 }
 void truncateToHalf(const fs::path& path) {
     spit(path, slurp(path).substr(0, fs::file_size(path) / 2));
