@@ -10,6 +10,7 @@
 #include "desktop/app/InputScript.h"
 #include "desktop/app/QuitPrompt.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -18,6 +19,15 @@ namespace {
 volatile std::sig_atomic_t gStopRequested = 0;
 
 void requestStop(int) { gStopRequested = 1; }
+
+// While a request is on its way, frames run no faster than real time: the server answers
+// after about the same game time as it would in a window, so a script's tap on the alert that
+// shows the answer lands, and the client's time-outs keep their meaning.
+void waitForNetwork() {
+    eng::HttpClient* http = eng::HttpClient::getInstance();
+    if (http->pendingCount() == 0) return;
+    http->waitForResponses(1, std::chrono::milliseconds(static_cast<int>(kHeadlessStep * 1000)));
+}
 }  // namespace
 
 long headlessFrameCount(double seconds) {
@@ -58,6 +68,7 @@ int runHeadless(const Options& options) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
+        waitForNetwork();
         director->mainLoop(kHeadlessStep);
     }
     std::signal(SIGINT, oldInt);

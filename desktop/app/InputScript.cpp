@@ -8,7 +8,9 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/EditBox.h"
 
 namespace embervale::desktop {
 namespace {
@@ -22,6 +24,7 @@ struct Command {
     double time = 0;
     std::string verb;
     std::vector<double> args;
+    std::string text;  // what "type" types
 };
 
 bool parseNumber(const std::string& word, double& out) {
@@ -41,6 +44,14 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         return false;
     }
     std::string word;
+    if (c.verb == "type") {
+        // One word of text (no blanks; "#" starts a comment), typed into the edit box.
+        if (!(in >> c.text) || (in >> word)) {
+            error = "type takes one word of text";
+            return false;
+        }
+        return true;
+    }
     while (in >> word) {
         double v;
         if (!parseNumber(word, v)) {
@@ -69,7 +80,7 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         return true;
     }
     error = c.verb.empty() ? "a command is missing after the time"
-                           : "unknown command '" + c.verb + "' (tap, drag, swipe, back)";
+                           : "unknown command '" + c.verb + "' (tap, drag, swipe, back, type)";
     return false;
 }
 
@@ -97,7 +108,8 @@ InputScript InputScript::parse(const std::string& text, double step, double runS
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
         Command c;
         std::string error;
-        if (parseLine(raw, lineNo, c, error) && c.verb != "back" && gestureDuration(c) > longest) {
+        if (parseLine(raw, lineNo, c, error) && c.verb != "back" && c.verb != "type" &&
+            gestureDuration(c) > longest) {
             char limit[64];
             snprintf(limit, sizeof limit, "%g", longest);
             error = c.verb + " lasts longer than the run can use (" + limit + " s at most)";
@@ -116,9 +128,11 @@ InputScript InputScript::parse(const std::string& text, double step, double runS
         Gesture g;
         g.time = c.time;
         g.order = i;
-        if (c.verb == "back") {
-            g.back = true;
-            script.backs_.push_back(g);
+        if (c.verb == "back" || c.verb == "type") {
+            g.instant = true;
+            g.kind = c.verb == "back" ? InputEvent::Type::Back : InputEvent::Type::Text;
+            g.text = c.text;
+            script.instants_.push_back(std::move(g));
             continue;
         }
         if (previous && c.time < previous->time + gestureDuration(*previous)) {
@@ -160,14 +174,18 @@ InputScript InputScript::load(const std::string& path, double step, double runSe
     return parse(text.str(), step, runSeconds);
 }
 
-long InputScript::eventCount(const Gesture& g) { return g.back ? 1 : g.moves + 2; }
+long InputScript::eventCount(const Gesture& g) { return g.instant ? 1 : g.moves + 2; }
 
 InputEvent InputScript::eventOf(const Gesture& g, long index) {
     using T = InputEvent::Type;
     auto at = [](double t, T type, double x, double y) {
         return InputEvent{t, type, static_cast<float>(x), static_cast<float>(y)};
     };
-    if (g.back) return at(g.time, T::Back, 0, 0);
+    if (g.instant) {
+        InputEvent e = at(g.time, g.kind, 0, 0);
+        e.text = g.text;
+        return e;
+    }
     if (index == 0) return at(g.time, T::Began, g.x0, g.y0);
     if (index > g.moves) return at(g.time + g.duration, T::Ended, g.x1, g.y1);
     const double f = static_cast<double>(index) / static_cast<double>(g.moves);
@@ -191,12 +209,12 @@ void InputScript::advance(const std::vector<Gesture>& track, Cursor& at) {
 }
 
 template <class Sink>
-void InputScript::play(Cursor& finger, Cursor& back, double until, Sink&& sink) const {
+void InputScript::play(Cursor& finger, Cursor& instant, double until, Sink&& sink) const {
     for (;;) {
         InputEvent f, b;
         size_t fOrder = 0, bOrder = 0;
         const bool hasFinger = peek(fingers_, finger, f, fOrder);
-        const bool hasBack = peek(backs_, back, b, bOrder);
+        const bool hasBack = peek(instants_, instant, b, bOrder);
         // The earlier event first; at the same time, the one whose line comes first in time.
         const bool backFirst =
             hasBack && (!hasFinger || b.time < f.time || (b.time == f.time && bOrder < fOrder));
@@ -204,7 +222,7 @@ void InputScript::play(Cursor& finger, Cursor& back, double until, Sink&& sink) 
         const InputEvent& next = backFirst ? b : f;
         if (next.time > until + 1e-9) return;
         if (backFirst) {
-            advance(backs_, back);
+            advance(instants_, instant);
         } else {
             advance(fingers_, finger);
         }
@@ -214,24 +232,24 @@ void InputScript::play(Cursor& finger, Cursor& back, double until, Sink&& sink) 
 
 std::vector<InputEvent> InputScript::events() const {
     std::vector<InputEvent> all;
-    Cursor finger, back;
-    play(finger, back, std::numeric_limits<double>::infinity(),
+    Cursor finger, instant;
+    play(finger, instant, std::numeric_limits<double>::infinity(),
          [&all](const InputEvent& e) { all.push_back(e); });
     return all;
 }
 
 void InputScript::playUntil(double now, const std::function<void(const InputEvent&)>& sink) {
-    play(finger_, back_, now, sink);
+    play(finger_, instant_, now, sink);
 }
 
 bool InputScript::finished() const {
-    return finger_.gesture >= fingers_.size() && back_.gesture >= backs_.size();
+    return finger_.gesture >= fingers_.size() && instant_.gesture >= instants_.size();
 }
 
 double InputScript::endTime() const {
     double end = 0;
     if (!fingers_.empty()) end = fingers_.back().time + fingers_.back().duration;
-    if (!backs_.empty()) end = std::max(end, backs_.back().time);
+    if (!instants_.empty()) end = std::max(end, instants_.back().time);
     return end;
 }
 
@@ -250,6 +268,14 @@ void InputScript::deliver(const InputEvent& e) {
             break;
         case InputEvent::Type::Back:
             director->getKeypadDispatcher()->backClicked();
+            break;
+        case InputEvent::Type::Text:
+            if (eng::EditBox* box = eng::EditBox::getEditingBox()) {
+                box->insertText(e.text);
+            } else {
+                ENG_LOGW("script: no edit box has the keyboard to type \"%s\" into",
+                         e.text.c_str());
+            }
             break;
     }
 }

@@ -10,6 +10,7 @@
 //   4.0  swipe 160 100 160 300    the same as drag but quick: 0.15 s unless a duration is given
 //                                 (a duration must be finite, above 0 and no longer than the run)
 //   5    back                     the device back key
+//   6    type  AB12cd34           types the word into the edit box that has the keyboard
 //
 // There is one finger: a gesture may not start before the previous one has ended.
 #include <functional>
@@ -19,10 +20,11 @@
 namespace embervale::desktop {
 
 struct InputEvent {
-    enum class Type { Began, Moved, Ended, Back };
+    enum class Type { Began, Moved, Ended, Back, Text };
     double time = 0;
     Type type = Type::Back;
     float x = 0, y = 0;
+    std::string text = {};  // Text: what is typed
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -56,11 +58,13 @@ class InputScript {
     static void deliver(const InputEvent& event);
 
   private:
-    // One accepted command: a back key (duration 0) or a finger gesture whose `moves` moves
-    // are spread evenly over its duration.
+    // One accepted command: an instant one (the back key, typed text) or a finger gesture
+    // whose `moves` moves are spread evenly over its duration.
     struct Gesture {
         double time = 0;
-        bool back = false;
+        bool instant = false;
+        InputEvent::Type kind = InputEvent::Type::Back;  // instant ones: Back or Text
+        std::string text;                                // Text: what is typed
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         double duration = 0;
         long moves = 0;
@@ -81,11 +85,11 @@ class InputScript {
     static void advance(const std::vector<Gesture>& track, Cursor& at);
     // Hands the events up to `until` from both tracks, merged in time order.
     template <class Sink>
-    void play(Cursor& finger, Cursor& back, double until, Sink&& sink) const;
+    void play(Cursor& finger, Cursor& instant, double until, Sink&& sink) const;
 
-    std::vector<Gesture> fingers_;  // sorted, never overlapping
-    std::vector<Gesture> backs_;    // sorted
-    Cursor finger_, back_;
+    std::vector<Gesture> fingers_;   // sorted, never overlapping
+    std::vector<Gesture> instants_;  // back keys and typed text, sorted
+    Cursor finger_, instant_;
     std::vector<std::string> errors_;
 };
 

@@ -4,13 +4,18 @@
 // alerts, screen rectangles for collision tests, the dimming overlay and pointer arrow, and thin
 // wrappers over the host platform's launchers (screens never call the launchers directly).
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/net/HttpRequest.h"
 
 namespace eng {
+class HttpClient;
+class HttpResponse;
+class String;
 class Node;
 class Layer;
 class LayerColor;
@@ -112,6 +117,38 @@ class GameController : public eng::Ref {
     void trackEvent(const std::string& a, const std::string& b, const std::string& c);
     void trackPageView(const std::string& name);
 
+    // --- Server requests (answers arrive on the main thread) -------------------------------
+    // Every call goes through TarnNetworking. An answer is checked before it is used: a failed,
+    // empty, garbled or oversized one leaves the tables and parameters as they were (one log
+    // line), and an answer whose screen has gone is dropped.
+    /// The cross-promotion apps and the presents on offer (the hub's state check).
+    void requestAppToApp();
+    /// Whether a push present waits on the server ("PushPresent").
+    void requestPushPresentCheck();
+    /// Claims the push present for the treasure screen.
+    void requestPushPresentGet();
+    /// Claims the present `presentId` for the treasure screen.
+    void requestPresentResult(const char* presentId);
+    /// Redeems a friend's invitation id typed into the invitation dialog.
+    void requestSendIdResult(const char* typedId);
+    /// A plain GET of `url` (no API key), the save path travelling as the request's tag.
+    void requestImage(const std::string& url, const std::string& savePath, eng::Ref* target,
+                      eng::HttpRequest::Callback callback);
+
+    void responseAppToApp(eng::HttpClient* client, eng::HttpResponse* response);
+    void responsePushPresentCheck(eng::HttpClient* client, eng::HttpResponse* response);
+    void responsePushPresentGet(eng::HttpClient* client, eng::HttpResponse* response);
+    void responsePresentResult(eng::HttpClient* client, eng::HttpResponse* response);
+    void responseSendIdResult(eng::HttpClient* client, eng::HttpResponse* response);
+    /// Saves a downloaded icon as an RGB PNG at the request's tag; nothing on failure.
+    void responseImage(eng::HttpClient* client, eng::HttpResponse* response);
+
+    /// A new string with every ASCII apostrophe replaced by the right single quotation mark.
+    eng::String* escapeConvert(const eng::String* text);
+    /// Where the icon of the app `appName` is kept: "<writable dir>AppToAppIcon_<name>.png";
+    /// empty when the name is empty, longer than 200 bytes, holds "/" or a NUL, or is "." or "..".
+    static std::string appIconPath(const std::string& appName);
+
   protected:
     GameController() = default;
     ~GameController() override;
@@ -119,4 +156,6 @@ class GameController : public eng::Ref {
   private:
     eng::RefPtr<eng::LayerColor> blackLayer_;
     eng::RefPtr<eng::Sprite> arrow_;
+    // Icons being downloaded, so that two app lists in flight fetch each icon once.
+    std::set<std::string> iconsInFlight_;
 };

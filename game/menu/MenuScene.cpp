@@ -26,6 +26,7 @@
 #include "menu/SettingSoundLayer.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
+#include "online/SettingTeasureLayer.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ const ContentScreen kContentScreens[] = {
      [] { return static_cast<eng::Layer*>(GachaLayer::create()); }},
     {kLayerStateSetting, "SettingLayer", "settings list",
      [] { return static_cast<eng::Layer*>(SettingLayer::create()); }},
-    {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen", nullptr},
+    {kLayerStateTreasure, "SettingTeasureLayer", "treasure and invitation screen",
+     [] { return static_cast<eng::Layer*>(SettingTeasureLayer::create()); }},
     {kLayerStateSound, "SettingSoundLayer", "sound settings",
      [] { return static_cast<eng::Layer*>(SettingSoundLayer::create()); }},
     {kLayerStateScore, "SettingScoreLayer", "leaderboard screen",
@@ -199,9 +201,12 @@ void MenuScene::stateUpdate() {
 }
 
 void MenuScene::stateCheck() {
-    // The online refresh (offers, presents, the push present) is requested here once the game
-    // talks to its server; its answers arrive later on the main thread. The short delay lets
-    // the current frame finish before the box and the start button are rebuilt.
+    // The online refresh (offers and presents, the push present); the answers arrive later on
+    // the main thread. The short delay lets the current frame finish before the box and the
+    // start button are rebuilt.
+    GameController* controller = GameController::sharedInstance();
+    controller->requestAppToApp();
+    controller->requestPushPresentCheck();
     scheduleOnce([this](float) { stateCheckAfter(); }, kStateCheckDelay, kStateCheckKey);
 }
 

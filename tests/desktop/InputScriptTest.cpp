@@ -99,8 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"drag_of_a_hundred_days", "0 drag 160 100 160 300 1e7",
                               "drag lasts longer than the run can use (86400 s at most)"},
                       BadCase{"endless_swipe", "2 swipe 1 2 3 4 inf", "'inf' is not a number"},
-                      BadCase{"tap_held_nan", "2 tap 1 2 nan", "'nan' is not a number"}),
+                      BadCase{"tap_held_nan", "2 tap 1 2 nan", "'nan' is not a number"},
+                      BadCase{"type_nothing", "2 type", "type takes one word"},
+                      BadCase{"type_two_words", "2 type ab cd", "type takes one word"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputScript, TypedTextNeedsNoFingerAndKeepsItsWord) {
+    InputScript s = InputScript::parse("0 drag 0 0 0 100 0.5\n0.3 type Ab3dE6gH", 0.25);
+    ASSERT_TRUE(s.ok()) << s.errors()[0];
+    const std::vector<InputEvent> events = s.events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2].type, T::Text);
+    EXPECT_DOUBLE_EQ(events[2].time, 0.3);
+    EXPECT_EQ(events[2].text, "Ab3dE6gH");
+}
 
 TEST(InputScript, OverlappingGesturesAreRejectedBecauseThereIsOneFinger) {
     InputScript s = InputScript::parse("1 drag 0 0 10 10 1\n1.5 tap 5 5\n2 tap 5 5");

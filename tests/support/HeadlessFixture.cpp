@@ -4,14 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/GameSettings.h"
 #include "desktop/host/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -44,12 +47,19 @@ void HeadlessFixture::SetUp() {
     platform::setFixedClock(kDefaultClock);
     platform::setCurrentLanguage(LanguageType::English);
     platform::setTargetPlatform(TargetPlatform::Desktop);
+    // The hub asks the API server for its offers: by default nobody listens there, so no test
+    // reaches a server that happens to run on this machine. Online tests point it elsewhere.
+    GameSettings::getInstance().resetToDefaults();
+    GameSettings::getInstance().setApiRootUrl(
+        "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::unusedPort()) + "/");
     HostKit::install(&gDesktopHost);
     liveAtSetUp_ = Ref::liveObjectCount();
 }
 
 void HeadlessFixture::TearDown() {
     using namespace eng;
+    // Answers still on their way belong to this test's screens: drop them with their targets.
+    HttpClient::getInstance()->stop();
     Director::getInstance()->reset();
     HostKit::install(nullptr);
     UserDefault::destroyInstance();

@@ -123,27 +123,23 @@ TEST_F(HubTest, PressingTheCurrentTabRebuildsItsScreen) {
     EXPECT_EQ(eventsNamed("sound").back().value("file", ""), "System_BtnPush.wav");
 }
 
-TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
+TEST_F(HubTest, AStateWithoutAScreenOpensAnEmptyLayerAndTheLogNamesIt) {
     const std::string logPath = dataDir() + "hub.log";
     ASSERT_TRUE(eng::setLogFile(logPath));
     ASSERT_NE(startHub(), nullptr);
-    struct Case {
-        layerState state;
-        const char* className;
-    };
-    for (const Case c : {Case{kLayerStateTreasure, "SettingTeasureLayer"}}) {
-        hub()->swithLayer(c.state);
-        frames(1);
-        EXPECT_EQ(hub()->getLayerState(), c.state);
-        eng::Layer* content = hub()->getModalLayer();
-        ASSERT_NE(content, nullptr);
-        EXPECT_EQ(typeid(*content), typeid(eng::Layer)) << c.className;
-        EXPECT_EQ(content->getChildrenCount(), 0u);
-        const auto traced = eventsNamed("tab").back();
-        EXPECT_EQ(traced.value("layerState", -1), static_cast<int>(c.state));
-        EXPECT_EQ(traced.value("screen", ""), c.className);
-        EXPECT_FALSE(traced.value("built", true));
-    }
+    // Every layer state of the table has its screen now; 4 names none.
+    const auto unknown = static_cast<layerState>(4);
+    hub()->swithLayer(unknown);
+    frames(1);
+    EXPECT_EQ(hub()->getLayerState(), unknown);
+    eng::Layer* content = hub()->getModalLayer();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(typeid(*content), typeid(eng::Layer));
+    EXPECT_EQ(content->getChildrenCount(), 0u);
+    const auto traced = eventsNamed("tab").back();
+    EXPECT_EQ(traced.value("layerState", -1), 4);
+    EXPECT_EQ(traced.value("screen", ""), "none");
+    EXPECT_FALSE(traced.value("built", true));
     // Back to the start tab: a real screen again.
     tapNode(tab(kTabBtnStart));
     EXPECT_NE(startLayer(), nullptr);
@@ -151,10 +147,7 @@ TEST_F(HubTest, ScreensNotBuiltYetOpenAnEmptyLayerAndTheLogNamesThem) {
     eng::setLogFile("");
     std::stringstream log;
     log << std::ifstream(logPath).rdbuf();
-    for (const char* name : {"SettingTeasureLayer"}) {
-        EXPECT_NE(log.str().find(std::string("(") + name + ") is not there yet"), std::string::npos)
-            << name;
-    }
+    EXPECT_NE(log.str().find("layer state 4 names no screen"), std::string::npos);
 }
 
 TEST_F(HubTest, DisabledTabsShowTheirTintAndIgnorePresses) {
