@@ -29,8 +29,19 @@ struct Options {
     std::string apiRootUrl;   // --api-url: overrides the config's API root URL
 };
 
+/// The longest run --seconds may ask for (about 115 days of game time).
+inline constexpr double kMaxRunSeconds = 1e7;
+/// --clock is kept to the years 1970 to 2200, so the game's clock arithmetic stays in range.
+inline constexpr long long kMinClock = 0;
+inline constexpr long long kMaxClock = 7258118400;  // 2200-01-01 00:00:00 UTC
+
+/// `seconds` since 1970 brought into the range --clock accepts.
+long long clampClock(long long seconds);
+
 /// Fills `options` from argv. Returns an exit code when the program should stop now
-/// (--help, a bad flag), nothing when it should run.
+/// (--help, a bad flag: non-zero from the flag parser; a value that cannot be used, such as
+/// --seconds nan, an empty --data-dir or a --script that is a directory: 2, with a message on
+/// stderr), nothing when it should run.
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace embervale::desktop

@@ -61,7 +61,7 @@ int runHeadless(const Options& options) {
     auto* director = eng::Director::getInstance();
     InputScript script;
     if (!options.script.empty()) {
-        script = InputScript::load(options.script, kHeadlessStep);
+        script = InputScript::load(options.script, kHeadlessStep, options.seconds);
         for (const auto& error : script.errors()) {
             ENG_LOGE("script %s: %s", options.script.c_str(), error.c_str());
         }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -81,49 +84,20 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
     return false;
 }
 
-void expand(const Command& c, double step, std::vector<InputEvent>& out) {
-    using T = InputEvent::Type;
-    auto at = [](double t, T type, double x, double y) {
-        return InputEvent{t, type, static_cast<float>(x), static_cast<float>(y)};
-    };
-    if (c.verb == "back") {
-        out.push_back(at(c.time, T::Back, 0, 0));
-        return;
-    }
-    if (c.verb == "type") {
-        InputEvent typed = at(c.time, T::Text, 0, 0);
-        typed.text = c.text;
-        out.push_back(std::move(typed));
-        return;
-    }
-    const auto& a = c.args;
-    if (c.verb == "tap") {
-        double hold = a.size() > 2 ? a[2] : kTapHold;
-        out.push_back(at(c.time, T::Began, a[0], a[1]));
-        out.push_back(at(c.time + hold, T::Ended, a[0], a[1]));
-        return;
-    }
-    double duration = a.size() > 4 ? a[4] : (c.verb == "drag" ? kDragDuration : kSwipeDuration);
-    out.push_back(at(c.time, T::Began, a[0], a[1]));
-    int moves = std::max(1, static_cast<int>(std::ceil(duration / step - 1e-9)));
-    for (int k = 1; k <= moves; ++k) {
-        double f = static_cast<double>(k) / moves;
-        out.push_back(at(c.time + duration * f, T::Moved, a[0] + (a[2] - a[0]) * f,
-                         a[1] + (a[3] - a[1]) * f));
-    }
-    out.push_back(at(c.time + duration, T::Ended, a[2], a[3]));
-}
-
-double gestureEnd(const Command& c) {
-    if (c.verb == "tap") return c.time + (c.args.size() > 2 ? c.args[2] : kTapHold);
-    if (c.verb == "drag") return c.time + (c.args.size() > 4 ? c.args[4] : kDragDuration);
-    return c.time + (c.args.size() > 4 ? c.args[4] : kSwipeDuration);
+double gestureDuration(const Command& c) {
+    if (c.verb == "tap") return c.args.size() > 2 ? c.args[2] : kTapHold;
+    if (c.verb == "drag") return c.args.size() > 4 ? c.args[4] : kDragDuration;
+    return c.args.size() > 4 ? c.args[4] : kSwipeDuration;
 }
 
 }  // namespace
 
-InputScript InputScript::parse(const std::string& text, double step) {
+InputScript InputScript::parse(const std::string& text, double step, double runSeconds) {
     InputScript script;
+    if (!(step > 0) || !std::isfinite(step)) step = 1.0 / 60.0;
+    const double longest = runSeconds > 0 && std::isfinite(runSeconds)
+                               ? std::min(runSeconds, kMaxGestureSeconds)
+                               : kMaxGestureSeconds;
     std::vector<Command> commands;
     std::istringstream in(text);
     std::string raw;
@@ -134,7 +108,13 @@ InputScript InputScript::parse(const std::string& text, double step) {
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
         Command c;
         std::string error;
-        if (parseLine(raw, lineNo, c, error)) {
+        if (parseLine(raw, lineNo, c, error) && c.verb != "back" && c.verb != "type" &&
+            gestureDuration(c) > longest) {
+            char limit[64];
+            snprintf(limit, sizeof limit, "%g", longest);
+            error = c.verb + " lasts longer than the run can use (" + limit + " s at most)";
+        }
+        if (error.empty()) {
             commands.push_back(std::move(c));
         } else {
             script.errors_.push_back("line " + std::to_string(lineNo) + ": " + error);
@@ -143,50 +123,152 @@ InputScript InputScript::parse(const std::string& text, double step) {
     std::stable_sort(commands.begin(), commands.end(),
                      [](const Command& a, const Command& b) { return a.time < b.time; });
     const Command* previous = nullptr;
-    for (const Command& c : commands) {
-        if (c.verb != "back" && c.verb != "type") {
-            if (previous && c.time < gestureEnd(*previous)) {
-                script.errors_.push_back("line " + std::to_string(c.line) +
-                                         ": starts before the gesture of line " +
-                                         std::to_string(previous->line) +
-                                         " has ended (there is one finger)");
-                continue;
-            }
-            previous = &c;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[i];
+        Gesture g;
+        g.time = c.time;
+        g.order = i;
+        if (c.verb == "back" || c.verb == "type") {
+            g.instant = true;
+            g.kind = c.verb == "back" ? InputEvent::Type::Back : InputEvent::Type::Text;
+            g.text = c.text;
+            script.instants_.push_back(std::move(g));
+            continue;
         }
-        expand(c, step > 0 ? step : 1.0 / 60.0, script.events_);
+        if (previous && c.time < previous->time + gestureDuration(*previous)) {
+            script.errors_.push_back(
+                "line " + std::to_string(c.line) + ": starts before the gesture of line " +
+                std::to_string(previous->line) + " has ended (there is one finger)");
+            continue;
+        }
+        previous = &c;
+        const auto& a = c.args;
+        g.x0 = g.x1 = a[0];
+        g.y0 = g.y1 = a[1];
+        g.duration = gestureDuration(c);
+        if (c.verb != "tap") {
+            g.x1 = a[2];
+            g.y1 = a[3];
+            // Bounded by the duration limit: at most a day of frames.
+            g.moves = std::max(1L, static_cast<long>(std::ceil(g.duration / step - 1e-9)));
+        }
+        script.fingers_.push_back(g);
     }
-    std::stable_sort(script.events_.begin(), script.events_.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     return script;
 }
 
-InputScript InputScript::load(const std::string& path, double step) {
+InputScript InputScript::load(const std::string& path, double step, double runSeconds) {
+    InputScript script;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        script.errors_.push_back("the input script " + path + " is a directory, not a file");
+        return script;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        InputScript script;
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         script.errors_.push_back("cannot read the input script " + path);
         return script;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), step);
+    return parse(text.str(), step, runSeconds);
+}
+
+long InputScript::eventCount(const Gesture& g) { return g.instant ? 1 : g.moves + 2; }
+
+InputEvent InputScript::eventOf(const Gesture& g, long index) {
+    using T = InputEvent::Type;
+    auto at = [](double t, T type, double x, double y) {
+        return InputEvent{t, type, static_cast<float>(x), static_cast<float>(y)};
+    };
+    if (g.instant) {
+        InputEvent e = at(g.time, g.kind, 0, 0);
+        e.text = g.text;
+        return e;
+    }
+    if (index == 0) return at(g.time, T::Began, g.x0, g.y0);
+    if (index > g.moves) return at(g.time + g.duration, T::Ended, g.x1, g.y1);
+    const double f = static_cast<double>(index) / static_cast<double>(g.moves);
+    return at(g.time + g.duration * f, T::Moved, g.x0 + (g.x1 - g.x0) * f,
+              g.y0 + (g.y1 - g.y0) * f);
+}
+
+bool InputScript::peek(const std::vector<Gesture>& track, const Cursor& at, InputEvent& out,
+                       size_t& order) {
+    if (at.gesture >= track.size()) return false;
+    out = eventOf(track[at.gesture], at.sent);
+    order = track[at.gesture].order;
+    return true;
+}
+
+void InputScript::advance(const std::vector<Gesture>& track, Cursor& at) {
+    if (++at.sent >= eventCount(track[at.gesture])) {
+        ++at.gesture;
+        at.sent = 0;
+    }
+}
+
+template <class Sink>
+void InputScript::play(Cursor& finger, Cursor& instant, double until, Sink&& sink) const {
+    for (;;) {
+        InputEvent f, b;
+        size_t fOrder = 0, bOrder = 0;
+        const bool hasFinger = peek(fingers_, finger, f, fOrder);
+        const bool hasBack = peek(instants_, instant, b, bOrder);
+        // The earlier event first; at the same time, the one whose line comes first in time.
+        const bool backFirst =
+            hasBack && (!hasFinger || b.time < f.time || (b.time == f.time && bOrder < fOrder));
+        if (!hasFinger && !hasBack) return;
+        const InputEvent& next = backFirst ? b : f;
+        if (next.time > until + 1e-9) return;
+        if (backFirst) {
+            advance(instants_, instant);
+        } else {
+            advance(fingers_, finger);
+        }
+        sink(next);
+    }
+}
+
+std::vector<InputEvent> InputScript::events() const {
+    std::vector<InputEvent> all;
+    Cursor finger, instant;
+    play(finger, instant, std::numeric_limits<double>::infinity(),
+         [&all](const InputEvent& e) { all.push_back(e); });
+    return all;
 }
 
 void InputScript::playUntil(double now, const std::function<void(const InputEvent&)>& sink) {
-    while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
-        sink(events_[next_++]);
-    }
+    play(finger_, instant_, now, sink);
+}
+
+bool InputScript::finished() const {
+    return finger_.gesture >= fingers_.size() && instant_.gesture >= instants_.size();
+}
+
+double InputScript::endTime() const {
+    double end = 0;
+    if (!fingers_.empty()) end = fingers_.back().time + fingers_.back().duration;
+    if (!instants_.empty()) end = std::max(end, instants_.back().time);
+    return end;
 }
 
 void InputScript::deliver(const InputEvent& e) {
     auto* director = eng::Director::getInstance();
     const eng::Vec2 at(e.x, e.y);
     switch (e.type) {
-        case InputEvent::Type::Began: director->getTouchDispatcher()->touchBegan(at); break;
-        case InputEvent::Type::Moved: director->getTouchDispatcher()->touchMoved(at); break;
-        case InputEvent::Type::Ended: director->getTouchDispatcher()->touchEnded(at); break;
-        case InputEvent::Type::Back: director->getKeypadDispatcher()->backClicked(); break;
+        case InputEvent::Type::Began:
+            director->getTouchDispatcher()->touchBegan(at);
+            break;
+        case InputEvent::Type::Moved:
+            director->getTouchDispatcher()->touchMoved(at);
+            break;
+        case InputEvent::Type::Ended:
+            director->getTouchDispatcher()->touchEnded(at);
+            break;
+        case InputEvent::Type::Back:
+            director->getKeypadDispatcher()->backClicked();
+            break;
         case InputEvent::Type::Text:
             if (eng::EditBox* box = eng::EditBox::getEditingBox()) {
                 box->insertText(e.text);

@@ -8,6 +8,7 @@
 //   3.0  drag  160 100 160 300    down, moved every frame along the line, up; 0.5 s
 //   3.0  drag  160 100 160 300 1  ... over 1 s
 //   4.0  swipe 160 100 160 300    the same as drag but quick: 0.15 s unless a duration is given
+//                                 (a duration must be finite, above 0 and no longer than the run)
 //   5    back                     the device back key
 //   6    type  AB12cd34           types the word into the edit box that has the keyboard
 //
@@ -28,30 +29,68 @@ struct InputEvent {
 };
 
 class InputScript {
-public:
-    /// Parses a whole script. Every bad line is reported in `errors` ("line 3: ...") and left
-    /// out. Gestures are expanded into touch events, moves one `step` apart.
-    static InputScript parse(const std::string& text, double step = 1.0 / 60.0);
-    /// Reads and parses a file; an unreadable file is one error.
-    static InputScript load(const std::string& path, double step = 1.0 / 60.0);
+  public:
+    /// The longest gesture any script may hold (a day); longer ones are refused.
+    static constexpr double kMaxGestureSeconds = 86400;
 
-    const std::vector<InputEvent>& events() const { return events_; }
+    /// Parses a whole script. Every bad line is reported in `errors` ("line 3: ...") and left
+    /// out, among them gestures longer than `runSeconds` (the run could not use them; 0 = no
+    /// run length known, then kMaxGestureSeconds). A gesture's moves, one `step` apart, are
+    /// made as it plays, so a long gesture costs no memory.
+    static InputScript parse(const std::string& text, double step = 1.0 / 60.0,
+                             double runSeconds = 0);
+    /// Reads and parses a file; an unreadable file (or a directory) is one error.
+    static InputScript load(const std::string& path, double step = 1.0 / 60.0,
+                            double runSeconds = 0);
+
+    /// Every event of the script in order (tests and tools; a long drag makes many).
+    std::vector<InputEvent> events() const;
     const std::vector<std::string>& errors() const { return errors_; }
     bool ok() const { return errors_.empty(); }
 
     /// Hands every event due at `now` (time <= now) that was not handed out yet, in order.
     void playUntil(double now, const std::function<void(const InputEvent&)>& sink);
-    bool finished() const { return next_ >= events_.size(); }
+    bool finished() const;
     /// Time of the last event, 0 for an empty script.
-    double endTime() const { return events_.empty() ? 0 : events_.back().time; }
+    double endTime() const;
 
     /// Hands one event to the Director's touch or keypad dispatcher.
     static void deliver(const InputEvent& event);
 
-private:
-    std::vector<InputEvent> events_;
+  private:
+    // One accepted command: an instant one (the back key, typed text) or a finger gesture
+    // whose `moves` moves are spread evenly over its duration.
+    struct Gesture {
+        double time = 0;
+        bool instant = false;
+        InputEvent::Type kind = InputEvent::Type::Back;  // instant ones: Back or Text
+        std::string text;                                // Text: what is typed
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        double duration = 0;
+        long moves = 0;
+        size_t order = 0;  // place among all commands sorted by time (ties keep file order)
+    };
+    // Where playback stands: the gesture and how many of its events were handed out
+    // (0 none, 1 the touch down, 1 + k after k moves, then the touch up).
+    struct Cursor {
+        size_t gesture = 0;
+        long sent = 0;
+    };
+
+    static long eventCount(const Gesture& g);
+    static InputEvent eventOf(const Gesture& g, long index);
+    // The next event of one track and its command's order, or false when the track is done.
+    static bool peek(const std::vector<Gesture>& track, const Cursor& at, InputEvent& out,
+                     size_t& order);
+    static void advance(const std::vector<Gesture>& track, Cursor& at);
+    // Hands the events up to `until` from both tracks, merged in time order.
+    template <class Sink>
+    void play(Cursor& finger, Cursor& instant, double until, Sink&& sink) const;
+
+    std::vector<Gesture> fingers_;   // sorted, never overlapping
+    std::vector<Gesture> instants_;  // back keys and typed text, sorted
+    Cursor finger_, instant_;
     std::vector<std::string> errors_;
-    size_t next_ = 0;
 };
 
 }  // namespace embervale::desktop

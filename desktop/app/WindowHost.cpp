@@ -170,7 +170,7 @@ int WindowHost::run() {
 
     InputScript script;
     if (!options_.script.empty()) {
-        script = InputScript::load(options_.script);
+        script = InputScript::load(options_.script, 1.0 / 60.0, options_.seconds);
         for (const auto& error : script.errors()) {
             ENG_LOGE("script %s: %s", options_.script.c_str(), error.c_str());
         }

@@ -4,8 +4,8 @@
 
 namespace eng {
 
-bool ActionInterval::initWithDuration(float duration) {
-    duration_ = std::max(0.0f, duration);
+bool ActionInterval::initWithDuration(double duration) {
+    duration_ = std::max(0.0, duration);
     return true;
 }
 

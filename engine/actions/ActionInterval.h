@@ -8,7 +8,7 @@ namespace eng {
 
 class ActionInterval : public FiniteTimeAction {
   public:
-    bool initWithDuration(float duration);
+    bool initWithDuration(double duration);
 
     bool isDone() const override;
     void startWithTarget(Node* target) override;

@@ -36,6 +36,7 @@ void ActionManager::addAction(Action* action, Node* target) {
         byTarget_[target] = element;
     }
     element->actions.emplace_back(action);
+    if (inFrame_) startedThisFrame_.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -107,9 +108,9 @@ void ActionManager::targetDestroyed(const Node* target) {
 
 void ActionManager::stepElement(Element& element, float dt) {
     RefPtr<Node> keep(element.target);
-    for (size_t j = 0, m = element.actions.size(); j < m; ++j) {
+    for (size_t j = 0; j < element.actions.size(); ++j) {
         RefPtr<Action> action = element.actions[j];
-        if (!action) continue;
+        if (!action || startedThisFrame(action.get())) continue;
         action->step(dt);
         if (element.actions[j] == action && action->isDone()) {
             element.actions[j] = nullptr;
@@ -120,13 +121,32 @@ void ActionManager::stepElement(Element& element, float dt) {
     }
 }
 
+bool ActionManager::startedThisFrame(const Action* action) const {
+    return !startedThisFrame_.empty() &&
+           std::find(startedThisFrame_.begin(), startedThisFrame_.end(), action) !=
+               startedThisFrame_.end();
+}
+
+void ActionManager::beginFrame() {
+    startedThisFrame_.clear();
+    inFrame_ = true;
+}
+
+void ActionManager::endFrame() {
+    inFrame_ = false;
+    startedThisFrame_.clear();
+}
+
 void ActionManager::update(float dt) {
-    for (size_t i = 0, n = elements_.size(); i < n; ++i) {
+    const bool ownFrame = !inFrame_;
+    if (ownFrame) beginFrame();
+    for (size_t i = 0; i < elements_.size(); ++i) {
         Element* element = elements_[i].get();
         if (element->dead || !element->target->isTicking()) continue;
         stepElement(*element, dt);
     }
     if (dirty_) sweep();
+    if (ownFrame) endFrame();
 }
 
 void ActionManager::sweep() {

@@ -35,6 +35,12 @@ class ActionManager {
     /// The node is being destroyed: drop its actions without calling stop().
     void targetDestroyed(const Node* target);
 
+    /// The Director brackets each frame with these: an action started between them (from an
+    /// action, a hook, an update, a timer) takes its first step in the next frame, wherever
+    /// its node comes in the order. update() outside such a bracket is a frame of its own.
+    void beginFrame();
+    void endFrame();
+
     /// One frame.
     void update(float dt);
     /// Forgets every action (Director::reset).
@@ -44,12 +50,16 @@ class ActionManager {
     struct Element;
     Element* elementFor(const Node* target) const;
     void stepElement(Element& element, float dt);
+    bool startedThisFrame(const Action* action) const;
     void sweep();
 
     std::vector<std::unique_ptr<Element>> elements_;
     std::vector<std::unique_ptr<Element>> graveyard_;  // reused by sweep()
     std::unordered_map<const Node*, Element*> byTarget_;
     bool dirty_ = false;
+    bool inFrame_ = false;
+    // Actions started during the open frame (compared by address only, never dereferenced).
+    std::vector<const Action*> startedThisFrame_;
 };
 
 }  // namespace eng

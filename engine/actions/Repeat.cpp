@@ -18,7 +18,7 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     }
     inner_ = action;
     times_ = times;
-    return initWithDuration(action->getDuration() * static_cast<float>(times));
+    return initWithDuration(action->getDuration() * times);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -27,26 +27,34 @@ void Repeat::startWithTarget(Node* target) {
     if (times_ > 0) inner_->startWithTarget(target);
 }
 
-void Repeat::advanceTo(double now) {
+double Repeat::advanceTo(double now) {
     const unsigned run = startCount_;
     const double round = inner_->getDuration();
     while (done_ < times_) {
-        double end = (done_ + 1) * round;
+        const double begin = done_ * round;
+        const double end = (done_ + 1) * round;
         if (now + kTimeEpsilon < end) {
-            inner_->update(static_cast<float>(std::max(0.0, (now - done_ * round) / round)));
-            return;
+            const double reached = begin + inner_->updateAt(std::max(0.0, now - begin));
+            return stillRunning(run) && targetStopped() ? reached : now;
         }
-        inner_->update(1);
-        if (!stillRunning(run)) return;
+        const double reached = begin + inner_->updateAt(round);
+        if (!stillRunning(run)) return now;
+        if (reached + kTimeEpsilon < end || (targetStopped() && inner_->hasStepsLeft()))
+            return reached;  // paused inside the round
         inner_->stop();
         ++done_;
         if (done_ < times_) inner_->startWithTarget(target_);
+        // Paused by this round: the next ones wait for the resume.
+        if (targetStopped()) return end;
     }
+    return now;
 }
 
 void Repeat::stop() {
     if (done_ < times_ && inner_->getTarget()) inner_->stop();
     ActionGroup::stop();
 }
+
+bool Repeat::hasStepsLeft() const { return done_ < times_; }
 
 }  // namespace eng

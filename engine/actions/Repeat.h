@@ -11,9 +11,10 @@ class Repeat : public ActionGroup {
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    bool hasStepsLeft() const override;
 
   private:
-    void advanceTo(double now) override;
+    double advanceTo(double now) override;
 
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1;

@@ -32,6 +32,8 @@ void RepeatForever::step(float dt) {
         double over = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
+        // Paused by the round that just ended: the next round starts after the resume.
+        if (!target_->isTicking()) return;
         if (inner_->getDuration() <= kTimeEpsilon) return;
         inner_->step(static_cast<float>(std::max(0.0, over)));
     }

@@ -22,7 +22,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         end += action->getDuration();
         ends_.push_back(end);
     }
-    return initWithDuration(static_cast<float>(end));
+    return initWithDuration(end);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -31,7 +31,7 @@ void Sequence::startWithTarget(Node* target) {
     currentStarted_ = false;
 }
 
-void Sequence::advanceTo(double now) {
+double Sequence::advanceTo(double now) {
     const unsigned run = startCount_;
     while (current_ < actions_.size()) {
         FiniteTimeAction* action = actions_[current_].get();
@@ -39,18 +39,22 @@ void Sequence::advanceTo(double now) {
             action->startWithTarget(target_);
             currentStarted_ = true;
         }
-        double begin = ends_[current_] - action->getDuration();
+        const double begin = ends_[current_] - action->getDuration();
         if (now + kTimeEpsilon < ends_[current_]) {
-            action->update(
-                static_cast<float>(std::max(0.0, (now - begin) / action->getDuration())));
-            return;
+            const double reached = begin + action->updateAt(std::max(0.0, now - begin));
+            return stillRunning(run) && targetStopped() ? reached : now;
         }
-        action->update(1);
-        if (!stillRunning(run)) return;
+        const double reached = begin + action->updateAt(action->getDuration());
+        if (!stillRunning(run)) return now;
+        if (reached + kTimeEpsilon < ends_[current_] || (targetStopped() && action->hasStepsLeft()))
+            return reached;  // paused inside it
         action->stop();
         ++current_;
         currentStarted_ = false;
+        // Paused by this step: the steps after it wait for the resume.
+        if (targetStopped()) return ends_[current_ - 1];
     }
+    return now;
 }
 
 void Sequence::stop() {
@@ -58,5 +62,7 @@ void Sequence::stop() {
     currentStarted_ = false;
     ActionGroup::stop();
 }
+
+bool Sequence::hasStepsLeft() const { return current_ < actions_.size(); }
 
 }  // namespace eng

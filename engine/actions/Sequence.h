@@ -24,9 +24,10 @@ class Sequence : public ActionGroup {
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    bool hasStepsLeft() const override;
 
   private:
-    void advanceTo(double now) override;
+    double advanceTo(double now) override;
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> ends_;  // end time of each action from the sequence's start

@@ -15,7 +15,7 @@ Spawn* Spawn::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    float longest = 0;
+    double longest = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
         actions_.emplace_back(action);
@@ -35,22 +35,23 @@ void Spawn::startWithTarget(Node* target) {
     }
 }
 
-void Spawn::advanceTo(double now) {
+double Spawn::advanceTo(double now) {
     const unsigned run = startCount_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction* action = actions_[i].get();
-        double duration = action->getDuration();
+        const double duration = action->getDuration();
         if (now + kTimeEpsilon < duration) {
-            action->update(static_cast<float>(now / duration));
+            action->updateAt(now);
         } else {
-            action->update(1);
-            if (!stillRunning(run)) return;
+            action->updateAt(duration);
+            if (!stillRunning(run)) return now;
             finished_[i] = 1;
             action->stop();
         }
-        if (!stillRunning(run)) return;
+        if (!stillRunning(run)) return now;
     }
+    return now;
 }
 
 void Spawn::stop() {
@@ -59,6 +60,10 @@ void Spawn::stop() {
         finished_[i] = 1;
     }
     ActionGroup::stop();
+}
+
+bool Spawn::hasStepsLeft() const {
+    return std::find(finished_.begin(), finished_.end(), 0) != finished_.end();
 }
 
 }  // namespace eng

@@ -20,9 +20,10 @@ class Spawn : public ActionGroup {
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    bool hasStepsLeft() const override;
 
   private:
-    void advanceTo(double now) override;
+    double advanceTo(double now) override;
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<char> finished_;

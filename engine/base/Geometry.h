@@ -13,8 +13,16 @@ struct Vec2 {
     constexpr Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(const Vec2& o) const { return (*this - o).length(); }
@@ -25,7 +33,9 @@ struct Size {
     float width = 0, height = 0;
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
 };
 
 struct Rect {
@@ -61,7 +71,8 @@ struct Color3B {
 struct Color4B {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
     }
@@ -83,6 +94,16 @@ struct AffineTransform {
         r.ty = outer.b * tx + outer.d * ty + outer.ty;
         return r;
     }
+    /// True when the transform maps the plane onto the plane (no scale of 0 anywhere), so
+    /// inverse() is meaningful.
+    bool isInvertible() const {
+        const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
+        if (det == 0 || !std::isfinite(det)) return false;
+        const AffineTransform r = inverse();
+        return std::isfinite(r.a) && std::isfinite(r.b) && std::isfinite(r.c) &&
+               std::isfinite(r.d) && std::isfinite(r.tx) && std::isfinite(r.ty);
+    }
+    /// The inverse; the identity when there is none (check isInvertible() before relying on it).
     AffineTransform inverse() const {
         float det = a * d - b * c;
         if (det == 0) return {};

@@ -51,4 +51,14 @@ void append(std::string& out, char32_t cp) {
     }
 }
 
+std::string sanitized(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        append(out, decodeNext(text, i, cp) ? cp : U'\uFFFD');
+    }
+    return out;
+}
+
 }  // namespace eng::utf8

@@ -14,4 +14,7 @@ bool decodeNext(const std::string& text, size_t& i, char32_t& out);
 /// Appends `cp` (at most U+10FFFF) to `out` in UTF-8.
 void append(std::string& out, char32_t cp);
 
+/// `text` with every malformed byte replaced by U+FFFD (for logs and other UTF-8 sinks).
+std::string sanitized(const std::string& text);
+
 }  // namespace eng::utf8

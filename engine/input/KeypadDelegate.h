@@ -7,6 +7,9 @@ class KeypadDelegate {
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual void keyMenuClicked() {}
+    /// False while the delegate must not hear keys (a layer of a scene leaving under a
+    /// transition); the dispatcher then passes it by.
+    virtual bool acceptsKeys() const { return true; }
 };
 
 }  // namespace eng

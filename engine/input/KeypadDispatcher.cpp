@@ -33,7 +33,7 @@ void KeypadDispatcher::deliver(F call) {
     // Delegates added during the delivery wait for the next key press.
     for (size_t i = 0, n = delegates_.size(); i < n; ++i) {
         KeypadDelegate* delegate = delegates_[i];
-        if (!delegate) continue;
+        if (!delegate || !delegate->acceptsKeys()) continue;
         RefPtr<Ref> keep(dynamic_cast<Ref*>(delegate));
         call(delegate);
     }

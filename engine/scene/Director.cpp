@@ -137,6 +137,10 @@ void Director::mainLoop(float dt) {
     if (next_) setNextScene();
     totalTime_ += dt;
     ++frameCount_;
+    // Everything started from here on (hooks, actions, updates, timers, the transition's end)
+    // starts counting with the next frame.
+    actionManager_.beginFrame();
+    scheduler_.beginFrame();
     runFrameStartHooks();
     actionManager_.update(dt);
     scheduler_.update(dt);
@@ -144,6 +148,8 @@ void Director::mainLoop(float dt) {
         RefPtr<TransitionScene> transition(transition_);
         transition->advance(dt);
     }
+    scheduler_.endFrame();
+    actionManager_.endFrame();
     if (draw_ && root_ && (drawEveryFrame_ || drawRequested_)) {
         drawRequested_ = false;
         draw_(root_.get());

@@ -9,7 +9,9 @@
 //   4. a running transition advances (and ends, handing over to its incoming scene)
 //   5. drawing, when a draw function is installed and this frame is to be drawn
 //   6. the autorelease pool is drained
-// getTotalTime() already includes the frame's dt while the frame runs.
+// getTotalTime() already includes the frame's dt while the frame runs. Whatever is started from
+// step 2 on (a timer, a per-frame update, an action) first counts in the next frame, whatever
+// started it and wherever its node comes in the order.
 #include <cstdint>
 #include <functional>
 #include <memory>

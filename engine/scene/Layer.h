@@ -33,6 +33,8 @@ class Layer : public Node, public TouchDelegate, public KeypadDelegate {
 
     void setKeypadEnabled(bool enabled);
     bool isKeypadEnabled() const { return keypadEnabled_; }
+    /// A layer of a scene leaving under a transition hears no keys, as it gets no touches.
+    bool acceptsKeys() const override { return !isFrozen(); }
 
     /// Registers with the touch dispatcher; override to register differently.
     virtual void registerWithTouchDispatcher();

@@ -124,9 +124,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
     return convertToNodeSpace(touch->getLocation());
 }
 
-Rect Node::getBoundingBox() const {
-    return worldBounds(getNodeToParentTransform(), contentSize_);
-}
+Rect Node::getBoundingBox() const { return worldBounds(getNodeToParentTransform(), contentSize_); }
 
 // --- children -----------------------------------------------------------------------------
 
@@ -150,7 +148,9 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     if (frozen_) child->setFrozenRecursively(true);
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Under a parent still entering (an incoming scene during its transition, or a node
+        // inside its own onEnter) the child gets the call with its parent, not now as well.
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -267,6 +267,7 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::onEnter() {
     running_ = true;
+    transitionFinished_ = false;
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot) {
         if (child->parent_ == this && running_ && !child->running_) child->onEnter();
@@ -274,6 +275,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot) {
         if (child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();
@@ -293,6 +295,7 @@ void Node::onExit() {
         if (child->parent_ == this && child->running_) child->onExit();
     }
     running_ = false;
+    transitionFinished_ = false;
 }
 
 void Node::cleanup() {

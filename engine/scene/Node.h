@@ -162,8 +162,10 @@ class Node : public Ref {
     bool isRunning() const { return running_; }
     /// True when the node's timers and actions advance this frame.
     bool isTicking() const { return running_ && !paused_ && !frozen_; }
-    /// Held by a scene leaving under a transition: nothing of the subtree ticks.
+    /// Held by a scene leaving under a transition: nothing of the subtree ticks, and it gets
+    /// no keys.
     void setFrozenRecursively(bool frozen);
+    bool isFrozen() const { return frozen_; }
 
     // --- drawing (filled in by the renderer) -------------------------------------------
     /// Visits children with z < 0, draws this node, then the other children; skips invisible
@@ -207,6 +209,7 @@ class Node : public Ref {
     bool running_ = false;
     bool paused_ = false;
     bool frozen_ = false;
+    bool transitionFinished_ = false;  // got onEnterTransitionDidFinish since its onEnter
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;

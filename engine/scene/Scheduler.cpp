@@ -16,11 +16,13 @@ struct Scheduler::Timer {
     unsigned repeat = kRepeatForever;
     unsigned fired = 0;
     bool dead = false;
+    uint64_t addedIn = 0;  // the frame it was scheduled in; it first counts in the next one
 };
 
 struct Scheduler::UpdateEntry {
     Node* target = nullptr;
     bool dead = false;
+    uint64_t addedIn = 0;
 };
 
 // Per-target index, so lookups and removals do not scan every entry.
@@ -48,6 +50,7 @@ void Scheduler::scheduleUpdate(Node* target) {
     if (record.update) return;
     updates_.push_back(std::make_unique<UpdateEntry>());
     updates_.back()->target = target;
+    updates_.back()->addedIn = addedNow();
     record.update = updates_.back().get();
 }
 
@@ -76,6 +79,7 @@ void Scheduler::schedule(Node* target, std::function<void(float)> callback, cons
     timer->interval = std::max(0.0f, interval);
     timer->delay = std::max(0.0f, delay);
     timer->repeat = repeat;
+    timer->addedIn = addedNow();
     records_[target].timers.push_back(timer.get());
     timers_.push_back(std::move(timer));
 }
@@ -137,27 +141,43 @@ void Scheduler::tickTimer(Timer& timer, double dt) {
         return;
     }
     // Several intervals in one frame fire several times; the remainder stays in `elapsed`.
-    while (!timer.dead && timer.target->isTicking()) {
+    while (!timer.dead) {
         double due = (timer.fired == 0 && timer.delay > 0) ? timer.delay : timer.interval;
         if (timer.elapsed + kTimeEpsilon < due) return;
         timer.elapsed -= due;
         fire(timer, static_cast<float>(due));
+        // Paused by its own call: the node's clock stopped at this call, so the rest of the
+        // frame is not owed to it after resume.
+        if (!timer.target->isTicking()) {
+            timer.elapsed = 0;
+            return;
+        }
     }
 }
 
+void Scheduler::beginFrame() {
+    ++frame_;
+    inFrame_ = true;
+}
+
+void Scheduler::endFrame() { inFrame_ = false; }
+
 void Scheduler::update(float dt) {
-    for (size_t i = 0, n = updates_.size(); i < n; ++i) {
+    const bool ownFrame = !inFrame_;
+    if (ownFrame) beginFrame();
+    for (size_t i = 0; i < updates_.size(); ++i) {
         UpdateEntry* entry = updates_[i].get();
-        if (entry->dead || !entry->target->isTicking()) continue;
+        if (entry->dead || isFresh(entry->addedIn) || !entry->target->isTicking()) continue;
         RefPtr<Node> keep(entry->target);
         entry->target->update(dt);
     }
-    for (size_t i = 0, n = timers_.size(); i < n; ++i) {
+    for (size_t i = 0; i < timers_.size(); ++i) {
         Timer* timer = timers_[i].get();
-        if (timer->dead || !timer->target->isTicking()) continue;
+        if (timer->dead || isFresh(timer->addedIn) || !timer->target->isTicking()) continue;
         tickTimer(*timer, dt);
     }
     if (dirty_) sweep();
+    if (ownFrame) endFrame();
 }
 
 void Scheduler::sweep() {

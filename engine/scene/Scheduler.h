@@ -7,6 +7,7 @@
 // frame, removed entries are marked and swept after the frame. In the steady state a frame
 // allocates nothing.
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,12 @@ class Scheduler {
     /// Drops the update and every timer of the target.
     void unscheduleAllForTarget(Node* target);
 
+    /// The Director brackets each frame with these: an update or timer scheduled between them
+    /// (from an action, a hook, an update, a timer) starts counting with the next frame.
+    /// update() outside such a bracket is a frame of its own.
+    void beginFrame();
+    void endFrame();
+
     /// One frame: per-frame updates first, then timed selectors.
     void update(float dt);
 
@@ -69,12 +76,17 @@ class Scheduler {
     void tickTimer(Timer& timer, double dt);
     void fire(Timer& timer, float argument);
     void sweep();
+    /// The frame number an entry added now belongs to (0 between frames).
+    uint64_t addedNow() const { return inFrame_ ? frame_ : 0; }
+    bool isFresh(uint64_t addedIn) const { return addedIn != 0 && addedIn == frame_; }
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<Timer>> graveyard_;  // reused by sweep()
     std::unordered_map<Node*, Record> records_;
     bool dirty_ = false;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
 };
 
 }  // namespace eng

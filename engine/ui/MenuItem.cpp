@@ -37,7 +37,10 @@ void MenuItem::unselected() { selected_ = false; }
 void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
 
 bool MenuItem::containsWorldPoint(const Vec2& world) {
-    Vec2 local = convertToNodeSpace(world);
+    // A zero scale anywhere above squeezes the item to a line or a point: nothing to tap.
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    Vec2 local = toWorld.inverse().apply(world);
     Size size = getContentSize();
     return Rect(0, 0, size.width, size.height).containsPoint(local);
 }

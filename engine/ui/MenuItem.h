@@ -51,7 +51,8 @@ class MenuItem : public Node {
     bool isEnabled() const { return enabled_; }
 
     /// True when the design-space point lies on the item (its content rectangle, with every
-    /// ancestor's transform applied).
+    /// ancestor's transform applied). An item squeezed to nothing (a scale of 0 on it or an
+    /// ancestor) contains no point.
     bool containsWorldPoint(const Vec2& world);
 
   private:

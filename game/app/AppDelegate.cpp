@@ -3,6 +3,7 @@
 #include <optional>
 #include <typeinfo>
 
+#include "app/AssetCheck.h"
 #include "app/GameController.h"
 #include "app/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -47,6 +48,8 @@ void AppDelegate::ensureDataInitialised() {
     if (hooks().dataInitialised) return;
     hooks().dataInitialised = true;
     GameController::sharedInstance()->initData();
+    // A damaged install is named now; the first screen shows the list.
+    AssetCheck::checkAtStart();
 }
 
 bool AppDelegate::isDataInitialised() { return hooks().dataInitialised; }

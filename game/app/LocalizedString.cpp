@@ -5,6 +5,7 @@
 
 #include "app/LanguageCode.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/io/FileUtils.h"
 
 namespace {
@@ -47,6 +48,15 @@ std::string withLineBreaks(std::string_view text) {
     return out;
 }
 
+bool isValidUtf8(std::string_view text) {
+    const std::string bytes(text);
+    char32_t cp = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        if (!eng::utf8::decodeNext(bytes, i, cp)) return false;
+    }
+    return true;
+}
+
 bool isCommentLine(std::string_view line) {
     return line.find("/*") != std::string_view::npos || line.find("//") != std::string_view::npos ||
            line.find("*/") != std::string_view::npos;
@@ -59,14 +69,24 @@ void load() {
         // Every lookup retries while the table is empty; say so once per file, not per text.
         static std::unordered_set<std::string> reported;
         if (reported.insert(fileName).second) {
-            ENG_LOGE("LocalizedString: language file %s is missing from the assets; keys are "
-                     "shown instead of texts", fileName);
+            ENG_LOGE(
+                "LocalizedString: language file %s is missing from the assets; keys are "
+                "shown instead of texts",
+                fileName);
         }
         return;
     }
     auto text = files->getFileData(fileName);
     if (!text) return;
-    for (auto& [key, value] : parseLocalizedEntries(*text)) {
+    std::vector<LocalizedLineProblem> problems;
+    auto entries = parseLocalizedEntries(*text, &problems);
+    for (const LocalizedLineProblem& bad : problems) {
+        ENG_LOGE(
+            "LocalizedString: %s line %d is not valid UTF-8; key \"%s\" shows its fallback "
+            "until the line is saved as UTF-8",
+            fileName, bad.line, eng::utf8::sanitized(bad.key).c_str());
+    }
+    for (auto& [key, value] : entries) {
         table().emplace(std::move(key), std::move(value));  // the first entry of a key wins
     }
     if (table().empty()) ENG_LOGW("LocalizedString: %s holds no entry", fileName);
@@ -74,10 +94,13 @@ void load() {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(std::string_view fileText) {
+std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(
+    std::string_view fileText, std::vector<LocalizedLineProblem>* problems) {
     std::vector<std::pair<std::string, std::string>> entries;
     size_t start = 0;
+    int lineNo = 0;
     while (start <= fileText.size()) {
+        ++lineNo;
         size_t end = fileText.find('\n', start);
         if (end == std::string_view::npos) end = fileText.size();
         std::string_view line = fileText.substr(start, end - start);
@@ -91,14 +114,16 @@ std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(std::stri
         std::string_view text = trimBlanks(line.substr(equals + 1));
         key = stripTrailing(stripLeading(key, '"'), '"');
         text = stripTrailing(stripTrailing(stripLeading(text, '"'), ';'), '"');
+        if (!isValidUtf8(key) || !isValidUtf8(text)) {
+            if (problems) problems->push_back({lineNo, std::string(key)});
+            continue;
+        }
         entries.emplace_back(std::string(key), withLineBreaks(text));
     }
     return entries;
 }
 
-const char* localizedFileName() {
-    return isJapaneseLanguage() ? "Localized_ja" : "Localized_en";
-}
+const char* localizedFileName() { return isJapaneseLanguage() ? "Localized_ja" : "Localized_en"; }
 
 const char* LocalizedString(const char* key, const char* /*comment*/) {
     if (!key) return "";

@@ -11,7 +11,9 @@
 // - a line holding "/*", "//" or "*/" anywhere is a comment and skipped whole, and so is a
 //   line without '=';
 // - lines end at line feeds; a carriage return stays part of the text;
-// - when a key appears twice, the first entry wins.
+// - when a key appears twice, the first entry wins;
+// - a line that is not valid UTF-8 is logged with its number and left out, so its key shows
+//   the key itself rather than garbage.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,9 +24,17 @@
 /// stays valid for the rest of the run. A null key yields "".
 const char* LocalizedString(const char* key, const char* comment = nullptr);
 
+/// A line of a language file that was left out: its number (from 1) and its key.
+struct LocalizedLineProblem {
+    int line = 0;
+    std::string key;
+};
+
 /// The entries of a language file's text in file order, duplicates included, each as
-/// (key, text) after the line rules above.
-std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(std::string_view fileText);
+/// (key, text) after the line rules above. A line whose key or text is not valid UTF-8 is
+/// left out (so the key shows its fallback) and, when `problems` is given, noted there.
+std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(
+    std::string_view fileText, std::vector<LocalizedLineProblem>* problems = nullptr);
 
 /// The language file the device language calls for ("Localized_ja" or "Localized_en").
 const char* localizedFileName();

@@ -16,6 +16,7 @@
 #include "engine/base/Platform.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/UiSupport.h"
 #include "menu/MenuScene.h"
 
@@ -101,6 +102,16 @@ void StartBtn::timerStart() {
     schedule([this](float) { updateTimeLbl(); }, kTimerKey, 1.0f);
 }
 
+void StartBtn::stopCountdown() { unschedule(kTimerKey); }
+
+bool StartBtn::isCountdownRunning() const { return isScheduled(kTimerKey); }
+
+void StartBtn::stopEveryCountdown(eng::Node* root) {
+    if (!root) return;
+    if (auto* button = dynamic_cast<StartBtn*>(root)) button->stopCountdown();
+    for (const auto& child : root->getChildren()) stopEveryCountdown(child.get());
+}
+
 std::string StartBtn::timeText(int seconds) {
     char text[160];
     snprintf(text, sizeof text, "(%s%d%s%d%s)", LocalizedString("HEART_RECOVER"), seconds / 60,
@@ -129,6 +140,10 @@ void StartBtn::updateTimeLbl() {
     const int toNextHeart = static_cast<int>(remaining % kHeartSeconds);
     if (label) label->setString(timeText(toNextHeart));
     if (toNextHeart != 0 || now() == lastHeartTime_) return;
+    // A heart is owed only when fewer are held than the whole waits still to come leave. In
+    // the second a heart was spent its wait is still whole (600 s left, remainder 0): any
+    // countdown ticking then, this button's or another's, owes nothing.
+    if (GameModel::getPPValue("Heart") >= kMaxHeart - remaining / kHeartSeconds) return;
     lastHeartTime_ = now();
     GameModel::addPPValue("Heart", 1);
     installHeart();
@@ -162,6 +177,9 @@ void StartBtn::consumHeart() {
         // Without a heart picture to float away the run still starts after the same time.
         runAction(eng::Sequence::create(eng::DelayTime::create(kSpendSeconds), startRun));
     }
+    // The run starts: no countdown of this screen (the tutorial's button covers the tab's own)
+    // may tick on and count the spent heart's wait as over.
+    stopEveryCountdown(eng::Director::getInstance()->getRunningScene());
     unschedule(kTimerKey);
     GameModel::addPPValue("Heart", -1);
     heartNum_ -= 1;

@@ -42,10 +42,17 @@ class StartBtn : public eng::MenuItemImage {
     /// Shows the countdown now and every second from now on.
     void timerStart();
     /// One countdown tick; a heart comes back on the tick at which its wait ends exactly (once
-    /// per wall-clock second).
+    /// per wall-clock second), and only when fewer hearts are held than the waits still to
+    /// come leave (so never in the second a heart was spent).
     void updateTimeLbl();
     /// Spends one heart: the right-most full heart floats away, then the hub starts the run.
+    /// Every start button's countdown under the running scene stops.
     void consumHeart();
+    /// Stops this button's countdown (a run is starting).
+    void stopCountdown();
+    bool isCountdownRunning() const;
+    /// Stops the countdown of every start button under `root` (null: none).
+    static void stopEveryCountdown(eng::Node* root);
 
     /// The hearts "RecoverTime" leaves at wall-clock `now`: 5 when the wait is over, else
     /// 4 minus the whole heart waits still to come (never below 0).

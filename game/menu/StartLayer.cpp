@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AssetCheck.h"
 #include "app/GameController.h"
 #include "app/LanguageCode.h"
 #include "app/LocalizedString.h"
@@ -140,8 +141,26 @@ void StartLayer::installStartBtn() {
 void StartLayer::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     auto* controller = GameController::sharedInstance();
+    // The damaged files found at start, once, in one alert; nothing under it takes a tap
+    // until it is answered, then the screen's controls are as they were.
+    auto showStartReport = [this, controller] {
+        const std::string report = AssetCheck::takeStartReport();
+        if (report.empty()) return;
+        auto* tutorialMenu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu));
+        const bool underVeil = tutorialMenu != nullptr;
+        setControll(false);
+        if (tutorialMenu) tutorialMenu->setEnabled(false);
+        controller->showAlert(
+            eng::CallFunc::create([this, underVeil] {
+                if (!underVeil) setControll(true);
+                if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu)))
+                    menu->setEnabled(true);
+            }),
+            nullptr, this, report, 1);
+    };
     if (GameModel::getSPValue("Tutorial") != 0) {
         controller->showAst(180, 0);
+        showStartReport();
         return;
     }
     // A brand-new player: everything under a veil but one start button, pointed at.
@@ -162,6 +181,7 @@ void StartLayer::onEnterTransitionDidFinish() {
         }
     }
     GameModel::addSPValue("Tutorial", 1);
+    showStartReport();
 }
 
 void StartLayer::onExit() {
@@ -191,6 +211,14 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     // The tutorial's start button is outside the tab's menu: one press must not spend twice.
     if (auto* tutorialMenu = dynamic_cast<eng::Menu*>(getChildByTag(kTagTutorialMenu))) {
         tutorialMenu->setEnabled(false);
+    }
+    // A run whose hero, weapon or boss cannot be made would stick after the heart is spent:
+    // refuse it first, say why, and give the hub back.
+    if (const auto problems = AssetCheck::runProblems(); !problems.empty()) {
+        GameController::sharedInstance()->showAlert(
+            callOn(this, &StartLayer::alertCancel), nullptr, this,
+            AssetCheck::alertText(LocalizedString("RUN_CANNOT_START"), problems), 1);
+        return;
     }
     if (GameModel::getPPValue("Heart") != 0) {
         if (auto* button = dynamic_cast<StartBtn*>(item)) button->consumHeart();

@@ -1,12 +1,14 @@
 // The headless driver: the game's start hook runs, the Director runs at the fixed 1/60 s step
 // for the asked game time, and the real program exits 0 and lists its flags.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
 
 #include "desktop/app/AppStart.h"
+#include "desktop/app/CommandLine.h"
 #include "desktop/app/HeadlessDriver.h"
 #include "engine/scene/Director.h"
 #include "support/HeadlessFixture.h"
@@ -89,6 +91,42 @@ TEST_F(HeadlessDriverTest, HelpListsEveryFlagAndBadFlagsFail) {
     }
     EXPECT_NE(runProgram("--lang xx").status, 0);
     EXPECT_NE(runProgram("--seconds -1").status, 0);
+}
+
+TEST_F(HeadlessDriverTest, FlagValuesTheRunCannotUseAreRefusedWithExitCodeTwo) {
+    struct Case {
+        std::string flags;
+        const char* message;
+    };
+    const std::string dir = "--data-dir " + dataDir() + " ";
+    const Case cases[] = {
+        {dir + "--seconds 1e308", "--seconds must be a number from 0 to 10000000"},
+        {dir + "--seconds nan", "--seconds must be a number"},
+        {dir + "--seconds inf", "--seconds must be a number"},
+        {dir + "--seconds -1", "--seconds must be a number"},
+        {"--seconds 2 --data-dir ''", "--data-dir is empty"},
+        {dir + "--seconds 2 --script " + dataDir(), "is a directory; name a script file"},
+    };
+    for (const Case& c : cases) {
+        Output out = runProgram("--headless " + c.flags);
+        ASSERT_TRUE(WIFEXITED(out.status)) << c.flags << "\n" << out.text;
+        EXPECT_EQ(WEXITSTATUS(out.status), 2) << c.flags << "\n" << out.text;
+        EXPECT_NE(out.text.find(c.message), std::string::npos) << c.flags << "\n" << out.text;
+        EXPECT_EQ(out.text.find("frames"), std::string::npos) << c.flags << ": it ran";
+    }
+}
+
+TEST_F(HeadlessDriverTest, AClockNearTheLimitIsClampedToASaneYear) {
+    // The hub's hearts do their clock arithmetic in the first second.
+    Output out = runProgram("--headless --seconds 1 --data-dir " + dataDir() +
+                            " --clock 9223372036854775000");
+    EXPECT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("--clock 9223372036854775000 is outside the years 1970 to 2200; "
+                            "using 7258118400"),
+              std::string::npos)
+        << out.text;
+    EXPECT_EQ(clampClock(-5), 0);
+    EXPECT_EQ(clampClock(1700000000), 1700000000);
 }
 
 }  // namespace

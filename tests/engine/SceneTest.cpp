@@ -132,6 +132,54 @@ TEST_F(SceneTest, DuringATransitionTheOutgoingSceneIsFrozenAndTheIncomingOneRuns
     }
 }
 
+// Counts the back keys it hears.
+class BackKeyLayer : public Layer {
+  public:
+    static BackKeyLayer* create() {
+        auto* layer = createWithInit<BackKeyLayer>();
+        layer->setKeypadEnabled(true);
+        return layer;
+    }
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+TEST_F(SceneTest, DuringATransitionOnlyTheIncomingSceneHearsKeysAndItsNewChildrenFinishOnce) {
+    for (const auto& c : kTransitions) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        log.clear();
+        Scene* out = Scene::create();
+        BackKeyLayer* outKeys = BackKeyLayer::create();
+        out->addChild(outKeys);
+        director()->runWithScene(out);
+        frames(2);
+
+        auto* in = RecordingScene::create("In", &log);
+        BackKeyLayer* inKeys = BackKeyLayer::create();
+        in->addChild(inKeys);
+        director()->replaceScene(c.make(1.0f, in));
+        frames(10);
+        ASSERT_TRUE(director()->isInTransition());
+        director()->getKeypadDispatcher()->backClicked();
+        EXPECT_EQ(outKeys->backs, 0) << "the outgoing scene hears no keys";
+        EXPECT_EQ(inKeys->backs, 1);
+
+        log.clear();
+        in->addChild(enginetest::RecordingNode::create("Child", &log));
+        EXPECT_EQ(log, Log{"Child.enter"}) << "it finishes entering with its scene";
+        step(1.0);
+        EXPECT_FALSE(director()->isInTransition());
+        EXPECT_EQ(log, (Log{"Child.enter", "In.finish", "Child.finish"}));
+
+        log.clear();
+        in->addChild(enginetest::RecordingNode::create("Late", &log));
+        EXPECT_EQ(log, (Log{"Late.enter", "Late.finish"})) << "after the transition: at once";
+        director()->getKeypadDispatcher()->backClicked();
+        EXPECT_EQ(inKeys->backs, 2);
+    }
+}
+
 TEST_F(SceneTest, TransitionProgressAndTheLooksItDerives) {
     director()->runWithScene(Scene::create());
     RefPtr<TransitionFade> fade = TransitionFade::create(1.0f, Scene::create());

@@ -150,12 +150,12 @@ protected:
 };
 
 TEST_F(ResultScenarioTest, RunsWalkedIntoTheMonstersPayOutEverythingTheyBrought) {
-    // With seed 25 a weapon is found, the first run falls in the field, the second before the
+    // With seed 6 a weapon is found, the first run falls in the field, the second before the
     // first boss and brings the first level-up (a third run would start with the hit points of
     // level 1 and outlive the first stage); if the field's balance changes, pick a seed that
     // still shows both (the checks below say which).
     constexpr int kRuns = 2;
-    eng::platform::setSeededRandom(25);
+    eng::platform::setSeededRandom(6);
     int weaponsFound = 0;
     int levelUps = 0;
     for (int run = 0; run < kRuns; ++run) {

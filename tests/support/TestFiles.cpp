@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace testsupport {
 
@@ -13,6 +14,13 @@ void makeParentDirectories(const std::string& path) {
 void writeText(const std::string& path, const std::string& text) {
     makeParentDirectories(path);
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void writeSilentWav(const std::string& path, uint32_t samples) {

@@ -10,6 +10,8 @@ void makeParentDirectories(const std::string& path);
 
 /// Writes `text` to `path` byte for byte (directories are created).
 void writeText(const std::string& path, const std::string& text);
+/// The bytes of `path`; empty when it cannot be read.
+std::string readText(const std::string& path);
 
 /// Writes a 16-bit mono PCM WAV at 8000 Hz of `samples` samples of silence (directories are
 /// created): 8000 samples play for one second.

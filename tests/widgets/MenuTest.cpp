@@ -202,6 +202,43 @@ TEST_F(MenuTest, HitTestFollowsEveryAncestorsTransform) {
     EXPECT_EQ(activated_, (std::vector<std::string>{"scaled", "scaled"}));
 }
 
+TEST_F(MenuTest, AnItemSqueezedToNothingTakesNoTap) {
+    // An alert picture popping up starts at scale 0: until it grows, none of its buttons may
+    // take a tap, least of all one near the window's bottom-left corner.
+    struct Case {
+        const char* name;
+        bool onItem;  // the zero scale is on the item itself, or on an ancestor of the menu
+        float scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"ancestor at scale 0", false, 0, 0},
+        {"ancestor squeezed flat", false, 1, 0},
+        {"ancestor squeezed thin", false, 0, 1},
+        {"item at scale 0", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activated_.clear();
+        Node* popup = Node::create();
+        popup->setPosition(Vec2(160, 284));
+        scene_->addChild(popup, 2);
+        Menu* menu = Menu::create();
+        menu->setPosition(Vec2(0, 0));
+        popup->addChild(menu);
+        MenuItemSprite* ok = addItem("ok", Vec2(-60, -40), menu);  // world 80..120 x 224..264
+        Node* squeezed = c.onItem ? static_cast<Node*>(ok) : popup;
+        squeezed->setScaleX(c.scaleX);
+        squeezed->setScaleY(c.scaleY);
+        for (Vec2 p : {Vec2(1, 1), Vec2(20, 20), Vec2(39, 39), Vec2(100, 244), Vec2(160, 284)})
+            tap(p);
+        EXPECT_TRUE(activated_.empty()) << activated_.size() << " taps pressed it";
+        squeezed->setScale(1);
+        tap(Vec2(100, 244));
+        EXPECT_EQ(activated_, std::vector<std::string>{"ok"}) << "grown, it works";
+        popup->removeFromParent();
+    }
+}
+
 TEST_F(MenuTest, DefaultMenuSitsAtTheWindowCentre) {
     Menu* menu = Menu::create();
     Size win = Director::getInstance()->getWinSize();

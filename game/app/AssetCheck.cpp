@@ -1,0 +1,313 @@
+#include "app/AssetCheck.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "actors/ArmEffect.h"
+#include "actors/Enemy.h"
+#include "actors/FlightAtackEffect.h"
+#include "app/LocalizedString.h"
+#include "battle/Player.h"
+#include "data/CsvReader.h"
+#include "data/GameModel.h"
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/BMFontConfiguration.h"
+#include "engine/render/PropertyList.h"
+
+namespace {
+
+constexpr const char* kManifest = "manifest.txt";
+constexpr const char* kCsvFiles[] = {
+    "PlayerParameter.csv", "SystemParameter.csv", "EnemyData.csv", "ArmMaster.csv",
+    "ItemMaster.csv",      "CharacterMaster.csv", "Tips.csv"};
+constexpr const char* kLanguageFiles[] = {"Localized_ja", "Localized_en"};
+constexpr int kStages = 20;
+constexpr size_t kMostLinesShown = 1;  // the alert holds a few lines; the log has all
+
+struct StartState {
+    bool checked = false;
+    std::vector<std::string> problems;
+    bool reported = false;
+};
+StartState& startState() {
+    static StartState state;
+    return state;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// "3-7" -> 3..7, "0,1,2,3,5" -> those; empty when malformed (or absurdly long).
+std::vector<int> range(const std::string& text) {
+    std::vector<int> out;
+    int a = 0, b = 0;
+    char dash = 0;
+    std::istringstream span(text);
+    if (text.find(',') == std::string::npos && span >> a >> dash >> b && dash == '-' &&
+        span.eof()) {
+        if (b < a || b - a > 1000) return {};
+        for (int i = a; i <= b; ++i) out.push_back(i);
+        return out;
+    }
+    std::istringstream list(text);
+    for (std::string part; std::getline(list, part, ',');) {
+        std::istringstream one(part);
+        int v = 0;
+        if (!(one >> v) || !one.eof()) return {};
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Every name of a manifest pattern with its %d placeholders filled from the ranges.
+bool expand(const std::string& pattern, const std::vector<std::string>& ranges,
+            std::vector<std::string>& out) {
+    std::vector<std::string> names{""};
+    std::string rest = pattern;
+    for (const std::string& r : ranges) {
+        const size_t at = rest.find("%d");
+        const std::vector<int> values = range(r);
+        if (at == std::string::npos || values.empty()) return false;
+        std::vector<std::string> next;
+        for (const std::string& done : names) {
+            for (int v : values) next.push_back(done + rest.substr(0, at) + std::to_string(v));
+        }
+        names = std::move(next);
+        rest = rest.substr(at + 2);
+    }
+    if (rest.find("%d") != std::string::npos) return false;
+    for (const std::string& n : names) out.push_back(n + rest);
+    return true;
+}
+
+class Checker {
+  public:
+    std::vector<std::string> problems;
+
+    void file(const std::string& name) {
+        if (!files()->isFileExist(name)) note(name, "missing");
+    }
+    void font(const std::string& name) {
+        auto text = read(name);
+        if (!text) return;
+        std::string error;
+        if (!eng::BMFontConfiguration::createWithText(*text, name, &error))
+            note(name, "not a bitmap font", error);
+    }
+    void atlas(const std::string& name) {
+        auto text = read(name);
+        if (!text) return;
+        std::string error;
+        auto plist = eng::PropertyList::parse(*text, &error);
+        const eng::PropertyList* frames = plist ? plist->find("frames") : nullptr;
+        if (!plist || !frames || frames->type != eng::PropertyList::Type::Dictionary) {
+            note(name, "not a sprite atlas", plist ? std::string("no frames") : error);
+            return;
+        }
+        std::set<std::string>& names = atlasFrames_[name];
+        for (const auto& [frame, value] : frames->dictionary) names.insert(frame);
+    }
+    void frame(const std::string& name, const std::string& atlasName) {
+        auto it = atlasFrames_.find(atlasName);
+        if (it == atlasFrames_.end()) return;  // the atlas itself is already named
+        if (!it->second.count(name)) note(atlasName, "lacks the frame " + name);
+    }
+    void csv(const std::string& name) {
+        auto text = read(name);
+        if (!text) return;
+        eng::Array* rows = CsvReader::parse(*text);
+        std::map<size_t, int> widths;
+        for (size_t i = 0; rows && i < rows->count(); ++i) {
+            if (auto* row = dynamic_cast<eng::Array*>(rows->objectAtIndex(i)))
+                ++widths[row->count()];
+        }
+        if (widths.empty()) {
+            note(name, "holds no row");
+            return;
+        }
+        // Every row has as many fields as most rows do; a cut or garbled row does not.
+        size_t usual = 0;
+        int most = 0;
+        for (const auto& [width, count] : widths) {
+            if (count > most) {
+                most = count;
+                usual = width;
+            }
+        }
+        for (size_t i = 0; i < rows->count(); ++i) {
+            auto* row = dynamic_cast<eng::Array*>(rows->objectAtIndex(i));
+            if (row && row->count() != usual) {
+                note(name, "row " + std::to_string(i + 1) + " has " + std::to_string(row->count()) +
+                               " fields, not " + std::to_string(usual));
+                return;
+            }
+        }
+    }
+    void language(const std::string& name) {
+        auto text = read(name);
+        if (!text) return;
+        std::vector<LocalizedLineProblem> bad;
+        const auto entries = parseLocalizedEntries(*text, &bad);
+        if (!bad.empty()) {
+            note(name, "line " + std::to_string(bad.front().line) + " is not valid UTF-8");
+        } else if (entries.empty()) {
+            note(name, "holds no text");
+        }
+    }
+
+  private:
+    static eng::FileUtils* files() { return eng::FileUtils::getInstance(); }
+    std::optional<std::string> read(const std::string& name) {
+        if (!files()->isFileExist(name)) {
+            note(name, "missing");
+            return std::nullopt;
+        }
+        auto text = files()->getFileData(name);
+        if (!text) note(name, "cannot be read");
+        return text;
+    }
+    void note(const std::string& name, const std::string& what, const std::string& detail = "") {
+        // One line per file: the first fault found names it.
+        if (!named_.insert(name).second) return;
+        problems.push_back(name + ": " + what);
+        ENG_LOGE("Assets: %s: %s%s%s; reinstall the game's assets", name.c_str(), what.c_str(),
+                 detail.empty() ? "" : ": ", detail.c_str());
+    }
+    std::set<std::string> named_;
+    std::map<std::string, std::set<std::string>> atlasFrames_;
+};
+
+void checkManifestLine(Checker& check, const std::string& raw, int number) {
+    std::string line = raw.substr(0, raw.find('#'));
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return;
+    std::string atlasName;
+    if (w[0] == "frame" && w.size() >= 3) {
+        atlasName = w.back();
+        w.pop_back();
+    }
+    std::vector<std::string> names;
+    static const std::set<std::string> kinds = {"picture", "atlas", "frame",
+                                                "font",    "sound", "music"};
+    if (w.size() < 2 || !kinds.count(w[0]) ||
+        !expand(w[1], std::vector<std::string>(w.begin() + 2, w.end()), names)) {
+        ENG_LOGW("Assets: %s line %d cannot be read: %s", kManifest, number, raw.c_str());
+        return;
+    }
+    for (const std::string& name : names) {
+        if (w[0] == "atlas") {
+            check.atlas(name);
+        } else if (w[0] == "font") {
+            check.font(name);
+        } else if (w[0] == "frame") {
+            check.frame(name, atlasName);
+        } else {
+            check.file(name);
+        }
+    }
+}
+
+// "1-3, 7" for stages 1, 2, 3 and 7.
+std::string stageList(const std::vector<int>& stages) {
+    std::string text;
+    for (size_t i = 0; i < stages.size();) {
+        size_t j = i;
+        while (j + 1 < stages.size() && stages[j + 1] == stages[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(stages[i]);
+        if (j > i) text += "-" + std::to_string(stages[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+// Why the equipped weapon cannot attack, or empty.
+std::string weaponProblem() {
+    const int armId = static_cast<int>(GameModel::getPPValue("Arm"));
+    auto master = GameModel::getArmMaster(armId);
+    if (!master) return "the equipped weapon " + std::to_string(armId) + " has no ArmMaster row";
+    float interval = 0;
+    if (master->getAtackVer() < 13) {
+        ArmEffect* effect = ArmEffect::create(armId);
+        if (!effect)
+            return "the attack picture of weapon " + std::to_string(armId) + " cannot be made";
+        interval = effect->getatackInterval();
+    } else {
+        FlightAtackEffect* shot = FlightAtackEffect::create(armId);
+        if (!shot) return "the shot of weapon " + std::to_string(armId) + " cannot be made";
+        interval = shot->getatackInterval();
+    }
+    if (!(interval > 0) || !std::isfinite(interval))
+        return "the ArmMaster row of weapon " + std::to_string(armId) + " gives no attack interval";
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> AssetCheck::checkInstalledAssets() {
+    Checker check;
+    if (auto manifest = eng::FileUtils::getInstance()->getFileData(kManifest)) {
+        std::istringstream lines(*manifest);
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) checkManifestLine(check, line, ++number);
+    } else {
+        ENG_LOGE("Assets: %s is missing; the pictures and sounds cannot be checked", kManifest);
+        check.problems.push_back(std::string(kManifest) + ": missing");
+    }
+    for (const char* csv : kCsvFiles) check.csv(csv);
+    for (const char* language : kLanguageFiles) check.language(language);
+    return check.problems;
+}
+
+void AssetCheck::checkAtStart() {
+    StartState& state = startState();
+    if (state.checked) return;
+    state.checked = true;
+    state.problems = checkInstalledAssets();
+}
+
+std::string AssetCheck::takeStartReport() {
+    StartState& state = startState();
+    if (state.problems.empty() || state.reported) return "";
+    state.reported = true;
+    return alertText(LocalizedString("ASSET_DAMAGED"), state.problems);
+}
+
+std::vector<std::string> AssetCheck::runProblems() {
+    std::vector<std::string> problems;
+    if (!Player::create(0, 3, false, false))
+        problems.push_back("the hero's picture cannot be made");
+    if (std::string weapon = weaponProblem(); !weapon.empty()) problems.push_back(weapon);
+    std::vector<int> bossless;
+    for (int stage = 0; stage < kStages; ++stage) {
+        auto row = GameModel::getEnemyData(5, stage);
+        if (!row || !Enemy::create(row)) bossless.push_back(stage + 1);
+    }
+    if (bossless.size() == 1)
+        problems.push_back("the boss of stage " + std::to_string(bossless[0]) + " cannot be made");
+    if (bossless.size() > 1)
+        problems.push_back("the bosses of stages " + stageList(bossless) + " cannot be made");
+    for (const std::string& p : problems) ENG_LOGE("Run refused: %s", p.c_str());
+    return problems;
+}
+
+std::string AssetCheck::alertText(const std::string& heading,
+                                  const std::vector<std::string>& problems) {
+    std::string text = heading;
+    for (size_t i = 0; i < problems.size() && i < kMostLinesShown; ++i) text += "\n" + problems[i];
+    if (problems.size() > kMostLinesShown)
+        text += "\n(+" + std::to_string(problems.size() - kMostLinesShown) + " in the log)";
+    return text;
+}
+
+void AssetCheck::resetForTests() { startState() = StartState(); }

@@ -1,2 +1,0 @@
-// Keeps the support library non-empty before its first source lands.
-namespace test_support_keep {}
