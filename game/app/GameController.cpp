@@ -32,6 +32,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
+#include "engine/net/UrlEncoding.h"
 #include "engine/render/Image.h"
 #include "menu/MenuScene.h"
 #include "online/InputLayer.h"
@@ -205,21 +206,7 @@ void GameController::initData() { MasterDataSeeder::initData(); }
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 
 std::string GameController::urlEncode(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
+    return eng::url::percentEncode(text);
 }
 
 // ---------------------------------------------------------------------------------------------

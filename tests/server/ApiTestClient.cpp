@@ -1,5 +1,7 @@
 #include "ApiTestClient.h"
 
+#include "engine/net/UrlEncoding.h"
+
 namespace test {
 
 ApiTestClient::ApiTestClient(int port, std::string apiKey)
@@ -8,20 +10,7 @@ ApiTestClient::ApiTestClient(int port, std::string apiKey)
     http_.set_read_timeout(10);
 }
 
-std::string ApiTestClient::encode(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string ApiTestClient::encode(const std::string& text) { return eng::url::percentEncode(text); }
 
 std::string ApiTestClient::formBody(const Form& pairs) {
     std::string body;
