@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
+#include "menu/MenuItemImageEx.h"
 
 ArmEquipBtn* ArmEquipBtn::create(Callback callback, int armId) {
     return eng::createInitialized<ArmEquipBtn>(
@@ -28,8 +29,7 @@ bool ArmEquipBtn::initWithTarget(Callback callback, int armId) {
                              std::move(callback))) {
         return false;
     }
-    if (auto* selected = getSelectedImage()) selected->setOpacity(155);
-    if (auto* disabled = getDisabledImage()) disabled->setColor(eng::Color3B(255, 0, 0));
+    MenuItemImageEx::applyPriceLook(this);
     armId_ = armId;
     isEquip_ = false;
     const eng::Size size = getContentSize();

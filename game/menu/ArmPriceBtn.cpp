@@ -3,6 +3,7 @@
 #include "battle/ScaleLabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
+#include "menu/MenuItemImageEx.h"
 
 namespace {
 void addLabel(eng::Node* button, eng::Node* label, const eng::Vec2& anchor, float x, float y,
@@ -24,8 +25,7 @@ bool ArmPriceBtn::initWithTarget(Callback callback) {
                              std::move(callback))) {
         return false;
     }
-    if (auto* selected = getSelectedImage()) selected->setOpacity(155);
-    if (auto* disabled = getDisabledImage()) disabled->setColor(eng::Color3B(255, 0, 0));
+    MenuItemImageEx::applyPriceLook(this);
     const eng::Size size = getContentSize();
     const float w = size.width;
     const float b = size.height;
