@@ -75,6 +75,15 @@ class DamagedDatabaseTest : public DataTest {
         return dump;
     }
     std::string log() const { return readAll(logPath_); }
+    // The shipped data files copied where an ordinary user can read them: the source tree may
+    // sit under a folder only root may enter (a clone in a `mktemp -d` folder), and the tests
+    // that drop root's rights still seed from these files.
+    void useReadableAssets() {
+        useFixtureAssets();
+        for (const auto& entry : fs::directory_iterator(shippedAssetRoot())) {
+            if (entry.is_regular_file()) copyShippedAsset(entry.path().filename().string());
+        }
+    }
 
     std::string logPath_;
 };
@@ -193,6 +202,7 @@ TEST_F(DamagedDatabaseTest, AReadOnlyDirectoryKeepsTheValuesAndSaysWritesFail) {
                                fs::perms::others_read | fs::perms::others_exec);
     chmod(dir().c_str(), 0555);
     chmod(databasePath().c_str(), 0644);
+    useReadableAssets();
     {
         AsOrdinaryUser user;
         MasterDataSeeder::seedTables();  // nothing to add: no write at all
@@ -225,6 +235,7 @@ TEST_F(DamagedDatabaseTest, AnUnreadableFileIsKeptAsideLikeADamagedOne) {
                                fs::perms::others_read | fs::perms::others_exec);
     chmod(dir().c_str(), 0777);
     chmod(databasePath().c_str(), 0);
+    useReadableAssets();
     {
         AsOrdinaryUser user;
         MasterDataSeeder::seedTables();
