@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/GameSettings.h"
 #include "app/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "bridge/TarnAdLauncher.h"
@@ -308,11 +309,32 @@ eng::Dictionary* oneParameter(const char* key, const char* value) {
     return params;
 }
 
+// Whether the API server could not be reached at all on the last call (no HTTP answer). The hub
+// makes two calls on every entry, so an absent server is warned about once, not on each visit,
+// until it answers again.
+bool serverUnreachable = false;
+
 // False (and the "%s error : %s" line) when the transfer or the HTTP status failed.
 bool succeeded(const char* handler, const eng::HttpResponse* response) {
+    const bool answered = response && response->getResponseCode() > 0;
+    if (answered && serverUnreachable) {
+        serverUnreachable = false;
+        ENG_LOGI("the API server at %s answers again",
+                 GameSettings::getInstance().getApiRootUrl().c_str());
+    }
     if (response && response->isSucceed()) return true;
-    ENG_LOGW("%s error : %s", handler,
-             response ? response->getErrorBuffer().c_str() : "no response");
+    const char* why = response ? response->getErrorBuffer().c_str() : "no response";
+    if (!answered && serverUnreachable) {
+        ENG_LOGD("%s error : %s", handler, why);
+    } else {
+        ENG_LOGW("%s error : %s", handler, why);
+        if (!answered)
+            ENG_LOGI(
+                "no API server answers at %s; the game plays on offline (start one with "
+                "scripts/api-server.sh, or point the game at one with --api-url)",
+                GameSettings::getInstance().getApiRootUrl().c_str());
+    }
+    if (!answered) serverUnreachable = true;
     return false;
 }
 

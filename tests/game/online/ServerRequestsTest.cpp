@@ -20,6 +20,7 @@
 #include "data/Present.h"
 #include "data/PresentManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
@@ -386,3 +387,36 @@ TEST(TextHelpers, EscapeConvertTurnsEveryApostropheIntoTheRightQuotationMark) {
 }
 
 }  // namespace
+
+// The hub calls the server on every entry; an absent server is warned about once until it
+// answers again, so a long offline session does not fill its log with the same two lines.
+TEST_F(ServerRequestsTest, AnAbsentServerIsWarnedAboutOnceUntilItAnswersAgain) {
+    const std::string logPath = dataDir() + "online.log";
+    eng::setLogFile(logPath);
+    answer("/masterdata/app2app/Android", {200, appList("", "")});
+    answer("/users/present/check", {200, R"({"content":{"present":{"is_gettable":false}}})"});
+    const auto call = [this](const std::string& root) {
+        pointApiAt(root);
+        controller()->requestAppToApp();
+        controller()->requestPushPresentCheck();
+        ASSERT_TRUE(awaitNetwork());
+    };
+    const auto countLines = [&](const std::string& what) {
+        std::istringstream lines(readFile(logPath));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line.find(what) != std::string::npos;
+        return n;
+    };
+    const std::string closed = "http://127.0.0.1:9/";  // the discard port: nothing listens
+    call(server.url("/"));                             // a known start: the server answers
+    call(closed);
+    call(closed);
+    EXPECT_EQ(countLines(" error : "), 1) << readFile(logPath);
+    EXPECT_EQ(countLines("no API server answers at http://127.0.0.1:9/"), 1);
+    call(server.url("/"));
+    EXPECT_EQ(countLines("answers again"), 1);
+    call(closed);
+    EXPECT_EQ(countLines(" error : "), 2) << "warned again after it had answered";
+    eng::setLogFile("");
+}
