@@ -3,8 +3,6 @@
 // OK ends the program's main loop, and the real program then exits cleanly.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "menu/MenuScene.h"
 #include "menu/TarnAlertView.h"
+#include "support/CommandRun.h"
 #include "support/MenuFixture.h"
 
 namespace {
@@ -164,12 +163,8 @@ TEST_F(QuitPromptTest, OkEndsTheProgramCleanly) {
         std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
         "/desktop/embervale --headless --seconds 30 --start stage:0 --seed 5 --data-dir " +
         dataDir() + "run/ --script " + script + " --log " + dataDir() + "run.log 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer;
-    std::string output;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    const testsupport::CommandRun run = testsupport::runCommand(command);
+    EXPECT_EQ(run.status, 0) << run.output;
     const std::string log = slurp(dataDir() + "run.log");
     EXPECT_NE(log.find("Quit prompt: OK"), std::string::npos) << log;
     EXPECT_NE(log.find("headless: 24"), std::string::npos) << "ended on the frame after OK:\n"
