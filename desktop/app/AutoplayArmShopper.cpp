@@ -94,8 +94,8 @@ bool AutoplayArmShopper::worthShopping() {
     if (!row || !master) return false;
     auto* controller = GameController::sharedInstance();
     const int64_t gold = GameModel::getPPValue("Gold");
-    const bool atCap = row->getLevel() + 1 >= row->getComposite() * 10 + 20;
-    if (!atCap && gold >= controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()))
+    if (!ArmLayer::atLevelCap(row) &&
+        gold >= controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()))
         return true;
     return row->getStock() > 1 &&
            gold >= controller->armCompositeGold(row->getComposite(), master->getDefaultGold());
