@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/LocalizedString.h"
@@ -22,6 +21,7 @@
 #include "menu/TarnAlertView.h"
 #include "support/CommandRun.h"
 #include "support/MenuFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -149,23 +149,18 @@ TEST_F(QuitPromptTest, InTheHubCancelKeepsTheTabAndOkAsksTheProgramToEnd) {
     resetLocalizedStrings();
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The real program: Escape at 3 s, OK on the prompt, and it ends at once with exit code 0, its
 // database in place, long before the 30 s it was given.
 TEST_F(QuitPromptTest, OkEndsTheProgramCleanly) {
     const std::string script = dataDir() + "quit.txt";
-    std::ofstream(script) << "3 back\n4 tap 230 232\n";
+    testsupport::writeText(script, "3 back\n4 tap 230 232\n");
     const std::string command =
         std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
         "/desktop/embervale --headless --seconds 30 --start stage:0 --seed 5 --data-dir " +
         dataDir() + "run/ --script " + script + " --log " + dataDir() + "run.log 2>&1";
     const testsupport::CommandRun run = testsupport::runCommand(command);
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string log = slurp(dataDir() + "run.log");
+    const std::string log = testsupport::readText(dataDir() + "run.log");
     EXPECT_NE(log.find("Quit prompt: OK"), std::string::npos) << log;
     EXPECT_NE(log.find("headless: 24"), std::string::npos) << "ended on the frame after OK:\n"
                                                            << log;
