@@ -366,8 +366,7 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
 }
 
 void AutoplayBot::tap(const eng::Node* node, double now) {
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    const eng::Vec2 at = centreOf(node);
     gesture_.push_back({now, InputEvent::Type::Began, at.x, at.y});
     gesture_.push_back({now + 3 * kFrame, InputEvent::Type::Ended, at.x, at.y});
 }

@@ -9,16 +9,18 @@
 
 namespace embervale::desktop {
 
+eng::Vec2 centreOf(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+}
+
 bool tappable(const eng::Node* node) {
     auto* item = dynamic_cast<const eng::MenuItem*>(node);
     if (!item || !item->isEnabled() || !eng::isVisibleOnScreen(item)) return false;
     auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
     if (menu && !menu->isEnabled()) return false;
     if (auto* list = dynamic_cast<const MenuEx*>(menu)) {
-        const eng::Size size = item->getContentSize();
-        const eng::Vec2 centre =
-            item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-        if (!list->getViewRect().containsPoint(centre)) return false;
+        if (!list->getViewRect().containsPoint(centreOf(item))) return false;
     }
     return true;
 }
