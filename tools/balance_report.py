@@ -189,12 +189,10 @@ def median_or_none(values):
 
 def median_hours(careers, stage_index):
     """The median career's time to clear a stage; a career that never did counts as slowest."""
-    values = sorted((hours_to_clear(c, stage_index) if hours_to_clear(c, stage_index) is not None
-                     else float("inf")) for c in careers)
-    if not values:
+    if not careers:
         return None
-    m = values[(len(values) - 1) // 2] if len(values) % 2 else \
-        (values[len(values) // 2 - 1] + values[len(values) // 2]) / 2
+    hours = (hours_to_clear(c, stage_index) for c in careers)
+    m = statistics.median(float("inf") if h is None else h for h in hours)
     return None if m == float("inf") else m
 
 

@@ -2,8 +2,7 @@
 
 #include "app/GameController.h"
 #include "data/GameModel.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItem.h"
+#include "desktop/app/AutoplayButtons.h"
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/ArmLayer.h"
 #include "menu/MenuEx.h"
@@ -18,24 +17,6 @@ namespace {
 // The weapon tab shows four rows of four icons before it must be scrolled.
 constexpr int kVisibleIcons = 16;
 
-/// The item can be pressed now: it and its menu are enabled, and inside a scrolling list it
-/// lies in the visible part.
-bool canPress(const eng::Node* node) {
-    auto* item = dynamic_cast<const eng::MenuItem*>(node);
-    if (!item || !item->isEnabled() || !item->isVisible()) return false;
-    auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
-    if (menu && !menu->isEnabled()) return false;
-    if (auto* list = dynamic_cast<const MenuEx*>(menu)) {
-        const eng::Size size = item->getContentSize();
-        const eng::Vec2 centre =
-            item->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
-        if (!list->getViewRect().containsPoint(centre)) return false;
-    }
-    return true;
-}
-
-eng::Node* pressableOrNull(eng::Node* node) { return canPress(node) ? node : nullptr; }
-
 double attackPerSecond(const ArmData* row) {
     ArmMaster* master = GameModel::getArmMaster(row->getId());
     if (!master || master->getAtackInterval() <= 0) return 0;
@@ -47,16 +28,6 @@ double attackPerSecond(const ArmData* row) {
 bool equippable(int armId) {
     ArmMaster* master = GameModel::getArmMaster(armId);
     return master && master->getCost() <= GameModel::getPPValue("Level") + 1;
-}
-
-eng::Node* armTab(MenuScene* hub) {
-    eng::Node* tabs = hub->getChildByTag(MenuScene::kTagTabMenu);
-    if (!tabs) return nullptr;
-    for (const auto& child : tabs->getChildren()) {
-        auto* tab = dynamic_cast<TabBtn*>(child.get());
-        if (tab && tab->getTabBtnIndex() == kTabBtnArm) return tab;
-    }
-    return nullptr;
 }
 
 eng::Node* gridIcon(ArmLayer* layer, int armId) {
@@ -80,18 +51,18 @@ eng::Node* actionButton(ArmLayer* layer, int tag) {
 eng::Node* shopOn(ArmLayer* layer) {
     if (eng::Node* tutorial = layer->getChildByTag(ArmLayer::kTagTutorialMenu)) {
         for (const auto& child : tutorial->getChildren()) {
-            if (canPress(child.get())) return child.get();
+            if (tappable(child.get())) return child.get();
         }
         return nullptr;
     }
     const int equipped = static_cast<int>(GameModel::getPPValue("Arm"));
     const int best = AutoplayArmShopper::bestWeapon();
     const int wanted = best != equipped ? best : equipped;
-    if (layer->getselectedId() != wanted) return pressableOrNull(gridIcon(layer, wanted));
-    if (best != equipped) return pressableOrNull(actionButton(layer, ArmLayer::kTagEquipBtn));
-    if (eng::Node* levelUp = pressableOrNull(actionButton(layer, ArmLayer::kTagLevelUpBtn)))
+    if (layer->getselectedId() != wanted) return tappableOrNull(gridIcon(layer, wanted));
+    if (best != equipped) return tappableOrNull(actionButton(layer, ArmLayer::kTagEquipBtn));
+    if (eng::Node* levelUp = tappableOrNull(actionButton(layer, ArmLayer::kTagLevelUpBtn)))
         return levelUp;
-    return pressableOrNull(actionButton(layer, ArmLayer::kTagCompositeBtn));
+    return tappableOrNull(actionButton(layer, ArmLayer::kTagCompositeBtn));
 }
 
 }  // namespace
@@ -123,8 +94,8 @@ bool AutoplayArmShopper::worthShopping() {
     if (!row || !master) return false;
     auto* controller = GameController::sharedInstance();
     const int64_t gold = GameModel::getPPValue("Gold");
-    const bool atCap = row->getLevel() + 1 >= row->getComposite() * 10 + 20;
-    if (!atCap && gold >= controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()))
+    if (!ArmLayer::atLevelCap(row) &&
+        gold >= controller->armNextLevelGold(row->getLevel(), master->getDefaultGold()))
         return true;
     return row->getStock() > 1 &&
            gold >= controller->armCompositeGold(row->getComposite(), master->getDefaultGold());
@@ -142,7 +113,7 @@ eng::Node* AutoplayArmShopper::nextPress(MenuScene* hub) {
         return press;
     }
     if (dynamic_cast<StartLayer*>(content) && worthShopping()) {
-        if (eng::Node* tab = pressableOrNull(armTab(hub))) return tab;
+        if (eng::Node* tab = tappableOrNull(hubTab(hub, kTabBtnArm))) return tab;
     }
     return nullptr;
 }

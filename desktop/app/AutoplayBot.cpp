@@ -17,9 +17,9 @@
 #include "data/ArmData.h"
 #include "data/CharacterData.h"
 #include "data/GameModel.h"
+#include "desktop/app/AutoplayButtons.h"
 #include "engine/scene/Director.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItem.h"
+#include "engine/ui/UiSupport.h"
 #include "menu/MenuScene.h"
 #include "menu/StartLayer.h"
 #include "menu/TarnAlertView.h"
@@ -47,21 +47,6 @@ constexpr double kTapPause = 1.0;
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-/// The node and every ancestor are visible.
-bool shown(const eng::Node* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
-bool pressable(const eng::Node* node) {
-    auto* item = dynamic_cast<const eng::MenuItem*>(node);
-    if (!item || !item->isEnabled() || !shown(item)) return false;
-    auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
-    return !menu || menu->isEnabled();
-}
-
 eng::Node* child(eng::Node* node, int tag) { return node ? node->getChildByTag(tag) : nullptr; }
 
 /// The newest alert that is on screen. The alerts keep their own list, so nothing here walks
@@ -69,7 +54,7 @@ eng::Node* child(eng::Node* node, int tag) { return node ? node->getChildByTag(t
 TarnAlertView* shownAlert() {
     const auto& alerts = TarnAlertView::runningAlerts();
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-        if (shown(*it)) return *it;
+        if (eng::isVisibleOnScreen(*it)) return *it;
     }
     return nullptr;
 }
@@ -325,7 +310,7 @@ bool AutoplayBot::planAlert(double now) {
     eng::Node* ok =
         child(child(alert->getChildByTag(TarnAlertView::kPictureTag), TarnAlertView::kMenuTag),
               TarnAlertView::kOkButtonTag);
-    if (now - alertSince_ >= kAlertSettle && now >= nextTap_ && pressable(ok)) {
+    if (now - alertSince_ >= kAlertSettle && now >= nextTap_ && tappable(ok)) {
         tap(ok, now);
         nextTap_ = now + kTapPause;
     }
@@ -338,7 +323,7 @@ bool AutoplayBot::planResult(MainScene* scene, double now) {
     eng::Node* home =
         child(child(result->getChildByTag(ResultLayer::kTagBox), ResultLayer::kTagMenu),
               ResultLayer::kTagHomeBtn);
-    if (now >= nextTap_ && pressable(home)) {
+    if (now >= nextTap_ && tappable(home)) {
         tap(home, now);
         nextTap_ = now + kTapPause;
     }
@@ -363,7 +348,7 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
     if (dynamic_cast<StartLayer*>(content)) {
         for (int menu : {StartLayer::kTagTutorialMenu, StartLayer::kTagMenu}) {
             eng::Node* start = child(content->getChildByTag(menu), StartLayer::kTagStartBtn);
-            if (pressable(start)) {
+            if (tappable(start)) {
                 traceLoadout();
                 tap(start, now);
                 nextTap_ = now + kTapPause;
@@ -374,15 +359,14 @@ void AutoplayBot::planHub(eng::Node* hub, double now) {
     }
     // Another tab is open: the first tab is the stage start screen.
     eng::Node* tabs = hub->getChildByTag(MenuScene::kTagTabMenu);
-    if (tabs && !tabs->getChildren().empty() && pressable(tabs->getChildren().front().get())) {
+    if (tabs && !tabs->getChildren().empty() && tappable(tabs->getChildren().front().get())) {
         tap(tabs->getChildren().front().get(), now);
         nextTap_ = now + kTapPause;
     }
 }
 
 void AutoplayBot::tap(const eng::Node* node, double now) {
-    const eng::Size size = node->getContentSize();
-    const eng::Vec2 at = node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    const eng::Vec2 at = centreOf(node);
     gesture_.push_back({now, InputEvent::Type::Began, at.x, at.y});
     gesture_.push_back({now + 3 * kFrame, InputEvent::Type::Ended, at.x, at.y});
 }

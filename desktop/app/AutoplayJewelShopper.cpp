@@ -1,6 +1,7 @@
 #include "desktop/app/AutoplayJewelShopper.h"
 
 #include "data/GameModel.h"
+#include "desktop/app/AutoplayButtons.h"
 #include "engine/ui/Menu.h"
 #include "menu/CharaIconBtn.h"
 #include "menu/CharacterLayer.h"
@@ -13,26 +14,9 @@ namespace {
 
 using Purchase = AutoplayJewelShopper::Purchase;
 
-bool pressable(const eng::Node* node) {
-    auto* item = dynamic_cast<const eng::MenuItem*>(node);
-    if (!item || !item->isEnabled() || !item->isVisible()) return false;
-    auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
-    return !menu || menu->isEnabled();
-}
-
 std::optional<const eng::Node*> tapIfPressable(const eng::Node* node) {
-    if (pressable(node)) return node;
+    if (tappable(node)) return node;
     return std::nullopt;
-}
-
-const eng::Node* tabFor(eng::Node* hub, int index) {
-    eng::Node* tabs = hub->getChildByTag(MenuScene::kTagTabMenu);
-    if (!tabs) return nullptr;
-    for (const auto& child : tabs->getChildren()) {
-        auto* tab = dynamic_cast<TabBtn*>(child.get());
-        if (tab && tab->getTabBtnIndex() == index) return tab;
-    }
-    return nullptr;
 }
 
 // The cheapest companion for sale that the jewels pay for.
@@ -85,10 +69,10 @@ std::optional<const eng::Node*> AutoplayJewelShopper::decide(eng::Node* hub) con
     if (!buy) return std::nullopt;
     if (buy->kind == Purchase::Kind::Gacha) {
         if (dynamic_cast<GachaLayer*>(content)) return onGacha(content, true);
-        return tapIfPressable(tabFor(hub, kTabBtnGacha));
+        return tapIfPressable(hubTab(hub, kTabBtnGacha));
     }
     if (dynamic_cast<CharacterLayer*>(content)) return onCompanions(content, *buy);
-    return tapIfPressable(tabFor(hub, kTabBtnCharacter));
+    return tapIfPressable(hubTab(hub, kTabBtnCharacter));
 }
 
 std::optional<const eng::Node*> AutoplayJewelShopper::onCompanions(eng::Node* screen,

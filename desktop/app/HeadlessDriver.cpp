@@ -78,9 +78,11 @@ int runHeadless(const Options& options) {
     runStartScene();
     std::optional<AutoplayBot> bot;
     if (options.autoplay) bot.emplace();
-    RunWatchers watchers(options, [&](const std::string& path) {
+    // The current frame drawn into a PNG file: the pictures of new screens and --screenshot.
+    const auto saveFrame = [&](const std::string& path) {
         return renderer && director->drawNow() && renderer->saveFrameAsPNG(path);
-    });
+    };
+    RunWatchers watchers(options, saveFrame);
     // The fixed clock follows the game: a long headless career sees its hearts come back.
     const bool gameClock = options.gameClock;
     if (gameClock && !eng::platform::clockIsFixed())
@@ -124,7 +126,7 @@ int runHeadless(const Options& options) {
     }
     int code = 0;
     if (!options.screenshot.empty()) {
-        if (!renderer || !director->drawNow() || !renderer->saveFrameAsPNG(options.screenshot)) {
+        if (!saveFrame(options.screenshot)) {
             ENG_LOGE("headless: cannot write the screenshot %s", options.screenshot.c_str());
             code = 1;
         } else {

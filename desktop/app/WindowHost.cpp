@@ -180,14 +180,7 @@ int WindowHost::run() {
     std::optional<AutoplayBot> bot;
     if (options_.autoplay) bot.emplace();
     // Every frame is drawn in a window: a picture is the frame drawn once more into the file.
-    RunWatchers watchers(options_, [this, director](const std::string& path) {
-        if (!director->getSceneToDraw()) return false;
-        renderer_->beginFrame();
-        director->getSceneToDraw()->visit(*renderer_, eng::AffineTransform());
-        const bool saved = renderer_->saveFrameAsPNG(path);
-        renderer_->endFrame();
-        return saved;
-    });
+    RunWatchers watchers(options_, [this](const std::string& path) { return saveFrame(path); });
     long frames = 0;
 
     using Clock = std::chrono::steady_clock;
@@ -224,14 +217,22 @@ int WindowHost::run() {
     watchers.finish(frames, director->getTotalTime(),
                     std::chrono::duration<double>(Clock::now() - started).count());
     int code = 0;
-    if (!options_.screenshot.empty() && director->getSceneToDraw()) {
-        renderer_->beginFrame();
-        director->getSceneToDraw()->visit(*renderer_, eng::AffineTransform());
-        if (!renderer_->saveFrameAsPNG(options_.screenshot)) code = 1;
-        renderer_->endFrame();
+    if (!options_.screenshot.empty() && director->getSceneToDraw() &&
+        !saveFrame(options_.screenshot)) {
+        code = 1;
     }
     close();
     return code;
+}
+
+bool WindowHost::saveFrame(const std::string& path) {
+    eng::Scene* scene = eng::Director::getInstance()->getSceneToDraw();
+    if (!scene) return false;
+    renderer_->beginFrame();
+    scene->visit(*renderer_, eng::AffineTransform());
+    const bool saved = renderer_->saveFrameAsPNG(path);
+    renderer_->endFrame();
+    return saved;
 }
 
 }  // namespace embervale::desktop

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/app/CommandLine.h"
@@ -43,6 +44,9 @@ public:
 private:
     bool open();
     void close();
+    /// The current scene drawn once more, into a PNG file; false without a scene to draw or
+    /// when the file cannot be written.
+    bool saveFrame(const std::string& path);
 
     Options options_;
     SDL_Window* window_ = nullptr;

@@ -39,9 +39,6 @@ void stateUpdate() {
     if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
 }
 
-// The level shown is level + 1; the cap rises by 10 with every combine.
-bool atLevelCap(const ArmData* row) { return row->getLevel() + 1 >= row->getComposite() * 10 + 20; }
-
 eng::CallFunc* callOn(ArmLayer* layer, void (ArmLayer::*action)()) {
     // The alert is the layer's child, so the layer outlives the action.
     return eng::CallFunc::create([layer, action] { (layer->*action)(); });
@@ -61,6 +58,10 @@ void enable(eng::Node* node, bool enabled) {
 }
 
 }  // namespace
+
+bool ArmLayer::atLevelCap(const ArmData* row) {
+    return row->getLevel() + 1 >= row->getComposite() * 10 + 20;
+}
 
 ArmLayer* ArmLayer::create() { return eng::createWithInit<ArmLayer>(); }
 

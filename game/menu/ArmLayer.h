@@ -6,6 +6,7 @@
 // tutorial ends here with a free level-up, a free combine and a gift of 10 jewels.
 #include "engine/scene/Layer.h"
 
+class ArmData;
 class ArmPriceBtn;
 
 class ArmLayer : public eng::Layer {
@@ -37,6 +38,10 @@ class ArmLayer : public eng::Layer {
     static constexpr int kTutorialJewels = 10;
 
     static ArmLayer* create();
+
+    /// The weapon has reached its level cap: the level shown (level + 1) is 20 plus 10 for
+    /// every combine, and only a combine raises it.
+    static bool atLevelCap(const ArmData* row);
 
     virtual int getselectedId() const { return selectedId_; }
     virtual void setselectedId(int id) { selectedId_ = id; }

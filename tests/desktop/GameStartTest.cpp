@@ -4,33 +4,23 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
 
 class GameStartTest : public testsupport::HeadlessFixture {};
 
-std::string runProgram(const std::string& arguments, int& status) {
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") +
-                                EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments + " 2>&1";
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return text;
-    }
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) text.append(buffer.data(), n);
-    status = pclose(pipe);
-    return text;
+testsupport::CommandRun runProgram(const std::string& arguments) {
+    return testsupport::runCommand(std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ") +
+                                   EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments +
+                                   " 2>&1");
 }
 
 int countRows(const std::string& db, const char* table) {
@@ -69,12 +59,11 @@ TEST_F(GameStartTest, HeadlessRunShowsTheSplashThenTheHubAndSeedsTheDatabase) {
     const std::string shot = dataDir() + "s.png";
     const std::string data = dataDir() + "D/";
     const std::string trace = dataDir() + "trace.jsonl";
-    int status = 0;
-    const std::string out =
+    const testsupport::CommandRun run =
         runProgram("--headless --seconds 3 --data-dir " + data + " --screenshot " + shot +
-                       " --trace " + trace + " --config " + dataDir() + "none.toml",
-                   status);
-    ASSERT_EQ(status, 0) << out;
+                   " --trace " + trace + " --config " + dataDir() + "none.toml");
+    const std::string& out = run.output;
+    ASSERT_EQ(run.status, 0) << out;
     EXPECT_EQ(out.find("the menu hub is not built yet"), std::string::npos) << out;
     std::ifstream traced(trace);
     const std::string events((std::istreambuf_iterator<char>(traced)), std::istreambuf_iterator<char>());

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 #include "desktop/app/AppStart.h"
 #include "desktop/app/CommandLine.h"
 #include "desktop/app/HeadlessDriver.h"
 #include "engine/scene/Director.h"
+#include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -24,22 +23,9 @@ class HeadlessDriverTest : public testsupport::HeadlessFixture {
     }
 };
 
-struct Output {
-    int status;
-    std::string text;
-};
-
-Output runProgram(const std::string& arguments) {
-    std::string command = std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
-                          "/desktop/embervale " + arguments + " 2>&1";
-    Output out{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        out.text.append(buffer.data(), n);
-    out.status = pclose(pipe);
-    return out;
+testsupport::CommandRun runProgram(const std::string& arguments) {
+    return testsupport::runCommand(std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
+                                   "/desktop/embervale " + arguments + " 2>&1");
 }
 
 TEST_F(HeadlessDriverTest, RunsTheStartSceneAtTheFixedStepForTheAskedTime) {
@@ -76,18 +62,18 @@ TEST_F(HeadlessDriverTest, WithoutAStartAnEmptySceneRuns) {
 }
 
 TEST_F(HeadlessDriverTest, TheProgramRunsHeadlessAndExitsZero) {
-    Output out = runProgram("--headless --seconds 2 --data-dir " + dataDir() +
-                            " --seed 5 --clock 1700000000 --lang ja");
-    EXPECT_EQ(out.status, 0) << out.text;
-    EXPECT_NE(out.text.find("120 frames"), std::string::npos) << out.text;
+    testsupport::CommandRun out = runProgram("--headless --seconds 2 --data-dir " + dataDir() +
+                                             " --seed 5 --clock 1700000000 --lang ja");
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_NE(out.output.find("120 frames"), std::string::npos) << out.output;
 }
 
 TEST_F(HeadlessDriverTest, HelpListsEveryFlagAndBadFlagsFail) {
-    Output help = runProgram("--help");
+    testsupport::CommandRun help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--data-dir", "--seed", "--clock", "--lang"}) {
-        EXPECT_NE(help.text.find(flag), std::string::npos) << flag;
+        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(runProgram("--lang xx").status, 0);
     EXPECT_NE(runProgram("--seconds -1").status, 0);
@@ -108,23 +94,23 @@ TEST_F(HeadlessDriverTest, FlagValuesTheRunCannotUseAreRefusedWithExitCodeTwo) {
         {dir + "--seconds 2 --script " + dataDir(), "is a directory; name a script file"},
     };
     for (const Case& c : cases) {
-        Output out = runProgram("--headless " + c.flags);
-        ASSERT_TRUE(WIFEXITED(out.status)) << c.flags << "\n" << out.text;
-        EXPECT_EQ(WEXITSTATUS(out.status), 2) << c.flags << "\n" << out.text;
-        EXPECT_NE(out.text.find(c.message), std::string::npos) << c.flags << "\n" << out.text;
-        EXPECT_EQ(out.text.find("frames"), std::string::npos) << c.flags << ": it ran";
+        testsupport::CommandRun out = runProgram("--headless " + c.flags);
+        ASSERT_TRUE(WIFEXITED(out.status)) << c.flags << "\n" << out.output;
+        EXPECT_EQ(WEXITSTATUS(out.status), 2) << c.flags << "\n" << out.output;
+        EXPECT_NE(out.output.find(c.message), std::string::npos) << c.flags << "\n" << out.output;
+        EXPECT_EQ(out.output.find("frames"), std::string::npos) << c.flags << ": it ran";
     }
 }
 
 TEST_F(HeadlessDriverTest, AClockNearTheLimitIsClampedToASaneYear) {
     // The hub's hearts do their clock arithmetic in the first second.
-    Output out = runProgram("--headless --seconds 1 --data-dir " + dataDir() +
-                            " --clock 9223372036854775000");
-    EXPECT_EQ(out.status, 0) << out.text;
-    EXPECT_NE(out.text.find("--clock 9223372036854775000 is outside the years 1970 to 2200; "
-                            "using 7258118400"),
+    testsupport::CommandRun out = runProgram("--headless --seconds 1 --data-dir " + dataDir() +
+                                             " --clock 9223372036854775000");
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_NE(out.output.find("--clock 9223372036854775000 is outside the years 1970 to 2200; "
+                              "using 7258118400"),
               std::string::npos)
-        << out.text;
+        << out.output;
     EXPECT_EQ(clampClock(-5), 0);
     EXPECT_EQ(clampClock(1700000000), 1700000000);
 }

@@ -3,10 +3,7 @@
 // OK ends the program's main loop, and the real program then exits cleanly.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/LocalizedString.h"
@@ -22,7 +19,9 @@
 #include "engine/scene/Scene.h"
 #include "menu/MenuScene.h"
 #include "menu/TarnAlertView.h"
+#include "support/CommandRun.h"
 #include "support/MenuFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -150,27 +149,18 @@ TEST_F(QuitPromptTest, InTheHubCancelKeepsTheTabAndOkAsksTheProgramToEnd) {
     resetLocalizedStrings();
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The real program: Escape at 3 s, OK on the prompt, and it ends at once with exit code 0, its
 // database in place, long before the 30 s it was given.
 TEST_F(QuitPromptTest, OkEndsTheProgramCleanly) {
     const std::string script = dataDir() + "quit.txt";
-    std::ofstream(script) << "3 back\n4 tap 230 232\n";
+    testsupport::writeText(script, "3 back\n4 tap 230 232\n");
     const std::string command =
         std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
         "/desktop/embervale --headless --seconds 30 --start stage:0 --seed 5 --data-dir " +
         dataDir() + "run/ --script " + script + " --log " + dataDir() + "run.log 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer;
-    std::string output;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    const std::string log = slurp(dataDir() + "run.log");
+    const testsupport::CommandRun run = testsupport::runCommand(command);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = testsupport::readText(dataDir() + "run.log");
     EXPECT_NE(log.find("Quit prompt: OK"), std::string::npos) << log;
     EXPECT_NE(log.find("headless: 24"), std::string::npos) << "ended on the frame after OK:\n"
                                                            << log;

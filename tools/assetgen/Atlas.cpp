@@ -20,9 +20,8 @@ void Atlas::add(std::string frameName, Image image, int extrude) {
 
 namespace {
 
-// The frame with its edge pixels repeated `e` pixels outwards on every side.
+// The frame with its edge pixels repeated `e` (above 0) pixels outwards on every side.
 Image extruded(const Image& image, int e) {
-    if (e <= 0) return image;
     Image out(image.width() + 2 * e, image.height() + 2 * e);
     for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x)
@@ -38,16 +37,14 @@ Image Atlas::pack() {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const Frame &fa = frames_[a], &fb = frames_[b];
-        const int ha = fa.image.height() + 2 * fa.extrude, hb = fb.image.height() + 2 * fb.extrude;
-        if (ha != hb) return ha > hb;
-        return fa.image.width() + 2 * fa.extrude > fb.image.width() + 2 * fb.extrude;
+        if (fa.outerHeight() != fb.outerHeight()) return fa.outerHeight() > fb.outerHeight();
+        return fa.outerWidth() > fb.outerWidth();
     });
     long area = 0;
     int widest = 0;
     for (const Frame& f : frames_) {
-        area += long(f.image.width() + 2 * f.extrude + kGap) *
-                (f.image.height() + 2 * f.extrude + kGap);
-        widest = std::max(widest, f.image.width() + 2 * f.extrude + 2 * kGap);
+        area += long(f.outerWidth() + kGap) * (f.outerHeight() + kGap);
+        widest = std::max(widest, f.outerWidth() + 2 * kGap);
     }
     int pageW = 64;
     while (long(pageW) * pageW < area * 11 / 10 && pageW < 4096) pageW *= 2;
@@ -56,7 +53,7 @@ Image Atlas::pack() {
     int x = kGap, y = kGap, shelf = 0;
     for (size_t i : order) {
         Frame& f = frames_[i];
-        const int w = f.image.width() + 2 * f.extrude, h = f.image.height() + 2 * f.extrude;
+        const int w = f.outerWidth(), h = f.outerHeight();
         if (x + w + kGap > pageW) {
             x = kGap;
             y += shelf + kGap;
@@ -70,8 +67,13 @@ Image Atlas::pack() {
     int pageH = y + shelf + kGap;
     pageH = (pageH + 3) / 4 * 4;
     Image page(pageW, pageH);
-    for (const Frame& f : frames_)
-        page.copy(extruded(f.image, f.extrude), f.x - f.extrude, f.y - f.extrude);
+    for (const Frame& f : frames_) {
+        if (f.extrude > 0) {
+            page.copy(extruded(f.image, f.extrude), f.x - f.extrude, f.y - f.extrude);
+        } else {
+            page.copy(f.image, f.x, f.y);
+        }
+    }
     return page;
 }
 

@@ -13,6 +13,10 @@ struct Frame {
     Image image;       // at HD resolution
     int x = 0, y = 0;  // placement on the page, filled by pack()
     int extrude = 0;   // pixels of repeated edge around the frame (outside its rectangle)
+
+    /// The room the frame takes on the page, its repeated edge included.
+    int outerWidth() const { return image.width() + 2 * extrude; }
+    int outerHeight() const { return image.height() + 2 * extrude; }
 };
 
 class Atlas {
