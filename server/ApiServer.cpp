@@ -212,7 +212,9 @@ void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, C
         if (!call.userId.empty()) call.content[kUserIdParam] = call.userId;
         if (!call.newSecret.empty()) call.content["user_secret"] = call.newSecret;
         res.status = 200;
-        res.set_content(dump({{"content", call.content}}), kJson);
+        json answer = json::object();
+        answer["content"] = std::move(call.content);  // moved: a list is not copied to be sent
+        res.set_content(dump(answer), kJson);
     } catch (const Refused& refused) {
         writeRefusal(res, refused.refusal);
         writeLog("POST " + req.path + " " + std::to_string(res.status) + " " + refused.detail +
