@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -24,8 +23,8 @@
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
 #include "menu/MenuScene.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/OnlineFixture.h"
+#include "support/ScriptedApiServer.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -45,35 +44,16 @@ std::string readFile(const std::string& path) {
 // A loopback API server whose answers the test sets per path; it counts icon downloads.
 class ServerRequestsTest : public OnlineFixture {
   protected:
-    struct Answer {
-        int status = 200;
-        std::string body;
-        int delayMs = 0;
-    };
+    using Answer = test::ScriptedApiServer::Answer;
 
     void SetUp() override {
         OnlineFixture::SetUp();
-        for (const char* path : {"/masterdata/app2app/Android", "/users/present/check"}) {
-            server.server().Post(
-                path, [this, path](const httplib::Request&, httplib::Response& res) {
-                    Answer a;
-                    {
-                        std::lock_guard<std::mutex> lock(mutex);
-                        a = answers[path];
-                        ++calls[path];
-                    }
-                    if (a.delayMs)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-                    res.status = a.status;
-                    res.set_content(a.body, "application/json");
-                });
-        }
-        server.server().Get(R"(/icons/(.+))",
-                            [this](const httplib::Request& req, httplib::Response& res) {
-                                ++iconRequests;
-                                lastIcon = req.matches[1];
-                                res.set_content(iconBytes, "image/png");
-                            });
+        server.http().server().Get(R"(/icons/(.+))",
+                                   [this](const httplib::Request& req, httplib::Response& res) {
+                                       ++iconRequests;
+                                       lastIcon = req.matches[1];
+                                       res.set_content(iconBytes, "image/png");
+                                   });
         ASSERT_TRUE(server.start());
         pointApiAt(server.url("/"));
         // A half-transparent picture: the saved icon must have no alpha channel.
@@ -84,10 +64,7 @@ class ServerRequestsTest : public OnlineFixture {
         iconBytes = readFile(picture);
     }
 
-    void answer(const std::string& path, Answer a) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[path] = std::move(a);
-    }
+    void answer(const std::string& path, Answer a) { server.answer(path, std::move(a)); }
 
     std::string appList(const std::string& apps, const std::string& presents) const {
         return R"({"content":{"user_id":"Ab3dE6gH","app2apps":[)" + apps + R"(],"presents":[)" +
@@ -110,10 +87,7 @@ class ServerRequestsTest : public OnlineFixture {
     static size_t offerRows() { return AppToAppManager::create()->selectAll()->count(); }
     static size_t presentRows() { return PresentManager::create()->selectAll()->count(); }
 
-    test::LoopbackHttpServer server;
-    std::mutex mutex;
-    std::map<std::string, Answer> answers;
-    std::map<std::string, int> calls;
+    test::ScriptedApiServer server{{"/masterdata/app2app/Android", "/users/present/check"}};
     std::atomic<int> iconRequests{0};
     std::string lastIcon;
     std::string iconBytes;
@@ -346,9 +320,8 @@ TEST_F(ServerRequestsTest, TheHubAsksForOffersAndThePushPresentOnEntryAndInTheFo
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();
     ASSERT_TRUE(awaitNetwork());
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(calls["/masterdata/app2app/Android"], 2);
-    EXPECT_EQ(calls["/users/present/check"], 2);
+    EXPECT_EQ(server.calls("/masterdata/app2app/Android"), 2);
+    EXPECT_EQ(server.calls("/users/present/check"), 2);
     AppDelegate::setHubSceneFactory(nullptr);
     AppDelegate::setHubForegroundHook(typeid(void), nullptr);
 }
