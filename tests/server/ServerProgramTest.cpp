@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ApiTestClient.h"
+#include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
 
 extern char** environ;
