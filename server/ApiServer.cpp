@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "server/FormBody.h"
 #include "server/SecureToken.h"
@@ -69,9 +70,16 @@ std::string dump(const json& value) {
 }
 
 void writeRefusal(httplib::Response& res, Refusal refusal) {
-    const RefusalText& text = kRefusals[static_cast<int>(refusal)];
-    res.status = text.status;
-    res.set_content(dump({{"error_message", text.en}, {"error_message_ja", text.ja}}), kJson);
+    // The answers never change: each is built once, not for every refused call.
+    static const std::vector<std::string> kBodies = [] {
+        std::vector<std::string> bodies;
+        for (const RefusalText& text : kRefusals)
+            bodies.push_back(dump({{"error_message", text.en}, {"error_message_ja", text.ja}}));
+        return bodies;
+    }();
+    const auto index = static_cast<std::size_t>(refusal);
+    res.status = kRefusals[index].status;
+    res.set_content(kBodies[index], kJson);
 }
 
 std::optional<std::int64_t> parseInteger(const std::string& text) {
