@@ -233,12 +233,12 @@ void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, C
     }
 }
 
-bool ApiServer::authenticate(Call& call, Caller policy) {
+void ApiServer::authenticate(Call& call, Caller policy) {
     const std::string userId = call.form.get(kUserIdParam).value_or("");
     if (userId.empty()) {
         if (policy == Caller::Required) throw Refused{Refusal::NoUser, "no user_id"};
         if (policy == Caller::CreateIfMissing) createUser(call);
-        return true;
+        return;
     }
     const auto hash = store_.secretHash(userId);
     if (!hash) {
@@ -246,13 +246,12 @@ bool ApiServer::authenticate(Call& call, Caller policy) {
         // check; every other call refuses the unknown id.
         if (policy != Caller::CreateIfMissing) throw Refused{Refusal::UnknownUser, "unknown user"};
         createUser(call);
-        return true;
+        return;
     }
     const std::string secret = call.form.get("user_secret").value_or("");
     if (!SecureToken::equalConstantTime(SecureToken::sha256Hex(secret), *hash))
         throw Refused{Refusal::BadSecret, "user_secret does not match user " + userId};
     call.userId = userId;
-    return true;
 }
 
 void ApiServer::createUser(Call& call) {
