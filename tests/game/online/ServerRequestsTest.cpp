@@ -6,9 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <thread>
 
 #include "app/AppDelegate.h"
@@ -25,6 +23,7 @@
 #include "menu/MenuScene.h"
 #include "support/OnlineFixture.h"
 #include "support/ScriptedApiServer.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -34,12 +33,7 @@ using testsupport::OnlineFixture;
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readText;
 
 // A loopback API server whose answers the test sets per path; it counts icon downloads.
 class ServerRequestsTest : public OnlineFixture {
@@ -61,7 +55,7 @@ class ServerRequestsTest : public OnlineFixture {
         testsupport::writePng(picture, 8, 8, [](int x, int) {
             return eng::Color4B(200, static_cast<uint8_t>(x * 30), 40, 128);
         });
-        iconBytes = readFile(picture);
+        iconBytes = readText(picture);
     }
 
     void answer(const std::string& path, Answer a) { server.answer(path, std::move(a)); }
@@ -115,7 +109,7 @@ TEST_F(ServerRequestsTest, TheFirstListInsertsFiveRowsAndTheSecondNothing) {
 
     // The icons are kept as RGB PNG files (colour type 2 in the header).
     for (const char* name : {"StarHarbor", "MoonMiner"}) {
-        const std::string png = readFile(GameController::appIconPath(name));
+        const std::string png = readText(GameController::appIconPath(name));
         ASSERT_GT(png.size(), 26u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(static_cast<int>(png[25]), 2) << name << " is not saved as RGB";
