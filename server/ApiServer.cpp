@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "server/FormBody.h"
 #include "server/SecureToken.h"
@@ -69,9 +70,16 @@ std::string dump(const json& value) {
 }
 
 void writeRefusal(httplib::Response& res, Refusal refusal) {
-    const RefusalText& text = kRefusals[static_cast<int>(refusal)];
-    res.status = text.status;
-    res.set_content(dump({{"error_message", text.en}, {"error_message_ja", text.ja}}), kJson);
+    // The answers never change: each is built once, not for every refused call.
+    static const std::vector<std::string> kBodies = [] {
+        std::vector<std::string> bodies;
+        for (const RefusalText& text : kRefusals)
+            bodies.push_back(dump({{"error_message", text.en}, {"error_message_ja", text.ja}}));
+        return bodies;
+    }();
+    const auto index = static_cast<std::size_t>(refusal);
+    res.status = kRefusals[index].status;
+    res.set_content(kBodies[index], kJson);
 }
 
 std::optional<std::int64_t> parseInteger(const std::string& text) {
@@ -212,7 +220,9 @@ void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, C
         if (!call.userId.empty()) call.content[kUserIdParam] = call.userId;
         if (!call.newSecret.empty()) call.content["user_secret"] = call.newSecret;
         res.status = 200;
-        res.set_content(dump({{"content", call.content}}), kJson);
+        json answer = json::object();
+        answer["content"] = std::move(call.content);  // moved: a list is not copied to be sent
+        res.set_content(dump(answer), kJson);
     } catch (const Refused& refused) {
         writeRefusal(res, refused.refusal);
         writeLog("POST " + req.path + " " + std::to_string(res.status) + " " + refused.detail +
@@ -223,12 +233,12 @@ void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, C
     }
 }
 
-bool ApiServer::authenticate(Call& call, Caller policy) {
+void ApiServer::authenticate(Call& call, Caller policy) {
     const std::string userId = call.form.get(kUserIdParam).value_or("");
     if (userId.empty()) {
         if (policy == Caller::Required) throw Refused{Refusal::NoUser, "no user_id"};
         if (policy == Caller::CreateIfMissing) createUser(call);
-        return true;
+        return;
     }
     const auto hash = store_.secretHash(userId);
     if (!hash) {
@@ -236,13 +246,12 @@ bool ApiServer::authenticate(Call& call, Caller policy) {
         // check; every other call refuses the unknown id.
         if (policy != Caller::CreateIfMissing) throw Refused{Refusal::UnknownUser, "unknown user"};
         createUser(call);
-        return true;
+        return;
     }
     const std::string secret = call.form.get("user_secret").value_or("");
     if (!SecureToken::equalConstantTime(SecureToken::sha256Hex(secret), *hash))
         throw Refused{Refusal::BadSecret, "user_secret does not match user " + userId};
     call.userId = userId;
-    return true;
 }
 
 void ApiServer::createUser(Call& call) {

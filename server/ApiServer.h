@@ -48,7 +48,8 @@ class ApiServer {
 
     void addApiRoute(const std::string& path, Caller policy, Route route);
     void handleApi(const httplib::Request& req, httplib::Response& res, Caller policy, Route route);
-    bool authenticate(Call& call, Caller policy);
+    /// Sets the call's player as the policy asks; a refusal is thrown.
+    void authenticate(Call& call, Caller policy);
     void createUser(Call& call);
 
     void appToApp(Call& call);

@@ -17,14 +17,10 @@ namespace server {
 
 namespace {
 
-// The local development key, the same one the game uses by default. A deployment sets its own
-// with --api-key or EMBERVALE_API_KEY.
-const char* const kDefaultApiKey = "EmbervaleLocalDevelopmentKey0123456789abcdefghijkl";
-
 struct ServeOptions {
     int port = 8787;
     std::string db = "embervale-server.db";
-    std::string apiKey = kDefaultApiKey;
+    std::string apiKey = kDevelopmentApiKey;
     std::string bind = "127.0.0.1";
     std::string publicUrl;
     std::string portFile;

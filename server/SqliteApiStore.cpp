@@ -150,12 +150,20 @@ sqlite3_stmt* SqliteApiStore::prepared(const char* sql) {
     return stmt;
 }
 
+void SqliteApiStore::runPrepared(const char* sql) {
+    sqlite3_stmt* stmt = prepared(sql);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) fail(sql);
+}
+
 template <typename Fn>
 auto SqliteApiStore::inTransaction(Fn&& fn) -> decltype(fn()) {
-    exec("BEGIN IMMEDIATE");
+    // Prepared once like every other statement rather than parsed again for each claim.
+    runPrepared("BEGIN IMMEDIATE");
     try {
         auto result = fn();
-        exec("COMMIT");
+        runPrepared("COMMIT");
         return result;
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -42,6 +42,8 @@ class SqliteApiStore : public ApiStore {
 
     sqlite3_stmt* prepared(const char* sql);
     void exec(const char* sql);
+    /// Steps a statement that returns no rows (BEGIN, COMMIT) from the prepared cache.
+    void runPrepared(const char* sql);
     void createSchema();
     /// Inserts a present (for every player with an empty owner); its id. Caller holds the lock.
     std::int64_t insertPresent(const PresentOffer& present, const std::string& owner);

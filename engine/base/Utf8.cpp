@@ -33,6 +33,14 @@ bool decodeNext(const std::string& text, size_t& i, char32_t& out) {
     return true;
 }
 
+bool isValid(const std::string& text) {
+    char32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (!decodeNext(text, i, cp)) return false;
+    }
+    return true;
+}
+
 void append(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

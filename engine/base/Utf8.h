@@ -11,6 +11,9 @@ namespace eng::utf8 {
 /// one byte only, so the next call resumes at the following byte.
 bool decodeNext(const std::string& text, size_t& i, char32_t& out);
 
+/// True when all of `text` is well-formed UTF-8 (no overlong, surrogate or cut-short sequence).
+bool isValid(const std::string& text);
+
 /// Appends `cp` (at most U+10FFFF) to `out` in UTF-8.
 void append(std::string& out, char32_t cp);
 

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "engine/ui/MenuItemImage.h"
+#include "online/TreasureRow.h"
 
 class AppToAppBtn : public eng::MenuItemImage {
   public:
-    static constexpr int kLabelTag = 1;
-    static constexpr int kIconTag = 2;
+    static constexpr int kLabelTag = treasurerow::kLabelTag;
+    static constexpr int kIconTag = treasurerow::kIconTag;
     static constexpr float kLabelMaxWidth = 240.0f;
     static constexpr float kIconMaxHeight = 40.0f;
     /// The picture shown while the app's own icon has not been downloaded.

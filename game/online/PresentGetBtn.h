@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/ui/MenuItemImage.h"
+#include "online/TreasureRow.h"
 
 class PresentGetBtn : public eng::MenuItemImage {
   public:
-    static constexpr int kLabelTag = 1;
-    static constexpr int kIconTag = 2;
+    static constexpr int kLabelTag = treasurerow::kLabelTag;
+    static constexpr int kIconTag = treasurerow::kIconTag;
     /// The widest the text is drawn and the tallest the jewel icon is drawn, in design units.
     static constexpr float kTextMaxWidth = 200.0f;
     static constexpr float kIconMaxHeight = 50.0f;

@@ -26,12 +26,12 @@
 #include "online/InputLayer.h"
 #include "online/PresentGetBtn.h"
 #include "online/TarnNetworking.h"
+#include "online/TreasureRow.h"
 
 namespace {
 
 constexpr float kListBottom = 100.0f;    // above the tabs and the banner
 constexpr float kListTopMargin = 70.0f;  // below the player state box
-constexpr const char* kRowPicture = "Box_MessageBtn.png";
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
@@ -42,7 +42,7 @@ std::string storedUserId() {
 }
 
 float rowHeight() {
-    eng::Sprite* row = eng::Sprite::create(kRowPicture);
+    eng::Sprite* row = eng::Sprite::create(treasurerow::kPicture);
     return row ? row->getContentSize().height : 0.0f;
 }
 

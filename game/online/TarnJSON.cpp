@@ -31,10 +31,7 @@ TarnJSON* TarnJSON::createWithResponse(const eng::HttpResponse* response) {
         eng::JsonReader::parse(std::string_view(body.data(), body.size()), what.c_str()));
 }
 
-bool TarnJSON::getBool(const char* name) const {
-    const eng::JsonReader member = node_.member(name);
-    return member.isBool() && member.asBool(false);
-}
+bool TarnJSON::getBool(const char* name) const { return node_.getBool(name, false); }
 
 int TarnJSON::getInt(const char* name) const { return node_.getInt(name, 0); }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/GameController.h"
 #include "app/GameSettings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Dictionary.h"
@@ -10,6 +9,7 @@
 #include "engine/base/String.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/UrlEncoding.h"
 
 TarnNetworking* TarnNetworking::create() {
     const GameSettings& settings = GameSettings::getInstance();
@@ -107,5 +107,5 @@ eng::HttpRequest::Type TarnNetworking::toRequestType(int type) {
 }
 
 std::string TarnNetworking::percentEncode(const std::string& text) {
-    return GameController::sharedInstance()->urlEncode(text);
+    return eng::url::percentEncode(text);
 }

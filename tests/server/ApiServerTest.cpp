@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "ApiTestClient.h"
 #include "server/SecureToken.h"
+#include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
 
 using test::ApiAnswer;

@@ -14,8 +14,9 @@
 #include <sstream>
 #include <thread>
 
-#include "ApiTestClient.h"
+#include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
+#include "support/TestFiles.h"
 
 extern char** environ;
 
@@ -24,12 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readText;
 
 // A child process of embervale-server with its output in files.
 class Program {
@@ -68,8 +64,8 @@ class Program {
         return -1;
     }
     void terminate() { kill(pid_, SIGTERM); }
-    std::string out() const { return readFile(dir_ / "out.txt"); }
-    std::string err() const { return readFile(dir_ / "err.txt"); }
+    std::string out() const { return readText(dir_ / "out.txt"); }
+    std::string err() const { return readText(dir_ / "err.txt"); }
     bool started() const { return pid_ > 0; }
 
   private:
@@ -104,7 +100,7 @@ class ServerProgramTest : public ::testing::Test {
     int serve(Program& p) {
         const fs::path portFile = dir_ / "port";
         for (int i = 0; i < 1000 && p.wait(0ms) == -1; ++i) {
-            if (fs::exists(portFile)) return std::stoi(readFile(portFile));
+            if (fs::exists(portFile)) return std::stoi(readText(portFile));
             std::this_thread::sleep_for(10ms);
         }
         return -1;
@@ -207,7 +203,7 @@ TEST_F(ServerProgramTest, AFileThatIsNotItsDatabaseIsLeftAlone) {
     const auto [code, out, err] = admin({"list-users"});
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find(db_), std::string::npos) << err;
-    EXPECT_EQ(readFile(db_), notes);
+    EXPECT_EQ(readText(db_), notes);
 }
 
 TEST_F(ServerProgramTest, APortInUseIsReported) {
@@ -242,11 +238,11 @@ TEST_F(ServerProgramTest, ThePlayScriptStartsTheServerBesideTheGameAndStopsItAft
     ASSERT_EQ(posix_spawnp(&pid, "bash", nullptr, nullptr, argv.data(), environ), 0);
 
     for (int i = 0; i < 1000 && !fs::exists(info); ++i) std::this_thread::sleep_for(10ms);
-    std::istringstream started(readFile(info));
+    std::istringstream started(readText(info));
     int serverPid = 0;
     std::string flag, url;
     started >> serverPid >> flag >> url;
-    ASSERT_GT(serverPid, 0) << readFile(info);
+    ASSERT_GT(serverPid, 0) << readText(info);
     EXPECT_EQ(flag, "--api-url");
     const std::string prefix = "http://127.0.0.1:";
     ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
@@ -260,7 +256,7 @@ TEST_F(ServerProgramTest, ThePlayScriptStartsTheServerBesideTheGameAndStopsItAft
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(kill(serverPid, 0), -1) << "the server outlived the script";
-    EXPECT_NE(readFile(data / "embervale-server.log").find("stopped"), std::string::npos);
+    EXPECT_NE(readText(data / "embervale-server.log").find("stopped"), std::string::npos);
 }
 
 }  // namespace

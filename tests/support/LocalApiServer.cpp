@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "server/ServerCommandLine.h"
+
 namespace test {
 
-const char* const LocalApiServer::kDevelopmentKey =
-    "EmbervaleLocalDevelopmentKey0123456789abcdefghijkl";
+const char* const LocalApiServer::kDevelopmentKey = server::kDevelopmentApiKey;
 
 struct LocalApiServer::Log {
     std::mutex mutex;

@@ -5,7 +5,6 @@
 // invitation present in their next list. With the server stopped, a claim recovers the screen
 // and writes nothing.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +20,7 @@
 #include "online/InputLayer.h"
 #include "online/SettingTeasureLayer.h"
 #include "support/ApiServerProcess.h"
+#include "support/ApiTestClient.h"
 #include "support/OnlineFixture.h"
 
 namespace {
@@ -47,14 +47,9 @@ class EndToEndTest : public OnlineFixture {
         return eng::UserDefault::getInstance()->getStringForKey("user_id");
     }
 
-    // A call of another player's game, made with a plain HTTP client.
-    nlohmann::json call(const std::string& path, const std::string& body, int* status = nullptr) {
-        httplib::Client client("127.0.0.1", server->port());
-        auto res = client.Post("/" + path, {{"APIKEY", GameSettings::getInstance().getApiKey()}},
-                               body, "application/x-www-form-urlencoded");
-        if (!res) return {};
-        if (status) *status = res->status;
-        return nlohmann::json::parse(res->body, nullptr, false);
+    // Calls of another player's game, made with the server tests' client.
+    test::ApiTestClient otherGame() const {
+        return test::ApiTestClient(server->port(), GameSettings::getInstance().getApiKey());
     }
 
     // Puts a claimed present back on the list, as a second device of the player would show it.
@@ -117,9 +112,9 @@ TEST_F(EndToEndTest, AFreshPlayerClaimsEachRewardOnceAndInvitesAFriend) {
     EXPECT_EQ(rowWithText("Launch gift"), nullptr);
 
     // A friend's game registers; the player types the friend's id.
-    const nlohmann::json friendCheck = call("users/present/check", "app_name=Embervale&");
-    const std::string friendId = friendCheck["content"].value("user_id", "");
-    const std::string friendSecret = friendCheck["content"].value("user_secret", "");
+    test::ApiTestClient friendGame = otherGame();
+    const test::Player friendPlayer = friendGame.newPlayer();
+    const std::string& friendId = friendPlayer.id;
     ASSERT_EQ(friendId.size(), 8u);
     tapRow(text("INVITATION_ID_INPUT_BTN"));
     auto* dialog = dynamic_cast<InputLayer*>(treasure()->getModalLayer());
@@ -136,16 +131,17 @@ TEST_F(EndToEndTest, AFreshPlayerClaimsEachRewardOnceAndInvitesAFriend) {
 
     // The friend's next offer list holds the invitation present.
     const nlohmann::json friendList =
-        call("masterdata/app2app/Android",
-             "app_name=Embervale&user_id=" + friendId + "&user_secret=" + friendSecret + "&");
+        friendGame.call("/masterdata/app2app/Android", {}, friendPlayer).body;
     bool invited = false;
     for (const auto& present : friendList["content"]["presents"])
         invited |= present.value("present_name", "") != "Launch gift";
     EXPECT_TRUE(invited) << friendList.dump();
 
     // Nobody can claim for the player with the public id alone.
-    int status = 0;
-    call("users/present/get", "app_name=Embervale&user_id=" + me + "&", &status);
+    const int status = otherGame()
+                           .raw("/users/present/get", "app_name=Embervale&user_id=" + me + "&",
+                                {{"APIKEY", GameSettings::getInstance().getApiKey()}})
+                           .status;
     EXPECT_EQ(status, 403);
 }
 

@@ -6,10 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <ostream>
-#include <sstream>
 #include <thread>
 
 #include "app/AppDelegate.h"
@@ -25,8 +22,9 @@
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
 #include "menu/MenuScene.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/OnlineFixture.h"
+#include "support/ScriptedApiServer.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -36,45 +34,21 @@ using testsupport::OnlineFixture;
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readText;
 
 // A loopback API server whose answers the test sets per path; it counts icon downloads.
 class ServerRequestsTest : public OnlineFixture {
   protected:
-    struct Answer {
-        int status = 200;
-        std::string body;
-        int delayMs = 0;
-    };
+    using Answer = test::ScriptedApiServer::Answer;
 
     void SetUp() override {
         OnlineFixture::SetUp();
-        for (const char* path : {"/masterdata/app2app/Android", "/users/present/check"}) {
-            server.server().Post(
-                path, [this, path](const httplib::Request&, httplib::Response& res) {
-                    Answer a;
-                    {
-                        std::lock_guard<std::mutex> lock(mutex);
-                        a = answers[path];
-                        ++calls[path];
-                    }
-                    if (a.delayMs)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-                    res.status = a.status;
-                    res.set_content(a.body, "application/json");
-                });
-        }
-        server.server().Get(R"(/icons/(.+))",
-                            [this](const httplib::Request& req, httplib::Response& res) {
-                                ++iconRequests;
-                                lastIcon = req.matches[1];
-                                res.set_content(iconBytes, "image/png");
-                            });
+        server.http().server().Get(R"(/icons/(.+))",
+                                   [this](const httplib::Request& req, httplib::Response& res) {
+                                       ++iconRequests;
+                                       lastIcon = req.matches[1];
+                                       res.set_content(iconBytes, "image/png");
+                                   });
         ASSERT_TRUE(server.start());
         pointApiAt(server.url("/"));
         // A half-transparent picture: the saved icon must have no alpha channel.
@@ -82,13 +56,10 @@ class ServerRequestsTest : public OnlineFixture {
         testsupport::writePng(picture, 8, 8, [](int x, int) {
             return eng::Color4B(200, static_cast<uint8_t>(x * 30), 40, 128);
         });
-        iconBytes = readFile(picture);
+        iconBytes = readText(picture);
     }
 
-    void answer(const std::string& path, Answer a) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[path] = std::move(a);
-    }
+    void answer(const std::string& path, Answer a) { server.answer(path, std::move(a)); }
 
     std::string appList(const std::string& apps, const std::string& presents) const {
         return R"({"content":{"user_id":"Ab3dE6gH","app2apps":[)" + apps + R"(],"presents":[)" +
@@ -111,10 +82,7 @@ class ServerRequestsTest : public OnlineFixture {
     static size_t offerRows() { return AppToAppManager::create()->selectAll()->count(); }
     static size_t presentRows() { return PresentManager::create()->selectAll()->count(); }
 
-    test::LoopbackHttpServer server;
-    std::mutex mutex;
-    std::map<std::string, Answer> answers;
-    std::map<std::string, int> calls;
+    test::ScriptedApiServer server{{"/masterdata/app2app/Android", "/users/present/check"}};
     std::atomic<int> iconRequests{0};
     std::string lastIcon;
     std::string iconBytes;
@@ -142,7 +110,7 @@ TEST_F(ServerRequestsTest, TheFirstListInsertsFiveRowsAndTheSecondNothing) {
 
     // The icons are kept as RGB PNG files (colour type 2 in the header).
     for (const char* name : {"StarHarbor", "MoonMiner"}) {
-        const std::string png = readFile(GameController::appIconPath(name));
+        const std::string png = readText(GameController::appIconPath(name));
         ASSERT_GT(png.size(), 26u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(static_cast<int>(png[25]), 2) << name << " is not saved as RGB";
@@ -347,9 +315,8 @@ TEST_F(ServerRequestsTest, TheHubAsksForOffersAndThePushPresentOnEntryAndInTheFo
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();
     ASSERT_TRUE(awaitNetwork());
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(calls["/masterdata/app2app/Android"], 2);
-    EXPECT_EQ(calls["/users/present/check"], 2);
+    EXPECT_EQ(server.calls("/masterdata/app2app/Android"), 2);
+    EXPECT_EQ(server.calls("/users/present/check"), 2);
     AppDelegate::setHubSceneFactory(nullptr);
     AppDelegate::setHubForegroundHook(typeid(void), nullptr);
 }

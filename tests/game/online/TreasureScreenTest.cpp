@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <ostream>
 #include <thread>
 
@@ -33,6 +32,7 @@
 #include "online/SettingTeasureLayer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OnlineFixture.h"
+#include "support/ScriptedApiServer.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -65,50 +65,23 @@ void addOfferRow(const std::string& name, const std::string& package, int jewels
 
 class TreasureScreenTest : public OnlineFixture {
   protected:
-    struct Answer {
-        int status = 200;
-        std::string body = R"({"content":{}})";
-        int delayMs = 0;
-    };
+    using Answer = test::ScriptedApiServer::Answer;
 
     void SetUp() override {
         OnlineFixture::SetUp();
-        for (const char* path :
-             {"/masterdata/app2app/Android", "/users/present/check", "/users/present/get",
-              "/users/get/treasure_present", "/users/invitation/input/user_id"}) {
-            server.server().Post(
-                path, [this, path](const httplib::Request& req, httplib::Response& res) {
-                    Answer a;
-                    {
-                        std::lock_guard<std::mutex> lock(mutex);
-                        a = answers[path];
-                        bodies[path] = req.body;
-                    }
-                    if (a.delayMs)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-                    res.status = a.status;
-                    res.set_content(a.body, "application/json");
-                });
-        }
         ASSERT_TRUE(server.start());
         pointApiAt(server.url("/"));
         eng::UserDefault::getInstance()->setStringForKey("user_id", "Me123456");
     }
 
-    void answer(const std::string& path, Answer a) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[path] = std::move(a);
-    }
-    std::string bodyOf(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return bodies[path];
-    }
+    void answer(const std::string& path, Answer a) { server.answer(path, std::move(a)); }
+    std::string bodyOf(const std::string& path) { return server.bodyOf(path); }
     bool tabsEnabled() { return tab(kTabBtnStart) && tab(kTabBtnStart)->isEnabled(); }
 
-    test::LoopbackHttpServer server;
-    std::mutex mutex;
-    std::map<std::string, Answer> answers;
-    std::map<std::string, std::string> bodies;
+    test::ScriptedApiServer server{
+        {"/masterdata/app2app/Android", "/users/present/check", "/users/present/get",
+         "/users/get/treasure_present", "/users/invitation/input/user_id"},
+        {200, R"({"content":{}})"}};
 };
 
 TEST_F(TreasureScreenTest, TheEmptiestListHoldsTheIdAndBackRowsInThreeRowsOfContent) {

@@ -1,4 +1,4 @@
-#include "ApiTestClient.h"
+#include "support/ApiTestClient.h"
 
 #include "engine/net/UrlEncoding.h"
 
