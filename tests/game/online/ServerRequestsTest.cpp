@@ -369,7 +369,7 @@ TEST_F(ServerRequestsTest, AnAbsentServerIsWarnedAboutOnceUntilItAnswersAgain) {
         ASSERT_TRUE(awaitNetwork());
     };
     const auto countLines = [&](const std::string& what) {
-        std::istringstream lines(readFile(logPath));
+        std::istringstream lines(testsupport::readText(logPath));
         int n = 0;
         for (std::string line; std::getline(lines, line);)
             n += line.find(what) != std::string::npos;
@@ -379,7 +379,7 @@ TEST_F(ServerRequestsTest, AnAbsentServerIsWarnedAboutOnceUntilItAnswersAgain) {
     call(server.url("/"));                             // a known start: the server answers
     call(closed);
     call(closed);
-    EXPECT_EQ(countLines(" error : "), 1) << readFile(logPath);
+    EXPECT_EQ(countLines(" error : "), 1) << testsupport::readText(logPath);
     EXPECT_EQ(countLines("no API server answers at http://127.0.0.1:9/"), 1);
     call(server.url("/"));
     EXPECT_EQ(countLines("answers again"), 1);
