@@ -14,8 +14,6 @@
 #include "engine/base/String.h"
 
 namespace {
-std::string textOf(const eng::String* text) { return text ? text->str() : std::string(); }
-
 void addLabel(eng::Node* box, const std::string& text, const char* font, float limit,
               const eng::Vec2& anchor, float x, float y) {
     auto* label = ScaleLabelBMFont::create(text, font, limit, 0.8f);
@@ -53,9 +51,8 @@ bool ArmDiscriptionBox::init(int armId) {
             picture->addChild(level, 1, kContentTag);
         }
     }
-    const bool ja = isJapaneseLanguage();
     const eng::Vec2 left(0, 0.5f);
-    addLabel(this, textOf(ja ? master->getJaName() : master->getName()), "LevelUp.fnt",
+    addLabel(this, japaneseOrOtherText(master->getJaName(), master->getName()), "LevelUp.fnt",
              0.5f * box.width, left, 1.3f * p.width, 0.75f * box.height);
     const int64_t atack =
         GameController::sharedInstance()->armAtack(row->getLevel(), master->getAtackPoint());
@@ -65,7 +62,7 @@ bool ArmDiscriptionBox::init(int armId) {
              row->getComposite() * 10 + 20);
     addLabel(this, text, "LevelUp.fnt", 0.3f * box.width, eng::Vec2(1, 0.5f), 0.95f * box.width,
              0.75f * box.height);
-    addLabel(this, textOf(ja ? master->getJaDiscription() : master->getDiscription()),
+    addLabel(this, japaneseOrOtherText(master->getJaDiscription(), master->getDiscription()),
              "LevelUp.fnt", 0.78f * box.width, left, 1.3f * p.width, 0.25f * box.height);
     return true;
 }

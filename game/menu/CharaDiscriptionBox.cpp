@@ -14,8 +14,6 @@ namespace {
 
 const char* const kFont = "LevelUp.fnt";
 
-std::string textOf(const eng::String* text) { return text ? text->str() : std::string(); }
-
 void addLabel(eng::Node* box, const std::string& text, float limit, float x, float y) {
     ScaleLabelBMFont* label = ScaleLabelBMFont::create(text, kFont, limit, 0.8f);
     if (!label) return;
@@ -49,10 +47,9 @@ bool CharaDiscriptionBox::init(int charaId) {
         figure->setPosition(0.6f * c.width, 0.5f * box.height);
         addChild(figure, 1, kFigureTag);
     }
-    const bool ja = isJapaneseLanguage();
-    addLabel(this, textOf(ja ? master->getJaName() : master->getName()), 0.5f * box.width,
+    addLabel(this, japaneseOrOtherText(master->getJaName(), master->getName()), 0.5f * box.width,
              1.3f * c.width, 0.7f * box.height);
-    addLabel(this, textOf(ja ? master->getJaDiscription() : master->getDiscription()),
+    addLabel(this, japaneseOrOtherText(master->getJaDiscription(), master->getDiscription()),
              0.7f * box.width, 1.3f * c.width, 0.35f * box.height);
     return true;
 }

@@ -31,8 +31,6 @@ void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-std::string textOf(const eng::String* text) { return text ? text->str() : std::string(); }
-
 eng::CallFunc* callOn(GachaLayer* layer, void (GachaLayer::*action)()) {
     // The alert is a child of the layer's view, so the layer outlives the action.
     return eng::CallFunc::create([layer, action] { (layer->*action)(); });
@@ -199,7 +197,7 @@ void GachaLayer::singleGachaAfter(int armId, bool isNew) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     ArmMaster* master = GameModel::getArmMaster(armId);
     const std::string name =
-        master ? textOf(isJapaneseLanguage() ? master->getJaName() : master->getName()) : "";
+        master ? japaneseOrOtherText(master->getJaName(), master->getName()) : "";
 
     addTitle(view, "GACHA_TITLE_GOLD");
     if (eng::Sprite* box = eng::Sprite::create("Box_IconBox.png")) {

@@ -37,13 +37,13 @@ std::string textOrEmpty(const eng::String* text) { return text ? text->str() : s
 std::string companionName(int id) {
     CharacterMaster* master = GameModel::getCharacterMaster(id);
     if (!master) return "";
-    return textOrEmpty(isJapaneseLanguage() ? master->getJaName() : master->getName());
+    return japaneseOrOtherText(master->getJaName(), master->getName());
 }
 
 std::string weaponName(int id) {
     ArmMaster* master = GameModel::getArmMaster(id);
     if (!master) return "";
-    return textOrEmpty(isJapaneseLanguage() ? master->getJaName() : master->getName());
+    return japaneseOrOtherText(master->getJaName(), master->getName());
 }
 
 // A random tip from the master file on Japanese devices, the fixed line elsewhere.
