@@ -31,12 +31,8 @@ constexpr float kEquipX = 0.83f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
-MenuScene* hub() {
-    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
-}
-
 void stateUpdate() {
-    if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
+    if (MenuScene* menuScene = runningMenuScene()) menuScene->stateUpdate();
 }
 
 // The level shown is level + 1; the cap rises by 10 with every combine.
@@ -188,7 +184,7 @@ ArmPriceBtn* ArmLayer::createPriceBtn(int tag, int price) {
 }
 
 void ArmLayer::setControll(bool enabled) {
-    if (MenuScene* menuScene = hub()) menuScene->setBtnEnebled(enabled);
+    if (MenuScene* menuScene = runningMenuScene()) menuScene->setBtnEnebled(enabled);
     if (auto* view = dynamic_cast<ScrollViewEx*>(getChildByTag(kTagScrollView)))
         enable(view->getMenu(), enabled);
     enable(getChildByTag(kTagActionMenu), enabled);
