@@ -38,11 +38,6 @@ void stateUpdate() {
 // The level shown is level + 1; the cap rises by 10 with every combine.
 bool atLevelCap(const ArmData* row) { return row->getLevel() + 1 >= row->getComposite() * 10 + 20; }
 
-eng::CallFunc* callOn(ArmLayer* layer, void (ArmLayer::*action)()) {
-    // The alert is the layer's child, so the layer outlives the action.
-    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
-}
-
 eng::Array* ownedWeapons() {
     eng::Array* owned = eng::Array::create();
     for (const auto& object : *GameModel::getArmDataArray()) {
@@ -266,7 +261,7 @@ void ArmLayer::tutorialAlert(const char* key, void (ArmLayer::*next)(), bool wit
     setControll(false);
     // After a press the button's own sound has just played.
     if (withSound) playEffect("System_Alert.wav");
-    GameController::sharedInstance()->showAlert(callOn(this, next), nullptr, this,
+    GameController::sharedInstance()->showAlert(eng::CallFunc::create(this, next), nullptr, this,
                                                 LocalizedString(key), 1);
 }
 

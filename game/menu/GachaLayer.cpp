@@ -31,11 +31,6 @@ void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-eng::CallFunc* callOn(GachaLayer* layer, void (GachaLayer::*action)()) {
-    // The alert is a child of the layer's view, so the layer outlives the action.
-    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
-}
-
 }  // namespace
 
 GachaLayer* GachaLayer::create() { return eng::createWithInit<GachaLayer>(); }
@@ -130,8 +125,8 @@ void GachaLayer::pressBtn(eng::Ref* item) {
         case kBtnDraw:
             setControll(false);
             if (auto* view = dynamic_cast<eng::Layer*>(getChildByTag(kTagView))) {
-                controller()->showAlert(callOn(this, &GachaLayer::singleGacha),
-                                        callOn(this, &GachaLayer::alertCancel), view,
+                controller()->showAlert(eng::CallFunc::create(this, &GachaLayer::singleGacha),
+                                        eng::CallFunc::create(this, &GachaLayer::alertCancel), view,
                                         LocalizedString("GACHA_ALERT_SINGLE_GOLD"), 0);
             }
             break;
@@ -147,8 +142,8 @@ void GachaLayer::singleGacha() {
     auto* view = dynamic_cast<eng::Layer*>(getChildByTag(kTagView));
     if (GameModel::getPPValue("Jewel") < kPrice) {
         if (view) {
-            controller()->showAlert(callOn(this, &GachaLayer::alertCancel), nullptr, view,
-                                    LocalizedString("GACHA_ALERT_GOLD_SHORT"), 1);
+            controller()->showAlert(eng::CallFunc::create(this, &GachaLayer::alertCancel), nullptr,
+                                    view, LocalizedString("GACHA_ALERT_GOLD_SHORT"), 1);
         }
         return;
     }
