@@ -161,10 +161,12 @@ void GachaLayer::singleGacha() {
     row->setStock(row->getStock() + 1);
     GameModel::setArmData(row);
     GameModel::addPPValue("Jewel", -kPrice);
-    RunTrace::instance().event("gacha", {{"id", armId},
-                                         {"stock", row->getStock()},
-                                         {"new", isNew},
-                                         {"jewel", GameModel::getPPValue("Jewel")}});
+    if (RunTrace::instance().isRecording()) {
+        RunTrace::instance().event("gacha", {{"id", armId},
+                                             {"stock", row->getStock()},
+                                             {"new", isNew},
+                                             {"jewel", GameModel::getPPValue("Jewel")}});
+    }
 
     playEffect("System_GachaStart.wav");
     view = newView();
