@@ -1,8 +1,9 @@
-// The cost of the game database: the first-start seeding, one parameter read and write, a
-// stage start, the program's own start to the hub on a fresh directory and on one that was
-// used before, and, for comparison, the same seeded rows inserted over a single connection in
-// a single transaction. The benchmarks of a start close the connection first, as a new
-// process has none, so opening and checking the file are counted.
+// The cost of the game database: the first-start seeding, one parameter read and write, one
+// weapon row read and saved (with and without a trace), a stage start, the program's own start
+// to the hub on a fresh directory and on one that was used before, and, for comparison, the
+// same seeded rows inserted over a single connection in a single transaction. The benchmarks
+// of a start close the connection first, as a new process has none, so opening and checking
+// the file are counted.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
+#include "app/RunTrace.h"
 #include "battle/MainScene.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
@@ -84,6 +86,26 @@ void BM_ParameterGetSetPair(benchmark::State& state) {
     if (GameModel::getPPValue("Gold") != start + pairs) state.SkipWithError("writes were lost");
 }
 BENCHMARK(BM_ParameterGetSetPair)->Unit(benchmark::kMicrosecond);
+
+// One weapon credited as the result screen does it: its row read, its stock raised and the row
+// saved; without a trace (argument 0) and with one kept in memory (1), whose "row" event names
+// the changed columns.
+void BM_WeaponRowSave(benchmark::State& state) {
+    useShippedAssets();
+    freshDirectory("row");
+    MasterDataSeeder::seedTables();
+    RunTrace& trace = RunTrace::instance();
+    trace.setKeepInMemory(state.range(0) != 0);
+    for (auto _ : state) {
+        ArmData* row = GameModel::getArmData(1);
+        row->setStock(row->getStock() + 1);
+        GameModel::setArmData(row);
+        trace.clearEvents();
+        eng::AutoreleasePool::current().drain();
+    }
+    trace.setKeepInMemory(false);
+}
+BENCHMARK(BM_WeaponRowSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // No scene left running, and nothing of it left in the pool.
 void endScenes() {

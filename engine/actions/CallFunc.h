@@ -11,6 +11,12 @@ class CallFunc : public ActionInstant {
   public:
     static CallFunc* create(std::function<void()> function);
     static CallFunc* create(Ref* keepAlive, std::function<void()> function);
+    /// Calls `method` on `target`, which is not retained: it must outlive the action (as a
+    /// screen outlives the alert it hosts as its child).
+    template <class T>
+    static CallFunc* create(T* target, void (T::*method)()) {
+        return create([target, method] { (target->*method)(); });
+    }
     bool init(Ref* keepAlive, std::function<void()> function);
 
   protected:

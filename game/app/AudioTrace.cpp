@@ -5,18 +5,21 @@
 
 void installAudioTrace() {
     auto* audio = eng::AudioEngine::getInstance();
-    audio->setMusicListener([](const std::string& file, const std::string& action, bool loop) {
+    // The listeners stay installed for the whole run: an event is built only while the trace
+    // takes it, since effects start many times a second in a battle.
+    audio->setMusicListener([audio](const std::string& file, const std::string& action, bool loop) {
+        RunTrace& trace = RunTrace::instance();
+        if (!trace.isRecording()) return;
         // The volume too: music switched off in the settings still starts, silently.
-        RunTrace::instance().event(
-            "music", {{"file", file},
-                      {"action", action},
-                      {"loop", loop},
-                      {"volume", eng::AudioEngine::getInstance()->getBackgroundMusicVolume()}});
+        trace.event("music", {{"file", file},
+                              {"action", action},
+                              {"loop", loop},
+                              {"volume", audio->getBackgroundMusicVolume()}});
     });
-    audio->setEffectListener([](const std::string& file) {
-        RunTrace::instance().event(
-            "sound",
-            {{"file", file}, {"volume", eng::AudioEngine::getInstance()->getEffectsVolume()}});
+    audio->setEffectListener([audio](const std::string& file) {
+        RunTrace& trace = RunTrace::instance();
+        if (!trace.isRecording()) return;
+        trace.event("sound", {{"file", file}, {"volume", audio->getEffectsVolume()}});
     });
 }
 

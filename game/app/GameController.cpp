@@ -398,7 +398,7 @@ void insertOnce(SetKey setKey, Fill fill) {
     Entity* row = Entity::create();
     setKey(row);
     fill(row);
-    manager->save(row);
+    manager->store(row);  // nothing reads the new row back
 }
 
 void insertOffer(const TarnJSON* app) {

@@ -1,6 +1,7 @@
 #include "app/LanguageCode.h"
 
 #include "engine/base/Platform.h"
+#include "engine/base/String.h"
 
 const char* currentLanguageStr() {
     using eng::LanguageType;
@@ -22,4 +23,9 @@ const char* currentLanguageStr() {
 
 bool isJapaneseLanguage() {
     return eng::platform::currentLanguage() == eng::LanguageType::Japanese;
+}
+
+std::string japaneseOrOtherText(const eng::String* japanese, const eng::String* other) {
+    const eng::String* text = isJapaneseLanguage() ? japanese : other;
+    return text ? text->str() : std::string();
 }

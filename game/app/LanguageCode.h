@@ -4,6 +4,10 @@
 // a file or a picture. Both read the platform's language afresh at every call.
 #include <string>
 
+namespace eng {
+class String;
+}
+
 /// Two-letter code of the device language: "zh", "fr", "it", "de", "es", "ru", "ko", "ja",
 /// "hu", "pt", "ar"; "en" for English, Dutch and any other code.
 const char* currentLanguageStr();
@@ -16,3 +20,7 @@ template <class T>
 const T& japaneseOrOther(const T& japanese, const T& other) {
     return isJapaneseLanguage() ? japanese : other;
 }
+
+/// A table row's text in the device language (japaneseOrOther of its two columns); "" when the
+/// column picked holds none.
+std::string japaneseOrOtherText(const eng::String* japanese, const eng::String* other);

@@ -36,7 +36,7 @@ void RunTrace::setObserver(std::function<void(const nlohmann::json&)> observer) 
 void RunTrace::setKeepInMemory(bool keep) { keep_ = keep; }
 
 void RunTrace::event(const char* name, nlohmann::json fields) {
-    if (!file_ && !keep_ && !observer_) return;
+    if (!isRecording()) return;
     nlohmann::json line = nlohmann::json::object();
     line["t"] = clock_ ? clock_() : 0.0;
     line["ev"] = name;

@@ -16,6 +16,9 @@ class RunTrace {
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
+    /// True while anyone takes events (a file, the memory list or an observer); callers whose
+    /// fields cost work to gather ask this first.
+    bool isRecording() const { return file_ || keep_ || observer_; }
 
     /// Where "t" comes from: the game's clock in seconds (the Director's total time).
     void setClock(std::function<double()> clock);

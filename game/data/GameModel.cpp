@@ -107,6 +107,11 @@ nlohmann::json traceValue(const std::string& text) {
 template <class Manager, class Entity>
 void saveTracedRow(Entity* row, const char* table) {
     if (!row) return;
+    if (!RunTrace::instance().isRecording()) {
+        // Nobody takes the event: no need to read the stored row to tell what changed.
+        saveRow<Manager>(row);
+        return;
+    }
     Entity* before = row->hasKey("id") ? selectById<Manager, Entity>(row->getId()) : nullptr;
     saveRow<Manager>(row);
     nlohmann::json fields = {{"table", table}, {"id", row->getId()}};

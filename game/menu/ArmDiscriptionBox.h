@@ -1,9 +1,9 @@
 #pragma once
 // The description box of the weapon screen: the selected weapon's picture and level, its name,
 // attack power, level cap and description.
-#include "engine/render/Sprite.h"
+#include "menu/DiscriptionBox.h"
 
-class ArmDiscriptionBox : public eng::Sprite {
+class ArmDiscriptionBox : public DiscriptionBox {
   public:
     static constexpr int kContentTag = 1;
 

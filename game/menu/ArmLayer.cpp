@@ -31,18 +31,10 @@ constexpr float kEquipX = 0.83f;
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
-MenuScene* hub() {
-    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
-}
-
 void stateUpdate() {
-    if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
+    if (MenuScene* menuScene = runningMenuScene()) menuScene->stateUpdate();
 }
 
-eng::CallFunc* callOn(ArmLayer* layer, void (ArmLayer::*action)()) {
-    // The alert is the layer's child, so the layer outlives the action.
-    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
-}
 
 eng::Array* ownedWeapons() {
     eng::Array* owned = eng::Array::create();
@@ -189,7 +181,7 @@ ArmPriceBtn* ArmLayer::createPriceBtn(int tag, int price) {
 }
 
 void ArmLayer::setControll(bool enabled) {
-    if (MenuScene* menuScene = hub()) menuScene->setBtnEnebled(enabled);
+    if (MenuScene* menuScene = runningMenuScene()) menuScene->setBtnEnebled(enabled);
     if (auto* view = dynamic_cast<ScrollViewEx*>(getChildByTag(kTagScrollView)))
         enable(view->getMenu(), enabled);
     enable(getChildByTag(kTagActionMenu), enabled);
@@ -271,7 +263,7 @@ void ArmLayer::tutorialAlert(const char* key, void (ArmLayer::*next)(), bool wit
     setControll(false);
     // After a press the button's own sound has just played.
     if (withSound) playEffect("System_Alert.wav");
-    GameController::sharedInstance()->showAlert(callOn(this, next), nullptr, this,
+    GameController::sharedInstance()->showAlert(eng::CallFunc::create(this, next), nullptr, this,
                                                 LocalizedString(key), 1);
 }
 

@@ -4,14 +4,14 @@
 // red: the player cannot afford it (or, for combining, has no spare copy).
 #include <string>
 
-#include "engine/ui/MenuItemImage.h"
+#include "menu/PriceBtn.h"
 
-class ArmPriceBtn : public eng::MenuItemImage {
+class ArmPriceBtn : public PriceBtn {
   public:
     enum Tag {
-        kTagTitle = 4,
-        kTagPrice = 5,
-        kTagGoldIcon = 6,
+        kTagTitle = kTitleTag,
+        kTagPrice = kPriceTag,
+        kTagGoldIcon = kIconTag,
     };
 
     template <class T>
@@ -24,15 +24,6 @@ class ArmPriceBtn : public eng::MenuItemImage {
     static ArmPriceBtn* create(Callback callback);
     virtual bool initWithTarget(Callback callback);
 
-    virtual int getprice() const { return price_; }
-    virtual void setprice(int price) { price_ = price; }
-
-    void setTitle(const std::string& text);
-    /// Stores the price and shows it, or "FREE" when it is 0.
-    void setPrice(int price);
-    /// The cap is reached: the title "Max" in the middle, no price, disabled.
-    void setMax();
-
-  private:
-    int price_ = 0;
+  protected:
+    std::string priceText(int price) const override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The description box of the companion screen: the selected companion's animated figure (the
 // hidden companion's shadow while it is locked), its name and what its skill does.
-#include "engine/render/Sprite.h"
+#include "menu/DiscriptionBox.h"
 
-class CharaDiscriptionBox : public eng::Sprite {
+class CharaDiscriptionBox : public DiscriptionBox {
   public:
     static constexpr int kLabelTag = 1;
     static constexpr int kFigureTag = 2;

@@ -3,14 +3,10 @@
 // becomes a disabled "Max" button once nothing is left to buy.
 #include <string>
 
-#include "engine/ui/MenuItemImage.h"
+#include "menu/PriceBtn.h"
 
-class CharaPriceBtn : public eng::MenuItemImage {
+class CharaPriceBtn : public PriceBtn {
   public:
-    static constexpr int kTitleTag = 4;
-    static constexpr int kPriceTag = 5;
-    static constexpr int kIconTag = 6;
-
     /// `icon` is the currency's picture. Null when "Box_Price.png" cannot be loaded.
     static CharaPriceBtn* create(Callback callback, const std::string& icon);
     template <class Target, class Owner, class Arg>
@@ -21,16 +17,4 @@ class CharaPriceBtn : public eng::MenuItemImage {
         return item;
     }
     virtual bool initWithTarget(Callback callback, const std::string& icon);
-
-    virtual int getprice() const { return price_; }
-    virtual void setprice(int price) { price_ = price; }
-
-    virtual void setTitle(const std::string& text);
-    /// Stores the price and shows it.
-    virtual void setPrice(int price);
-    /// "Max" in the middle, no price and no icon, and the button disabled.
-    virtual void setMax();
-
-  private:
-    int price_ = 0;
 };

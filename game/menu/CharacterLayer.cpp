@@ -30,6 +30,7 @@ void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(
 int64_t jewels() { return GameModel::getPPValue("Jewel"); }
 
 void traceCompanion(const char* action, int id) {
+    if (!RunTrace::instance().isRecording()) return;  // the fields are read from the database
     CharacterData* row = GameModel::getCharacterData(id);
     RunTrace::instance().event("companion", {{"action", action},
                                              {"id", id},

@@ -31,13 +31,6 @@ void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-std::string textOf(const eng::String* text) { return text ? text->str() : std::string(); }
-
-eng::CallFunc* callOn(GachaLayer* layer, void (GachaLayer::*action)()) {
-    // The alert is a child of the layer's view, so the layer outlives the action.
-    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
-}
-
 }  // namespace
 
 GachaLayer* GachaLayer::create() { return eng::createWithInit<GachaLayer>(); }
@@ -132,8 +125,8 @@ void GachaLayer::pressBtn(eng::Ref* item) {
         case kBtnDraw:
             setControll(false);
             if (auto* view = dynamic_cast<eng::Layer*>(getChildByTag(kTagView))) {
-                controller()->showAlert(callOn(this, &GachaLayer::singleGacha),
-                                        callOn(this, &GachaLayer::alertCancel), view,
+                controller()->showAlert(eng::CallFunc::create(this, &GachaLayer::singleGacha),
+                                        eng::CallFunc::create(this, &GachaLayer::alertCancel), view,
                                         LocalizedString("GACHA_ALERT_SINGLE_GOLD"), 0);
             }
             break;
@@ -149,8 +142,8 @@ void GachaLayer::singleGacha() {
     auto* view = dynamic_cast<eng::Layer*>(getChildByTag(kTagView));
     if (GameModel::getPPValue("Jewel") < kPrice) {
         if (view) {
-            controller()->showAlert(callOn(this, &GachaLayer::alertCancel), nullptr, view,
-                                    LocalizedString("GACHA_ALERT_GOLD_SHORT"), 1);
+            controller()->showAlert(eng::CallFunc::create(this, &GachaLayer::alertCancel), nullptr,
+                                    view, LocalizedString("GACHA_ALERT_GOLD_SHORT"), 1);
         }
         return;
     }
@@ -168,10 +161,12 @@ void GachaLayer::singleGacha() {
     row->setStock(row->getStock() + 1);
     GameModel::setArmData(row);
     GameModel::addPPValue("Jewel", -kPrice);
-    RunTrace::instance().event("gacha", {{"id", armId},
-                                         {"stock", row->getStock()},
-                                         {"new", isNew},
-                                         {"jewel", GameModel::getPPValue("Jewel")}});
+    if (RunTrace::instance().isRecording()) {
+        RunTrace::instance().event("gacha", {{"id", armId},
+                                             {"stock", row->getStock()},
+                                             {"new", isNew},
+                                             {"jewel", GameModel::getPPValue("Jewel")}});
+    }
 
     playEffect("System_GachaStart.wav");
     view = newView();
@@ -199,7 +194,7 @@ void GachaLayer::singleGachaAfter(int armId, bool isNew) {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     ArmMaster* master = GameModel::getArmMaster(armId);
     const std::string name =
-        master ? textOf(isJapaneseLanguage() ? master->getJaName() : master->getName()) : "";
+        master ? japaneseOrOtherText(master->getJaName(), master->getName()) : "";
 
     addTitle(view, "GACHA_TITLE_GOLD");
     if (eng::Sprite* box = eng::Sprite::create("Box_IconBox.png")) {

@@ -66,8 +66,10 @@ bool StartBtn::initWithTarget(Callback callback) {
     installHeart();
     timerStart();
     // What the new button shows, after its first countdown tick.
-    RunTrace::instance().event(
-        "heart", {{"count", heartNum_}, {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
+    if (RunTrace::instance().isRecording()) {
+        RunTrace::instance().event(
+            "heart", {{"count", heartNum_}, {"RecoverTime", GameModel::getSPValue("RecoverTime")}});
+    }
     return true;
 }
 

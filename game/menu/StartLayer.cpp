@@ -37,13 +37,13 @@ std::string textOrEmpty(const eng::String* text) { return text ? text->str() : s
 std::string companionName(int id) {
     CharacterMaster* master = GameModel::getCharacterMaster(id);
     if (!master) return "";
-    return textOrEmpty(isJapaneseLanguage() ? master->getJaName() : master->getName());
+    return japaneseOrOtherText(master->getJaName(), master->getName());
 }
 
 std::string weaponName(int id) {
     ArmMaster* master = GameModel::getArmMaster(id);
     if (!master) return "";
-    return textOrEmpty(isJapaneseLanguage() ? master->getJaName() : master->getName());
+    return japaneseOrOtherText(master->getJaName(), master->getName());
 }
 
 // A random tip from the master file on Japanese devices, the fixed line elsewhere.
@@ -60,11 +60,6 @@ void addLabel(eng::Node* parent, eng::Node* label, float x, float y) {
     if (!label) return;
     label->setPosition(x, y);
     parent->addChild(label, 1, StartLayer::kTagLabel);
-}
-
-eng::CallFunc* callOn(StartLayer* layer, void (StartLayer::*action)()) {
-    // The alert is the layer's child, so the layer outlives the action.
-    return eng::CallFunc::create([layer, action] { (layer->*action)(); });
 }
 
 }  // namespace
@@ -216,7 +211,7 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     // refuse it first, say why, and give the hub back.
     if (const auto problems = AssetCheck::runProblems(); !problems.empty()) {
         GameController::sharedInstance()->showAlert(
-            callOn(this, &StartLayer::alertCancel), nullptr, this,
+            eng::CallFunc::create(this, &StartLayer::alertCancel), nullptr, this,
             AssetCheck::alertText(LocalizedString("RUN_CANNOT_START"), problems), 1);
         return;
     }
@@ -226,15 +221,15 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     }
     auto* controller = GameController::sharedInstance();
     controller->showAst(100, 1);
-    controller->showAlert(callOn(this, &StartLayer::recoverHeart),
-                          callOn(this, &StartLayer::alertCancel), this,
+    controller->showAlert(eng::CallFunc::create(this, &StartLayer::recoverHeart),
+                          eng::CallFunc::create(this, &StartLayer::alertCancel), this,
                           LocalizedString("STAGE_SHORT_HEART"), 0);
 }
 
 void StartLayer::recoverHeart() {
     auto* controller = GameController::sharedInstance();
     if (GameModel::getPPValue("Jewel") == 0) {
-        controller->showAlert(callOn(this, &StartLayer::alertCancel), nullptr, this,
+        controller->showAlert(eng::CallFunc::create(this, &StartLayer::alertCancel), nullptr, this,
                               LocalizedString("STAGE_SHORT_JEWEL"), 1);
         return;
     }
@@ -246,7 +241,7 @@ void StartLayer::recoverHeart() {
     removeChildByTag(kTagMenu);
     buildMenu();
     setControll(false);
-    controller->showAlert(callOn(this, &StartLayer::alertCancel), nullptr, this,
+    controller->showAlert(eng::CallFunc::create(this, &StartLayer::alertCancel), nullptr, this,
                           LocalizedString("STAGE_RECOVER_HEART"), 1);
 }
 

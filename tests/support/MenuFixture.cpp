@@ -10,6 +10,7 @@
 #include "engine/ui/Menu.h"
 #include "menu/ArmLayer.h"
 #include "menu/MenuScene.h"
+#include "menu/PlayerStateBox.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
@@ -123,6 +124,18 @@ void MenuFixture::playHubWithBot(double limit) {
 std::string MenuFixture::labelText(const eng::Node* node) {
     auto* label = dynamic_cast<const eng::LabelBMFont*>(node);
     return label ? label->getString() : "";
+}
+
+std::string MenuFixture::jewelsShown() const {
+    eng::Node* box = hub()->getChildByTag(MenuScene::kTagStateBox);
+    std::string shown;
+    // The jewel count is the second child with its tag (the level label comes first).
+    int seen = 0;
+    for (const auto& child : box->getChildren()) {
+        if (child->getTag() == PlayerStateBox::kTagJewels && ++seen == 2)
+            shown = labelText(child.get());
+    }
+    return shown;
 }
 
 }  // namespace testsupport

@@ -49,6 +49,8 @@ class MenuFixture : public BattleFixture {
 
     /// The text of a label node (null-safe: "" for no label).
     static std::string labelText(const eng::Node* node);
+    /// The jewel count the hub's player state box shows.
+    std::string jewelsShown() const;
 };
 
 }  // namespace testsupport

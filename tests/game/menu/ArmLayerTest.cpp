@@ -111,16 +111,6 @@ class ArmLayerTest : public MenuFixture {
         eng::Node* box = hub()->getChildByTag(MenuScene::kTagStateBox);
         return box ? labelText(box->getChildByTag(PlayerStateBox::kTagGold)) : "";
     }
-    std::string jewelsShown() const {
-        eng::Node* box = hub()->getChildByTag(MenuScene::kTagStateBox);
-        std::string shown;
-        int seen = 0;  // the level label carries the jewels' tag and comes first
-        for (const auto& child : box->getChildren()) {
-            if (child->getTag() == PlayerStateBox::kTagJewels && ++seen == 2)
-                shown = labelText(child.get());
-        }
-        return shown;
-    }
     bool tabsUsable() const { return tab(kTabBtnStart) && tab(kTabBtnStart)->isEnabled(); }
 };
 

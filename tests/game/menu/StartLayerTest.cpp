@@ -16,7 +16,6 @@
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/CharaIconBtn.h"
 #include "menu/MenuScene.h"
-#include "menu/PlayerStateBox.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
@@ -41,17 +40,6 @@ class StartLayerTest : public MenuFixture {
     bool hubUsable() const {
         TabBtn* arm = tab(kTabBtnArm);
         return tabMenu() && tabMenu()->isEnabled() && arm && arm->isEnabled();
-    }
-    std::string jewelsShown() const {
-        eng::Node* box = hub()->getChildByTag(MenuScene::kTagStateBox);
-        std::string shown;
-        // The jewel count is the second child with its tag (the level label comes first).
-        int seen = 0;
-        for (const auto& child : box->getChildren()) {
-            if (child->getTag() == PlayerStateBox::kTagJewels && ++seen == 2)
-                shown = labelText(child.get());
-        }
-        return shown;
     }
     void pressStart() {
         ASSERT_NE(startButton(), nullptr);
