@@ -65,6 +65,23 @@ void BM_ProjectileCreate(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectileCreate)->Unit(benchmark::kMicrosecond);
 
+/// A later shot of the hero's weapon: a copy of the first one's values, no database read.
+void BM_ProjectileCreateLike(benchmark::State& state) {
+    if (!startField()) {
+        state.SkipWithError("the battle scene did not start");
+        return;
+    }
+    eng::RefPtr<FlightAtackEffect> first = FlightAtackEffect::create(kKnife);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FlightAtackEffect::createLike(*first));
+        state.PauseTiming();
+        eng::AutoreleasePool::current().drain();
+        state.ResumeTiming();
+    }
+    eng::Director::getInstance()->reset();
+}
+BENCHMARK(BM_ProjectileCreateLike)->Unit(benchmark::kMicrosecond);
+
 /// One frame's hit test of a flying projectile against the whole enemy layer.
 void BM_ProjectileFrameTest(benchmark::State& state) {
     MainScene* scene = startField();

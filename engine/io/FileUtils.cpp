@@ -47,9 +47,15 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() : assetRoot_("assets"), writablePath_("./") {}
 
-void FileUtils::setAssetRoot(const std::string& root) { assetRoot_ = root; }
+void FileUtils::setAssetRoot(const std::string& root) {
+    assetRoot_ = root;
+    found_.clear();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    found_.clear();
+}
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = withSeparator(dir);
@@ -64,13 +70,15 @@ void FileUtils::setWritablePath(const std::string& dir) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name[0] == '/') return isRegularFile(name) ? name : std::string();
+    if (auto it = found_.find(name); it != found_.end()) return it->second;
     std::string root = withSeparator(assetRoot_);
     for (const auto& sub : searchPaths_) {
         std::string candidate = root + withSeparator(sub) + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) return found_[name] = candidate;
     }
     std::string candidate = root + name;
-    return isRegularFile(candidate) ? candidate : std::string();
+    if (!isRegularFile(candidate)) return {};
+    return found_[name] = candidate;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
@@ -79,6 +87,9 @@ bool FileUtils::isFileExist(const std::string& path) const {
 
 std::optional<std::string> FileUtils::getFileData(const std::string& name) const {
     std::string path = fullPathForFilename(name);
+    if (!path.empty() && !isRegularFile(path) && found_.erase(name) > 0) {
+        path = fullPathForFilename(name);  // the file found before is gone: look again
+    }
     if (path.empty()) {
         ENG_LOGW("FileUtils: %s not found under %s (search paths and root)", name.c_str(),
                  assetRoot_.c_str());

@@ -2,6 +2,7 @@
 // Finds asset files through the search paths and reads them; knows the writable directory.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -24,6 +25,9 @@ public:
 
     /// Full path of an asset: "<root>/<search path>/<name>" for the first search path holding
     /// it, then "<root>/<name>". Absolute names are kept. Empty when the file is nowhere.
+    /// Where a relative name was found is remembered until the root or the search paths
+    /// change (the asset tree does not change under a running game); getFileData looks again
+    /// when the file found before is gone.
     std::string fullPathForFilename(const std::string& name) const;
 
     /// True when `path` (absolute, or an asset name) names an existing regular file.
@@ -45,6 +49,7 @@ public:
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
 
 }  // namespace eng

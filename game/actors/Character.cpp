@@ -112,8 +112,21 @@ void Character::stopSkill() {
 
 int Character::volleyArmId() const { return version_ == 5 ? 8 : version_ == 4 ? 10 : 0; }
 
+namespace {
+// A shot of the companion's volley: the weapon's values, damage in percent of the target's
+// maximum hit points from the companion's master row.
+FlightAtackEffect* volleyShot(int armId, CharaVersion version) {
+    FlightAtackEffect* shot = FlightAtackEffect::create(armId);
+    if (!shot) return nullptr;
+    auto master = GameModel::getCharacterMaster(version);
+    shot->setatackPercent(master ? static_cast<float>(master->getDefaultSecondPoint()) : 0.0f);
+    return shot;
+}
+}  // namespace
+
 void Character::atackStart() {
-    FlightAtackEffect* probe = FlightAtackEffect::create(volleyArmId());
+    FlightAtackEffect* probe = volleyShot(volleyArmId(), version_);
+    volleyModel_ = probe;
     if (!probe) return;
     schedule([this](float) { atack(); }, kAtackKey, probe->getatackInterval());
 }
@@ -123,10 +136,10 @@ void Character::atackEnd() { unschedule(kAtackKey); }
 void Character::atack() {
     MainScene* scene = runningMainScene();
     if (!scene || !scene->getflightAtackEffectNodeFriend() || !getParent()) return;
-    FlightAtackEffect* shot = FlightAtackEffect::create(volleyArmId());
+    FlightAtackEffect* shot = volleyModel_ && volleyModel_->getarmId() == volleyArmId()
+                                  ? FlightAtackEffect::createLike(*volleyModel_)
+                                  : volleyShot(volleyArmId(), version_);
     if (!shot) return;
-    auto master = GameModel::getCharacterMaster(version_);
-    shot->setatackPercent(master ? static_cast<float>(master->getDefaultSecondPoint()) : 0.0f);
     const eng::Vec2 hero = getParent()->getPosition();
     shot->setPosition(hero.x, hero.y + getContentSize().height);
     scene->getflightAtackEffectNodeFriend()->addChild(shot, 1, 3);

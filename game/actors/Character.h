@@ -1,8 +1,10 @@
 #pragma once
 // A companion that runs under the hero (versions 1 to 8), or the princess (9) of the closing scene.
 // It walks until the player fires its skill; timed skills count down once a second under a meter.
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
 
+class FlightAtackEffect;
 class StatusMeter;
 
 using CharaVersion = int;
@@ -55,4 +57,7 @@ private:
     bool skillRun_ = false;
     float skillTime_ = 0;
     float shieldPer_ = 0;
+    // The volley's first shot, made at its start with the companion's percentage: the later
+    // shots copy it instead of reading the weapon's and the companion's rows per shot.
+    eng::RefPtr<FlightAtackEffect> volleyModel_;
 };

@@ -15,7 +15,19 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
+namespace {
+bool initPicture(FlightAtackEffect& effect, int atackType) {
+    char name[64];
+    snprintf(name, sizeof name, "Flight_Arm_%d.png", atackType);
+    return effect.initWithFile(name);
+}
+}  // namespace
+
 FlightAtackEffect* FlightAtackEffect::create(int armId) { return eng::createWithInit<FlightAtackEffect>(armId); }
+
+FlightAtackEffect* FlightAtackEffect::createLike(const FlightAtackEffect& model) {
+    return eng::createWithInit<FlightAtackEffect>(model);
+}
 
 bool FlightAtackEffect::init(int armId) {
     auto master = GameModel::getArmMaster(armId);
@@ -24,14 +36,22 @@ bool FlightAtackEffect::init(int armId) {
         ENG_LOGE("FlightAtackEffect: weapon %d has no ArmMaster or ArmData row", armId);
         return false;
     }
-    char name[64];
-    snprintf(name, sizeof name, "Flight_Arm_%d.png", master->getAtackVer());
-    if (!initWithFile(name)) return false;
+    if (!initPicture(*this, master->getAtackVer())) return false;
     armId_ = armId;
     atackType_ = master->getAtackVer();
     atackPoint_ = GameController::sharedInstance()->armAtack(data->getLevel(), master->getAtackPoint());
     atackPercent_ = 0;
     atackInterval_ = static_cast<float>(master->getAtackInterval());
+    return true;
+}
+
+bool FlightAtackEffect::init(const FlightAtackEffect& model) {
+    if (!initPicture(*this, model.atackType_)) return false;
+    armId_ = model.armId_;
+    atackType_ = model.atackType_;
+    atackPoint_ = model.atackPoint_;
+    atackPercent_ = model.atackPercent_;
+    atackInterval_ = model.atackInterval_;
     return true;
 }
 

@@ -11,8 +11,12 @@ using flightDirection = int;
 class FlightAtackEffect : public eng::Sprite {
 public:
     static FlightAtackEffect* create(int armId);
+    /// A new projectile of the same weapon as `model`, with its attack values, without
+    /// reading the weapon's rows again.
+    static FlightAtackEffect* createLike(const FlightAtackEffect& model);
     using eng::Sprite::init;
     virtual bool init(int armId);
+    virtual bool init(const FlightAtackEffect& model);
 
     virtual int getarmId() const { return armId_; }
     virtual void setarmId(int v) { armId_ = v; }

@@ -129,6 +129,7 @@ void Player::atackStart(float factor) {
     if (!isActive_) return;
     const int armId = equippedArmId();
     atackArmId_ = armId;
+    shotModel_.reset();
     auto master = GameModel::getArmMaster(armId);
     if (!master) {
         ENG_LOGE("Player: no ArmMaster row for the equipped weapon %d; the hero does not attack",
@@ -148,6 +149,7 @@ void Player::atackStart(float factor) {
     } else {
         FlightAtackEffect* probe = FlightAtackEffect::create(armId);
         if (!probe) return;
+        shotModel_ = probe;
         interval = probe->getatackInterval() * factor;
     }
     schedule([this](float) { atack(); }, kAtackKey, interval);
@@ -171,7 +173,9 @@ void Player::atack() {
     }
     MainScene* scene = runningMainScene();
     if (!scene || !scene->getflightAtackEffectNode()) return;
-    FlightAtackEffect* shot = FlightAtackEffect::create(atackArmId_);
+    FlightAtackEffect* shot = shotModel_ && shotModel_->getarmId() == atackArmId_
+                                  ? FlightAtackEffect::createLike(*shotModel_)
+                                  : FlightAtackEffect::create(atackArmId_);
     if (!shot) return;
     shot->setPosition(getPositionX(), getPositionY() + getContentSize().height);
     scene->getflightAtackEffectNode()->addChild(shot, 1, 2);

@@ -3,9 +3,11 @@
 // on the equipped weapon's timer, tests every frame for monsters (which hurt it and knock the
 // field back) and treasure boxes (which open), walks up to the boss and bounces off it, and
 // plays the walk to the gate after the boss is beaten. It also carries the two ten-second boosts.
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
 
 class ArmEffect;
+class FlightAtackEffect;
 
 /// The widest the hero may be drawn, in design units.
 extern float PlayerFrameSize;
@@ -88,6 +90,9 @@ private:
     PlayerAtackVer atackVer_ = 1;
     ArmEffect* atackEffect_ = nullptr;  // a child of the hero while the area weapon is on
     int atackArmId_ = 0;  // the weapon the running attack timer fires; read once at its start
+    // The projectile weapon's first shot, made at the start: the later shots copy its values
+    // (the weapon's rows do not change during a battle) instead of reading them per shot.
+    eng::RefPtr<FlightAtackEffect> shotModel_;
     bool isCollision_ = true;
     bool isBoss_ = false;
     bool isDoubleAtack_ = false;

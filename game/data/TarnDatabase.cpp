@@ -200,7 +200,16 @@ bool TarnDatabase::stillOpen(const std::string& path) const {
 }
 
 sqlite3* TarnDatabase::handle() {
-    const std::string path = eng::FileUtils::getInstance()->getWritablePath() + fileName_;
+    const std::string& dir = eng::FileUtils::getInstance()->getWritablePath();
+    // The file's identity costs a stat(), too much for every statement: it is asked when the
+    // directory changed and after a statement failed. Until then a file removed or replaced
+    // under the open connection is not noticed.
+    if (db_ && !checkFile_ && path_.size() == dir.size() + fileName_.size() &&
+        path_.starts_with(dir)) {
+        return db_;
+    }
+    checkFile_ = false;
+    const std::string path = dir + fileName_;
     if (db_ && stillOpen(path)) return db_;
     // The directory changed, or the file was removed or replaced under us: what a statement
     // opening the path afresh would see is the file now at the path.
@@ -378,6 +387,7 @@ sqlite3_stmt* TarnDatabase::prepared(const std::string& sql) {
 void TarnDatabase::noteFailure(int code, const char* message, const std::string& sql, bool write,
                                int systemError) {
     lastCode_ = code;
+    checkFile_ = true;
     const bool expected = isExpectedFailure(code);
     if (write && !expected) {
         if (health().firstWriteFailure == 0) {

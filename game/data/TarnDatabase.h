@@ -2,9 +2,10 @@
 // The one SQLite connection to a database file of the writable directory, shared by every
 // table manager of that file for the life of the program. It opens on first use, checks the
 // file once (a file that is not a healthy database is moved aside and a fresh one made),
-// reopens when the writable directory changes or the file it holds is no longer the file at
-// its path, and closes at shut-down (closeAll). Statements still run and commit one by one
-// unless a caller groups them with begin()/commit(); prepared statements are kept and reused.
+// reopens when the writable directory changes or, asked after a statement failed, the file it
+// holds is no longer the file at its path, and closes at shut-down (closeAll). Statements still
+// run and commit one by one unless a caller groups them with begin()/commit(); prepared
+// statements are kept and reused.
 //
 // Failures are kept, not only logged: a statement that fails is logged once per statement text,
 // and the first write that fails in this process is remembered with its SQLite code, so the
@@ -107,5 +108,6 @@ class TarnDatabase {
     int openError_ = 0;  // the system's error of the last failed open
     bool failedInTransaction_ = false;
     int lastCode_ = SQLITE_OK;
+    bool checkFile_ = false;  // a statement failed: the next use asks whether the file changed
     std::map<std::string, int> logged_;  // statement text -> times it failed
 };

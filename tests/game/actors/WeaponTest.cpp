@@ -17,6 +17,7 @@
 #include "battle/Player.h"
 #include "data/GameModel.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/SpriteBatchNode.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 
@@ -139,6 +140,39 @@ TEST_F(WeaponTest, AProjectileHitsEveryMonsterItOverlapsInOneFrameAndVanishes) {
     EXPECT_EQ(first->gethitPoint(), 996);
     EXPECT_EQ(second->gethitPoint(), 996);
     EXPECT_EQ(further->gethitPoint(), 1000) << "gone after its first impact";
+}
+
+TEST_F(WeaponTest, EveryShotOfTheHerosProjectileWeaponCarriesThatWeaponsValues) {
+    const struct {
+        int weapon;
+        int atackType;
+    } cases[] = {{kKnife, 13}, {kShuriken, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("weapon " + std::to_string(c.weapon));
+        GameModel::setPPValue("Arm", c.weapon);  // before the field: it makes the shots' layer
+        MainScene* scene = quietField();
+        ASSERT_NE(scene, nullptr);
+        Player* hero = scene->getplayer();
+        eng::Node* shots = scene->getflightAtackEffectNode();
+        ASSERT_NE(shots, nullptr);
+        eng::RefPtr<FlightAtackEffect> made = FlightAtackEffect::create(c.weapon);
+        ASSERT_NE(made.get(), nullptr);
+        ASSERT_EQ(made->getatackType(), c.atackType);
+        hero->setisActive(true);
+        hero->atackStart(1);
+        for (int i = 0; i < 3; ++i) hero->atack();
+        ASSERT_EQ(shots->getChildren().size(), 3u);
+        for (const auto& node : shots->getChildren()) {
+            auto* shot = dynamic_cast<FlightAtackEffect*>(node.get());
+            ASSERT_NE(shot, nullptr);
+            EXPECT_EQ(shot->getarmId(), c.weapon);
+            EXPECT_EQ(shot->getatackType(), made->getatackType());
+            EXPECT_EQ(shot->getatackPoint(), made->getatackPoint());
+            EXPECT_EQ(shot->getatackInterval(), made->getatackInterval());
+            EXPECT_EQ(shot->getTexture(), made->getTexture());
+        }
+        hero->atackEnd();
+    }
 }
 
 struct PercentCase {
