@@ -35,7 +35,6 @@ void stateUpdate() {
     if (MenuScene* menuScene = runningMenuScene()) menuScene->stateUpdate();
 }
 
-
 eng::Array* ownedWeapons() {
     eng::Array* owned = eng::Array::create();
     for (const auto& object : *GameModel::getArmDataArray()) {
