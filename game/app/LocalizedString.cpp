@@ -48,15 +48,6 @@ std::string withLineBreaks(std::string_view text) {
     return out;
 }
 
-bool isValidUtf8(std::string_view text) {
-    const std::string bytes(text);
-    char32_t cp = 0;
-    for (size_t i = 0; i < bytes.size();) {
-        if (!eng::utf8::decodeNext(bytes, i, cp)) return false;
-    }
-    return true;
-}
-
 bool isCommentLine(std::string_view line) {
     return line.find("/*") != std::string_view::npos || line.find("//") != std::string_view::npos ||
            line.find("*/") != std::string_view::npos;
@@ -114,7 +105,7 @@ std::vector<std::pair<std::string, std::string>> parseLocalizedEntries(
         std::string_view text = trimBlanks(line.substr(equals + 1));
         key = stripTrailing(stripLeading(key, '"'), '"');
         text = stripTrailing(stripTrailing(stripLeading(text, '"'), ';'), '"');
-        if (!isValidUtf8(key) || !isValidUtf8(text)) {
+        if (!eng::utf8::isValid(std::string(key)) || !eng::utf8::isValid(std::string(text))) {
             if (problems) problems->push_back({lineNo, std::string(key)});
             continue;
         }

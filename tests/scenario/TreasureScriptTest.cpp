@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,7 +15,9 @@
 
 #include "app/GameSettings.h"
 #include "support/ApiServerProcess.h"
+#include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -35,12 +35,7 @@ class TreasureScriptTest : public testsupport::HeadlessFixture {
         if (!script.empty())
             command += " --script " + script + " --trace " + dataDir() + who +
                        ".jsonl --screenshot " + dataDir() + who + ".png";
-        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-        if (!pipe) return -1;
-        std::array<char, 4096> buffer;
-        while (fread(buffer.data(), 1, buffer.size(), pipe) > 0) {
-        }
-        return pclose(pipe);
+        return testsupport::runCommand(command + " 2>&1").status;
     }
 
     std::string userIdOf(const std::string& who) const {
@@ -51,14 +46,12 @@ class TreasureScriptTest : public testsupport::HeadlessFixture {
 
     // The committed script with FRIENDID replaced, written beside the data.
     std::string script(const std::string& name, const std::string& friendId) const {
-        std::ifstream in(std::string(EMBERVALE_SOURCE_DIR) + "/tests/scenario/scripts/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string body = text.str();
+        std::string body = testsupport::readText(std::string(EMBERVALE_SOURCE_DIR) +
+                                                 "/tests/scenario/scripts/" + name);
         for (size_t at; (at = body.find("FRIENDID")) != std::string::npos;)
             body.replace(at, 8, friendId);
         const std::string path = dataDir() + name;
-        std::ofstream(path) << body;
+        testsupport::writeText(path, body);
         return path;
     }
 

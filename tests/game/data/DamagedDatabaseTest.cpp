@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +31,7 @@ namespace {
 constexpr time_t kClock = 1700000000;  // 2023-11-14 22:13:20 UTC
 const char* const kKeptName = "new.db.damaged-20231114-221320";
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readAll(const fs::path& path) { return testsupport::readText(path.string()); }
 
 void writeAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -30,6 +30,7 @@
 #include "menu/SettingSoundLayer.h"
 #include "menu/TabBtn.h"
 #include "support/MenuFixture.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ using embervale::desktop::UrlOpener;
 using eng::LanguageType;
 using eng::TargetPlatform;
 using testsupport::MenuFixture;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SettingScreensTest : public MenuFixture {
   protected:
@@ -94,11 +88,11 @@ class SettingScreensTest : public MenuFixture {
     }
     std::string opened() {
         ChildProcess::waitForAll();
-        return readFile(opened_);
+        return testsupport::readText(opened_);
     }
     std::string log() {
         eng::setLogFile("");
-        const std::string text = readFile(logPath_);
+        const std::string text = testsupport::readText(logPath_);
         eng::setLogFile(logPath_);
         return text;
     }
