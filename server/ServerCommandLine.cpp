@@ -11,7 +11,6 @@
 
 #include "server/AdminCommand.h"
 #include "server/ApiServer.h"
-#include "server/SqliteApiStore.h"
 
 namespace server {
 
@@ -26,6 +25,7 @@ struct ServeOptions {
     std::string portFile;
     int threads = 256;
     std::int64_t invitationJewels = 50;
+    InvitationLimits invitationPresents = ApiServerConfig{}.invitationPresents;
 };
 
 struct AdminOptions {
@@ -66,11 +66,13 @@ int serve(const ServeOptions& o) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<SqliteApiStore> store;
+    std::unique_ptr<ApiStore> store;
     try {
-        store = std::make_unique<SqliteApiStore>(o.db);
+        store = openApiStore(o.db);
     } catch (const std::exception& e) {
-        logLine(std::string(e.what()) + " (give another --db, or move that file aside)");
+        logLine(std::string(e.what()) + (isPostgresUri(o.db)
+                                             ? " (check --db and that PostgreSQL runs)"
+                                             : " (give another --db, or move that file aside)"));
         return 1;
     }
     ApiServerConfig config;
@@ -78,6 +80,7 @@ int serve(const ServeOptions& o) {
     config.publicUrl = o.publicUrl;
     config.threads = o.threads;
     config.invitationJewels = o.invitationJewels;
+    config.invitationPresents = o.invitationPresents;
     config.log = logLine;
     ApiServer api(*store, config);
     const int port = api.bind(o.bind, o.port);
@@ -119,7 +122,10 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--port", serveOptions.port, "TCP port (0: any free port)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--db", serveOptions.db, "SQLite database file")->capture_default_str();
+    app.add_option("--db", serveOptions.db,
+                   "SQLite database file, or a PostgreSQL URI (postgresql://user@host:port/db) "
+                   "that several servers can share")
+        ->capture_default_str();
     app.add_option("--api-key", serveOptions.apiKey,
                    "key every call must send in its APIKEY header (default: the development key)")
         ->envname("EMBERVALE_API_KEY");
@@ -135,6 +141,15 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--invitation-jewels", serveOptions.invitationJewels,
                    "jewels for redeeming an invitation id, and for the inviting player")
         ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    app.add_option("--invitation-presents-per-day", serveOptions.invitationPresents.perDay,
+                   "invitation presents one inviting player can receive in any 24 hours "
+                   "(0: no limit); beyond it the redemption still pays the new player")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--invitation-presents-total", serveOptions.invitationPresents.total,
+                   "invitation presents one inviting player can receive in all (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
 
     CLI::App* adminCmd = app.add_subcommand("admin", "work on the server database and exit");
@@ -174,8 +189,8 @@ int ServerCommandLine::run(int argc, char** argv) {
 
     if (!adminCmd->parsed()) return serve(serveOptions);
     try {
-        SqliteApiStore store(serveOptions.db);
-        AdminCommand command(store, std::cout, std::cerr);
+        const std::unique_ptr<ApiStore> store = openApiStore(serveOptions.db);
+        AdminCommand command(*store, std::cout, std::cerr);
         if (addPresent->parsed()) {
             if (admin.present.nameJa.empty()) admin.present.nameJa = admin.present.name;
             return command.addPresent(admin.present, admin.presentOwner);

@@ -44,7 +44,7 @@ class ApiServerTest : public ::testing::Test {
     }
 
     ApiTestClient& api() { return *client_; }
-    server::SqliteApiStore& store() { return server_.store(); }
+    server::ApiStore& store() { return server_.store(); }
 
     std::vector<std::int64_t> listedPresents(const Player& p) {
         std::vector<std::int64_t> ids;
