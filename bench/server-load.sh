@@ -91,9 +91,17 @@ seed() {
     "$BIN" admin --db "$db" add-present --name "Load gift $i" --jewels 1 >/dev/null
   done
   rm -f "$WORK/players.txt"
-  LOAD_CALL=seed LOAD_SEED_COUNT="$PLAYERS" LOAD_PLAYERS="$WORK/players.txt" LOAD_THREADS=4 \
-    LOAD_API_KEY="$KEY" wrk -t 4 -c 32 -d 120s --timeout 5s -s "$ROOT/bench/server-load.lua" \
-    "$URL" >"$WORK/seed.out" 2>&1
+  touch "$WORK/players.txt"
+  # Short bursts until there are enough (wrk runs for its whole duration even when its threads
+  # have stopped).
+  local made=0
+  for _ in $(seq 1 60); do
+    made="$(wc -l <"$WORK/players.txt")"
+    [ "$made" -ge "$PLAYERS" ] && break
+    LOAD_CALL=seed LOAD_SEED_COUNT=$((PLAYERS - made)) LOAD_PLAYERS="$WORK/players.txt" \
+      LOAD_THREADS=4 LOAD_API_KEY="$KEY" wrk -t 4 -c 32 -d 2s --timeout 5s \
+      -s "$ROOT/bench/server-load.lua" "$URL" >"$WORK/seed.out" 2>&1 || true
+  done
   PAIRS_USED=0
 }
 

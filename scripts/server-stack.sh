@@ -129,7 +129,7 @@ stack_balancer_start() {
     echo "  balance roundrobin"
     for p in "$@"; do
       i=$((i + 1))
-      echo "  server s$i 127.0.0.1:$p check inter 500ms fall 1 rise 1"
+      echo "  server s$i 127.0.0.1:$p check inter 1s fall 3 rise 1"
     done
   } >"$dir/haproxy.cfg"
   stack_pinned "$cpus" haproxy -db -f "$dir/haproxy.cfg"

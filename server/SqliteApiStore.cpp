@@ -191,9 +191,22 @@ using Query = SqliteApiStore::Query;
 
 }  // namespace
 
+namespace {
+
+// Log pages after which the log is copied back into the file (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+}  // namespace
+
 SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
     writer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     checkAndPrepare();
+    // Left to itself the writer would checkpoint inside the commit that fills the log, and
+    // every write of that batch would wait for the copy and the file's sync.
+    checkpointer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE);
+    checkpointer_->exec("SELECT COUNT(*) FROM sqlite_schema");  // opens the file and its log
+    sqlite3_wal_hook(writer_->db(), &SqliteApiStore::afterCommit, this);
+    checkpointThread_ = std::thread([this] { checkpointLoop(); });
     writerThread_ = std::thread([this] { writerLoop(); });
 }
 
@@ -204,8 +217,42 @@ SqliteApiStore::~SqliteApiStore() {
     }
     queueReady_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStopping_ = true;
+    }
+    checkpointWanted_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
     idleReaders_.clear();
-    writer_.reset();
+    checkpointer_.reset();
+    writer_.reset();  // the last connection: SQLite checkpoints the rest of the log here
+}
+
+int SqliteApiStore::afterCommit(void* store, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) {
+        auto* self = static_cast<SqliteApiStore*>(store);
+        {
+            std::lock_guard lock(self->checkpointMutex_);
+            self->checkpointDue_ = true;
+        }
+        self->checkpointWanted_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteApiStore::checkpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            checkpointWanted_.wait(lock, [this] { return checkpointStopping_ || checkpointDue_; });
+            if (checkpointStopping_) return;
+            checkpointDue_ = false;
+        }
+        // PASSIVE: copies what no reader still needs, beside the writer, without waiting for
+        // either. A log that cannot be copied yet is tried again after the next commits.
+        sqlite3_wal_checkpoint_v2(checkpointer_->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+    }
 }
 
 std::int64_t SqliteApiStore::commits() const { return commits_.load(); }

@@ -81,6 +81,9 @@ class SqliteApiStore : public ApiStore {
     void checkAndPrepare();
     void writerLoop();
     void runBatch(std::vector<Job*>& batch);
+    void checkpointLoop();
+    /// SQLite's call after each commit, with the pages in the log: wakes the checkpointer.
+    static int afterCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::string path_;
     std::unique_ptr<Connection> writer_;
@@ -94,6 +97,13 @@ class SqliteApiStore : public ApiStore {
 
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
+
+    std::unique_ptr<Connection> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool checkpointStopping_ = false;
+    std::thread checkpointThread_;
 };
 
 }  // namespace server

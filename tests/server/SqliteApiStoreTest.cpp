@@ -157,4 +157,22 @@ INSERT INTO present_claims VALUES(1, 'OldOne12', 2);
     EXPECT_EQ(again.users()[0].claims, 2);
 }
 
+// The log is copied back into the file while the store runs (by its own thread, not inside a
+// commit): the file grows with what was written, and the readers see all of it.
+TEST_F(SqliteApiStoreTest, TheLogIsCopiedBackIntoTheFileWhileServing) {
+    SqliteApiStore store(path_);
+    const auto fileBytes = [&] { return fs::file_size(path_); };
+    const auto before = fileBytes();
+    // About 6 MB of icons: well past the log's 1000 pages.
+    const std::string icon(6000, 'i');
+    for (int i = 0; i < 1000; ++i)
+        store.addApp({0, "App " + std::to_string(i), "App", "net.example", "1", 1, true}, icon);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fileBytes() < before + 4'000'000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(fileBytes(), before + 4'000'000) << "the log was not checkpointed";
+    EXPECT_EQ(store.apps().size(), 1000u);
+    EXPECT_EQ(store.appIcon(store.apps().back().id), icon);
+}
+
 }  // namespace
