@@ -83,6 +83,10 @@ soak() {
   wait "$client" || status=$?
   echo "server-soak: $kills kills (SIGKILL) in $((SECONDS - started)) s"
   grep '^soak:' "$WORK/client.out" || tail -5 "$WORK/client.out"
+  if [ "$kills" -eq 0 ]; then
+    echo "server-soak: no server was killed (MINUTES shorter than --kill-every?)" >&2
+    return 1
+  fi
   return "$status"
 }
 

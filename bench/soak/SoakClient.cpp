@@ -211,8 +211,9 @@ int main(int argc, char** argv) {
     {
         std::mutex made;
         std::vector<std::thread> makers;
-        const auto giveUp = Clock::now() + 120s;
-        for (int t = 0; t < 16; ++t) {
+        // Each new player is a write, answered after its commit: many at once share the syncs.
+        const auto giveUp = Clock::now() + 300s;
+        for (int t = 0; t < 64; ++t) {
             makers.emplace_back([&] {
                 Caller caller(o.url, o.apiKey);
                 while (Clock::now() < giveUp) {

@@ -2,13 +2,16 @@
 // balancer would run: they serve the same players, a present claimed on both at once is paid
 // once, and a claim repeated on the other server with its claim id answers the first grant.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
 #include "support/PostgresCluster.h"
+#include "server/ApiStore.h"
 
 namespace {
 
@@ -95,6 +98,47 @@ TEST_F(PostgresStoreTest, ARepeatOnTheOtherServerAnswersTheFirstGrant) {
     EXPECT_EQ(again.body["content"]["present"]["present_num"], 50);
     EXPECT_EQ(client(1).call(kPresent, {{"present_id", std::to_string(gift)}}, p).status, 409);
     EXPECT_EQ(servers_[1]->store().users().at(0).claims, 1);
+}
+
+// A database that is not this server's is refused at start with a message saying what it is,
+// and left as it was.
+TEST(PostgresStoreStartTest, ADatabaseItCannotServeFromIsRefused) {
+    test::PostgresCluster& cluster = test::PostgresCluster::shared();
+    ASSERT_TRUE(cluster.ok()) << cluster.error();
+    auto runSql = [](const std::string& uri, const char* sql) {
+        PGconn* conn = PQconnectdb(uri.c_str());
+        PGresult* r = PQexec(conn, sql);
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+        PQclear(r);
+        PQfinish(conn);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"another program's tables",
+         [&](const std::string& uri) { runSql(uri, "CREATE TABLE notes(id INT, text TEXT)"); },
+         "tables of another program"},
+        {"a newer server's schema",
+         [&](const std::string& uri) {
+             server::openApiStore(uri);  // this server's schema, then a later version of it
+             runSql(uri, "UPDATE embervale_schema SET version = 99");
+         },
+         "newer embervale-server"},
+    };
+    for (const Case& c : cases) {
+        const std::string uri = cluster.newDatabase();
+        ASSERT_FALSE(uri.empty()) << cluster.error();
+        c.make(uri);
+        try {
+            server::openApiStore(uri);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const server::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
