@@ -384,15 +384,18 @@ void ApiServer::handleFrontRefusal(FrontRefusal why, const HttpRequest& req, Htt
             break;
         case FrontRefusal::Deadline:
             refusal = Refusal::Deadline;
-            detail = "request not in by its deadline, dropped";
+            detail = "dropped: not in by its deadline";
             break;
     }
     writeRefusal(res, refusal);
     const std::string what = req.method.empty()
                                  ? std::string("request")
                                  : req.method + " " + (req.path.empty() ? req.target : req.path);
-    logRefusal(static_cast<int>(refusal), what + " " + std::to_string(res.status) + " " + detail +
-                                              " from " + req.remoteAddress);
+    // A dropped request gets no answer: its line names no status.
+    const std::string status =
+        why == FrontRefusal::Deadline ? std::string() : std::to_string(res.status) + " ";
+    logRefusal(static_cast<int>(refusal),
+               what + " " + status + detail + " from " + req.remoteAddress);
 }
 
 void ApiServer::handleApi(const HttpRequest& req, HttpResponse& res, Caller policy, Route route) {

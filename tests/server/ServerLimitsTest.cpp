@@ -350,7 +350,7 @@ TEST_F(ServerLimitsTest, SlowAndIdleClientsAreDropped) {
         // Dropped by the limit, not by the loop running out.
         EXPECT_LT(std::chrono::steady_clock::now() - begin, 8s) << c.what;
     }
-    EXPECT_NE(server->log().find("request not in by its deadline"), std::string::npos)
+    EXPECT_NE(server->log().find("dropped: not in by its deadline"), std::string::npos)
         << server->log();
     test::ApiTestClient api(port_, kKey);
     EXPECT_EQ(api.newPlayer().id.size(), 8u);
