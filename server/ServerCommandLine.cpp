@@ -148,8 +148,7 @@ int serve(const ServeOptions& o) {
         logLine("cannot write the port file " + o.portFile);
         return 1;
     }
-    if (o.bind != "127.0.0.1" && o.bind != "::1" && o.bind != "localhost")
-        logLine("listening on " + o.bind + ", reachable from other machines");
+    if (!isLoopback(o.bind)) logLine("listening on " + o.bind + ", reachable from other machines");
     logLine("serving http://" + o.bind + ":" + std::to_string(port) + "/ with database " + o.db);
 
     std::thread waiter([&] {
