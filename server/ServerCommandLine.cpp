@@ -6,15 +6,14 @@
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/ip/address.hpp>
-#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 #include "server/AdminCommand.h"
 #include "server/ApiServer.h"
+#include "server/LogWriter.h"
 #include "server/SqliteApiStore.h"
 
 namespace server {
@@ -48,29 +47,11 @@ struct AdminOptions {
     std::string appIcon;
 };
 
-// Log lines go straight to standard error, one write each: a write that fails (a full disk)
-// loses that line only, the next line is tried afresh, and the first one that gets through
-// says how many were lost.
+// The log is standard error: a line that cannot be written (a full disk) is tried again with
+// the next one.
 void logLine(const std::string& line) {
-    static std::mutex mutex;
-    static std::size_t lost = 0;
-    std::lock_guard lock(mutex);
-    std::string text;
-    if (lost > 0)
-        text = "embervale-server: " + std::to_string(lost) + " log lines could not be written\n";
-    text += "embervale-server: " + line + "\n";
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    if (done == text.size()) {
-        lost = 0;
-    } else {
-        ++lost;
-    }
+    static LogWriter log(STDERR_FILENO, "embervale-server: ");
+    log.write(line);
 }
 
 bool isLoopback(const std::string& host) {

@@ -471,8 +471,8 @@ TEST_F(ServerLimitsTest, NewPlayersPerAddressAreLimitedAndRefusalsSummarised) {
     EXPECT_LT(whole, kFlood / 4) << "refusals were logged one line each";
 }
 
-// The log lives on a full disk: a line that cannot be written is lost, and the next one is
-// written once there is room again, saying how many were lost. A small tmpfs is the disk.
+// The log lives on a full disk: lines that cannot be written wait, and come out in order once
+// there is room again. A small tmpfs is the disk.
 TEST_F(ServerLimitsTest, TheLogWritesAgainOnceTheDiskHasRoom) {
     const fs::path disk = dir_ / "disk";
     fs::create_directory(disk);
@@ -508,10 +508,17 @@ TEST_F(ServerLimitsTest, TheLogWritesAgainOnceTheDiskHasRoom) {
     EXPECT_EQ(api.raw("/users/present/check", "app_name=Embervale&", {{"APIKEY", "x"}}).status,
               401);
     const std::string log = server->log();
-    EXPECT_NE(log.find("serving http://"), std::string::npos) << log;
-    EXPECT_EQ(log.find("/lost-while-full"), std::string::npos) << log;
-    EXPECT_NE(log.find("2 log lines could not be written"), std::string::npos) << log;
-    EXPECT_NE(log.find("401 wrong or missing API key"), std::string::npos) << log;
+    const auto serving = log.find("serving http://");
+    const auto whileFull = log.find("/lost-while-full 404");
+    const auto undecodable = log.find("400 undecodable form body");
+    const auto afterwards = log.find("401 wrong or missing API key");
+    EXPECT_NE(serving, std::string::npos) << log;
+    ASSERT_NE(whileFull, std::string::npos) << log;
+    ASSERT_NE(undecodable, std::string::npos) << log;
+    ASSERT_NE(afterwards, std::string::npos) << log;
+    EXPECT_LT(whileFull, undecodable);
+    EXPECT_LT(undecodable, afterwards);
+    EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
 }
 
 TEST_F(ServerLimitsTest, TheDevelopmentKeyServesLoopbackOnly) {

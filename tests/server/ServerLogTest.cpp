@@ -32,4 +32,19 @@ TEST(ServerLogTest, PathsAndIdsAreLoggedAsPrintableUtf8) {
     EXPECT_NE(log.find("/esc?[31mred"), std::string::npos) << log;
 }
 
+// A long path costs the log a kilobyte at most, however long the path.
+TEST(ServerLogTest, ALongPathIsCutInTheLog) {
+    test::LocalApiServer server;
+    ASSERT_TRUE(server.start());
+    test::ApiTestClient api(server.port(), test::LocalApiServer::kDevelopmentKey);
+    const std::string path = "/long-" + std::string(7000, 'a');
+    EXPECT_EQ(api.raw(path, "app_name=Embervale&", {}).status, 404);
+    const std::string log = server.log();
+    const auto at = log.find("/long-");
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto lineEnd = log.find('\n', at);
+    EXPECT_LT((lineEnd == std::string::npos ? log.size() : lineEnd) - at, 1100u);
+    EXPECT_NE(log.find("aaa...", at), std::string::npos);
+}
+
 }  // namespace
