@@ -36,6 +36,8 @@ constexpr auto kLingerTime = 1s;
 constexpr std::size_t kLingerBytes = 1 << 20;
 // Connections over the cap being answered 503 at one time; beyond that they are just closed.
 constexpr std::size_t kMaxRefusing = 64;
+// Connections taken from the listen queue in one go.
+constexpr int kAcceptBurst = 256;
 // Descriptors kept free of connections (the database, the log, accepting).
 constexpr std::size_t kReservedFds = 64;
 
@@ -339,6 +341,19 @@ class Session : public std::enable_shared_from_this<Session> {
     std::size_t drained_ = 0;
 };
 
+void admit(State& s, tcp::socket socket) {
+    beast::error_code ignored;
+    // Answers go out in one write, but without this a kept-alive connection's next answer can
+    // wait for the client's delayed ACK.
+    socket.set_option(tcp::no_delay(true), ignored);
+    const bool overCap = s.connections.load() >= s.cap;
+    if (overCap && s.refusing.load() >= kMaxRefusing) {
+        socket.close(ignored);
+    } else {
+        std::make_shared<Session>(s, std::move(socket), overCap)->start();
+    }
+}
+
 void accept(State& s) {
     s.acceptor.async_accept(
         net::make_strand(s.ioc), [&s](beast::error_code ec, tcp::socket socket) {
@@ -351,15 +366,15 @@ void accept(State& s) {
                 });
                 return;
             }
-            beast::error_code ignored;
-            // Answers go out in one write, but without this a kept-alive connection's next
-            // answer can wait for the client's delayed ACK.
-            socket.set_option(tcp::no_delay(true), ignored);
-            const bool overCap = s.connections.load() >= s.cap;
-            if (overCap && s.refusing.load() >= kMaxRefusing) {
-                socket.close(ignored);
-            } else {
-                std::make_shared<Session>(s, std::move(socket), overCap)->start();
+            admit(s, std::move(socket));
+            // A crowd arriving at once waits in the listen queue: take what is there now
+            // instead of one connection per turn of the loop, so a new connection's first
+            // request (or its 503) does not wait behind the others' traffic.
+            for (int n = 0; n < kAcceptBurst; ++n) {
+                tcp::socket more(net::make_strand(s.ioc));
+                s.acceptor.accept(more, ec);  // the acceptor is non-blocking: none left, an error
+                if (ec) break;
+                admit(s, std::move(more));
             }
             accept(s);
         });
@@ -434,6 +449,8 @@ int HttpFront::bind(const std::string& host, int port) {
 bool HttpFront::serve() {
     State& s = *state_;
     if (!s.acceptor.is_open()) return false;
+    beast::error_code ec;
+    s.acceptor.non_blocking(true, ec);
     running_ = true;
     accept(s);
     tick(s);
