@@ -164,6 +164,9 @@ struct HttpFront::State {
     tcp::acceptor acceptor{ioc};
     net::steady_timer tick{ioc};
     net::steady_timer acceptPause{ioc};
+    // Last, so it is joined first: no call is still running when the rest goes.
+    net::thread_pool calls;
+    explicit State(int callThreads) : calls(static_cast<std::size_t>(callThreads)) {}
 };
 
 namespace {
@@ -264,13 +267,19 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void onRequest() {
-        HttpResponse res;
-        try {
-            s_.handlers.request(req_, res);
-        } catch (const std::exception&) {
-            res = HttpResponse{500, "text/plain", "server error", {}};
-        }
-        answer(res, parser_->keep_alive());
+        // Nothing reads from this connection until the answer is out: the call thread has the
+        // request to itself, and the answer comes back to the connection's strand.
+        stream_.expires_never();
+        net::post(s_.calls, [self = shared_from_this()] {
+            auto res = std::make_shared<HttpResponse>();
+            try {
+                self->s_.handlers.request(self->req_, *res);
+            } catch (const std::exception&) {
+                *res = HttpResponse{500, "text/plain", "server error", {}};
+            }
+            net::post(self->stream_.get_executor(),
+                      [self, res] { self->answer(*res, self->parser_->keep_alive()); });
+        });
     }
 
     void failRead(beast::error_code ec, bool inBody) {
@@ -410,8 +419,10 @@ std::size_t capForDescriptors(std::size_t wanted) {
 }  // namespace
 
 HttpFront::HttpFront(HttpLimits limits, HttpHandlers handlers)
-    : limits_(limits), state_(std::make_shared<State>()) {
+    : limits_(limits) {
     if (limits_.threads < 1) limits_.threads = 1;
+    if (limits_.callThreads < 1) limits_.callThreads = 1;
+    state_ = std::make_shared<State>(limits_.callThreads);
     limits_.maxConnections = capForDescriptors(std::max<std::size_t>(limits_.maxConnections, 1));
     state_->limits = limits_;
     state_->handlers = std::move(handlers);

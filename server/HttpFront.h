@@ -6,7 +6,8 @@
 // - a deadline for a whole request from its first byte, and an idle time-out between requests;
 // - a connection cap: above it a new connection gets a quick 503 and is closed.
 // The application sees each request twice: once its head is read (it may answer then, before
-// any body is read, e.g. a wrong key), and once the body is in.
+// any body is read, e.g. a wrong key; on a connection thread, so it must be quick), and once
+// the body is in (on a call thread).
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -30,8 +31,11 @@ struct HttpLimits {
     std::chrono::milliseconds idleTimeout{30000};
     /// Open connections; more get a 503. Lowered at start to what the descriptor limit allows.
     std::size_t maxConnections = 10000;
-    /// Threads serving every connection.
+    /// Threads serving every connection (reading, writing, the head stage).
     int threads = 4;
+    /// Threads running whole requests (the store's work, which may wait on the disk), apart
+    /// from the connection threads, so a slow call holds up no connection but its own.
+    int callThreads = 8;
 };
 
 struct HttpRequest {
@@ -69,7 +73,7 @@ struct HttpHandlers {
     /// Once the head is read, before any body: true when `res` is the answer (the body is not
     /// read; a connection that has one is closed after the answer).
     std::function<bool(const HttpRequest& head, HttpResponse& res)> head;
-    /// The whole request, body included.
+    /// The whole request, body included; may block (it runs on a call thread).
     std::function<void(const HttpRequest& req, HttpResponse& res)> request;
     /// The answer for one of the front's own refusals (`req` holds what was read of the head,
     /// possibly nothing); also where it is logged. No answer is sent for a deadline.

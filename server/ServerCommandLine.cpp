@@ -28,6 +28,7 @@ struct ServeOptions {
     std::string publicUrl;
     std::string portFile;
     int threads = 4;
+    int callThreads = 8;
     std::int64_t invitationJewels = 50;
     int newPlayersPerMinute = 60;
     std::size_t maxConnections = 10000;
@@ -106,6 +107,7 @@ int serve(const ServeOptions& o) {
     config.apiKey = o.apiKey;
     config.publicUrl = o.publicUrl;
     config.threads = o.threads;
+    config.http.callThreads = o.callThreads;
     config.invitationJewels = o.invitationJewels;
     config.newPlayersPerMinute = o.newPlayersPerMinute;
     config.http.maxConnections = o.maxConnections;
@@ -170,6 +172,10 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--threads", serveOptions.threads,
                    "threads serving every connection (any number of connections)")
         ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--call-threads", serveOptions.callThreads,
+                   "threads running calls (the database's work), apart from the connections' threads")
+        ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--max-connections", serveOptions.maxConnections,
                    "open connections; more get a quick 503")
