@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -396,6 +397,31 @@ TEST_F(ServerLimitsTest, TheHeadIsJudgedBeforeAnyBodyIsRead) {
     EXPECT_EQ(conn.receiveAnswer().rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u);
     ASSERT_TRUE(conn.send(form));
     EXPECT_EQ(statusOf(conn.receiveAnswer()), 200);
+}
+
+// A call that waits on the database holds up no other connection: with a single connection
+// thread, a new player's call waits on a write lock held from outside while another client is
+// answered, and is answered itself once the lock is gone.
+TEST_F(ServerLimitsTest, ACallWaitingOnTheDatabaseHoldsUpNoOtherConnection) {
+    auto server = start({"--threads", "1", "--call-threads", "2"});
+    ASSERT_GT(port_, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "api.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string form = "app_name=Embervale&";
+    const std::string length = "Content-Length: " + std::to_string(form.size()) + "\r\n";
+    Connection waiting(port_);
+    ASSERT_TRUE(waiting.send(post("/users/present/check", length) + form));
+    std::this_thread::sleep_for(300ms);  // lets the call reach the database
+    Connection other(port_);
+    ASSERT_TRUE(other.send(post("/users/present/check", length, "wrong") + form));
+    EXPECT_EQ(statusOf(other.receiveAnswer(3s)), 401);
+    EXPECT_FALSE(waiting.readable()) << "the call did not wait on the database";
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string answer = waiting.receiveAnswer();
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_NE(answer.find("user_secret"), std::string::npos);
 }
 
 TEST_F(ServerLimitsTest, ConnectionsOverTheCapGetAQuick503) {
