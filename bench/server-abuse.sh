@@ -114,7 +114,7 @@ if [[ " $PARTS " == *" 3 "* ]]; then
   done
   wait "${uploads[@]}"
   end=$(date +%s.%N)
-  echo "RESULT chunked_1GiB_x4 answers=$(sort "$WORK/uploads" | uniq -c | awk '{printf "%s:%s ", $2, $1}')seconds=$(echo "$end - $begin" | bc) server_idle=[$idle] after=[$(memory)]"
+  echo "RESULT chunked_1GiB_x4 answers=$(sort "$WORK/uploads" | uniq -c | awk '{printf "%s:%s ", $2, $1}')seconds=$(awk "BEGIN {print $end - $begin}") server_idle=[$idle] after=[$(memory)]"
   answer="$(client timeout 30 curl -s -o /dev/null -w '%{http_code} %{time_total}' \
     -H "APIKEY: $KEY" -H 'Content-Length: 1000000000000' -H 'Expect: 100-continue' \
     --data-binary 'x' "$URL/users/present/check" || true)"
