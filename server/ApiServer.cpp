@@ -1,5 +1,6 @@
 #include "server/ApiServer.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <chrono>
@@ -226,7 +227,8 @@ class ApiServer::RefusalLog {
 };
 
 // New players per client address and minute (a fixed window from the address's first new
-// player). Old windows are dropped once the table grows, so it stays small.
+// player). Old windows are dropped whenever the table has doubled since the last sweep, so it
+// stays small and a sweep costs each call a constant share.
 class ApiServer::NewPlayerLimit {
   public:
     explicit NewPlayerLimit(int perMinute) : perMinute_(perMinute) {}
@@ -235,10 +237,11 @@ class ApiServer::NewPlayerLimit {
         if (perMinute_ <= 0) return true;
         const auto now = Clock::now();
         std::lock_guard lock(mutex_);
-        if (windows_.size() > kPruneAbove) {
+        if (windows_.size() > sweepAbove_) {
             for (auto it = windows_.begin(); it != windows_.end();) {
                 it = now - it->second.start >= kWindow ? windows_.erase(it) : std::next(it);
             }
+            sweepAbove_ = std::max(kSweepAbove, 2 * windows_.size());
         }
         Window& w = windows_[addressKey(address)];
         if (w.count == 0 || now - w.start >= kWindow) w = {now, 0};
@@ -249,7 +252,7 @@ class ApiServer::NewPlayerLimit {
 
   private:
     static constexpr auto kWindow = std::chrono::minutes(1);
-    static constexpr std::size_t kPruneAbove = 4096;
+    static constexpr std::size_t kSweepAbove = 4096;
     struct Window {
         Clock::time_point start{};
         int count = 0;
@@ -257,6 +260,7 @@ class ApiServer::NewPlayerLimit {
     int perMinute_;
     std::mutex mutex_;
     std::unordered_map<std::string, Window> windows_;
+    std::size_t sweepAbove_ = kSweepAbove;
 };
 
 struct ApiServer::Call {
