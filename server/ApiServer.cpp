@@ -1,16 +1,13 @@
 #include "server/ApiServer.h"
 
-#include <algorithm>
-#include <boost/asio/ip/address.hpp>
 #include <charconv>
-#include <chrono>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/base/Utf8.h"
 #include "server/FormBody.h"
+#include "server/LogWriter.h"
+#include "server/NewPlayerLimit.h"
+#include "server/RefusalLog.h"
 #include "server/SecureToken.h"
 
 namespace server {
@@ -124,144 +121,8 @@ std::optional<std::int64_t> iconId(const std::string& path) {
     return parseInteger(digits);
 }
 
-// Text from a caller (paths, ids) made fit for one log line: malformed UTF-8, control
-// characters (C0, DEL, C1) and line separators become "?", and a long text is cut.
-std::string printable(const std::string& text) {
-    constexpr std::size_t kMaxBytes = 1024;
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (out.size() >= kMaxBytes) {
-            out += "...";
-            break;
-        }
-        const std::size_t start = i;
-        char32_t cp = 0;
-        if (!eng::utf8::decodeNext(text, i, cp) || cp < 0x20 || cp == 0x7F ||
-            (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) {
-            out.push_back('?');
-        } else {
-            out.append(text, start, i - start);
-        }
-    }
-    return out;
-}
-
-// The address new players are counted by: an IPv4 address, or the /64 network of an IPv6 one
-// (one machine commonly holds a whole /64).
-std::string addressKey(const std::string& address) {
-    boost::system::error_code ec;
-    const auto parsed = boost::asio::ip::make_address(address, ec);
-    if (ec || !parsed.is_v6()) return address;
-    auto bytes = parsed.to_v6().to_bytes();
-    std::fill(bytes.begin() + 8, bytes.end(), 0);
-    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
-}
-
-using Clock = std::chrono::steady_clock;
 
 }  // namespace
-
-// Refusals come as fast as anyone can send them, without a key: the first few of each kind in a
-// second are written whole and the rest of that second as one count, so a flood costs a few
-// lines a second instead of one line per request.
-class ApiServer::RefusalLog {
-  public:
-    explicit RefusalLog(std::function<void(const std::string&)> write) : write_(std::move(write)) {}
-
-    void add(int kind, const std::string& line) {
-        bool whole = false;
-        std::string summary;
-        {
-            std::lock_guard lock(mutex_);
-            Kind& k = kinds_[kind];
-            const auto now = Clock::now();
-            if (now - k.windowStart >= std::chrono::seconds(1)) {
-                summary = takeSummary(kind, k);
-                k.windowStart = now;
-                k.whole = 0;
-            }
-            if (k.whole < kWholePerSecond) {
-                ++k.whole;
-                whole = true;
-            } else {
-                ++k.suppressed;
-            }
-        }
-        if (!summary.empty()) write_(summary);
-        if (whole) write_(line);
-    }
-    /// Writes the counts of the kinds whose second is over (all of them with `all`).
-    void flush(bool all) {
-        std::vector<std::string> lines;
-        {
-            std::lock_guard lock(mutex_);
-            const auto now = Clock::now();
-            for (auto& [kind, k] : kinds_) {
-                if (all || now - k.windowStart >= std::chrono::seconds(1))
-                    if (auto line = takeSummary(kind, k); !line.empty()) lines.push_back(line);
-            }
-        }
-        for (const auto& line : lines) write_(line);
-    }
-
-  private:
-    static constexpr int kWholePerSecond = 5;
-    struct Kind {
-        Clock::time_point windowStart{};
-        int whole = 0;
-        std::size_t suppressed = 0;
-    };
-    static std::string takeSummary(int kind, Kind& k) {
-        if (k.suppressed == 0) return {};
-        const RefusalText& text = kRefusals[kind];
-        std::string line = std::to_string(k.suppressed) +
-                           " more refusals in 1 s: " + std::to_string(text.status) + " " + text.en;
-        k.suppressed = 0;
-        return line;
-    }
-
-    std::function<void(const std::string&)> write_;
-    std::mutex mutex_;
-    std::map<int, Kind> kinds_;
-};
-
-// New players per client address and minute (a fixed window from the address's first new
-// player). Old windows are dropped whenever the table has doubled since the last sweep, so it
-// stays small and a sweep costs each call a constant share.
-class ApiServer::NewPlayerLimit {
-  public:
-    explicit NewPlayerLimit(int perMinute) : perMinute_(perMinute) {}
-
-    bool allow(const std::string& address) {
-        if (perMinute_ <= 0) return true;
-        const auto now = Clock::now();
-        std::lock_guard lock(mutex_);
-        if (windows_.size() > sweepAbove_) {
-            for (auto it = windows_.begin(); it != windows_.end();) {
-                it = now - it->second.start >= kWindow ? windows_.erase(it) : std::next(it);
-            }
-            sweepAbove_ = std::max(kSweepAbove, 2 * windows_.size());
-        }
-        Window& w = windows_[addressKey(address)];
-        if (w.count == 0 || now - w.start >= kWindow) w = {now, 0};
-        if (w.count >= perMinute_) return false;
-        ++w.count;
-        return true;
-    }
-
-  private:
-    static constexpr auto kWindow = std::chrono::minutes(1);
-    static constexpr std::size_t kSweepAbove = 4096;
-    struct Window {
-        Clock::time_point start{};
-        int count = 0;
-    };
-    int perMinute_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Window> windows_;
-    std::size_t sweepAbove_ = kSweepAbove;
-};
 
 struct ApiServer::Call {
     const HttpRequest& req;
@@ -325,10 +186,13 @@ void ApiServer::writeLog(const std::string& line) const {
     if (!config_.log) return;
     // Paths and ids come from the caller (decoded): a line break in them must not forge lines,
     // nor raw bytes reach the log.
-    config_.log(printable(line));
+    config_.log(LogWriter::printable(line));
 }
 
-void ApiServer::logRefusal(int kind, const std::string& line) { refusalLog_->add(kind, line); }
+void ApiServer::logRefusal(int kind, const std::string& line) {
+    const RefusalText& text = kRefusals[kind];
+    refusalLog_->add(kind, std::to_string(text.status) + " " + text.en, line);
+}
 
 void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route) {
     routes_[path] = ApiRoute{policy, route};

@@ -11,6 +11,8 @@
 
 #include "server/ApiStore.h"
 #include "server/HttpFront.h"
+#include "server/NewPlayerLimit.h"
+#include "server/RefusalLog.h"
 
 namespace server {
 
@@ -57,8 +59,6 @@ class ApiServer {
         Caller policy;
         Route route;
     };
-    class RefusalLog;
-    class NewPlayerLimit;
 
     void addApiRoute(const std::string& path, Caller policy, Route route);
     /// The head stage: the route, the method and the API key, before any body is read.

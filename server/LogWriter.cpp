@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "engine/base/Utf8.h"
+
 namespace server {
 
 LogWriter::LogWriter(int fd, std::string prefix, std::size_t maxBacklogBytes)
@@ -45,6 +47,27 @@ void LogWriter::flush() {
     // A line written in part keeps its rest, so the next line does not run into it.
     backlog_.erase(0, done);
     if (backlog_.empty() && backlog_.capacity() > 4096) std::string().swap(backlog_);
+}
+
+std::string LogWriter::printable(const std::string& text) {
+    constexpr std::size_t kMaxBytes = 1024;
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (out.size() >= kMaxBytes) {
+            out += "...";
+            break;
+        }
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!eng::utf8::decodeNext(text, i, cp) || cp < 0x20 || cp == 0x7F ||
+            (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) {
+            out.push_back('?');
+        } else {
+            out.append(text, start, i - start);
+        }
+    }
+    return out;
 }
 
 }  // namespace server

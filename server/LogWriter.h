@@ -17,6 +17,9 @@ class LogWriter {
     void write(const std::string& line);
     /// Bytes of lines waiting to be written.
     std::size_t backlog() const;
+    /// Text from a caller (paths, ids) made fit for one log line: malformed UTF-8, control
+    /// characters (C0, DEL, C1) and line separators become "?", and past 1 KiB it is cut.
+    static std::string printable(const std::string& text);
 
   private:
     /// Writes what the backlog holds, as far as the descriptor takes it.
