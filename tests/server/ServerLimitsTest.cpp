@@ -424,6 +424,33 @@ TEST_F(ServerLimitsTest, ACallWaitingOnTheDatabaseHoldsUpNoOtherConnection) {
     EXPECT_NE(answer.find("user_secret"), std::string::npos);
 }
 
+// Requests sent back to back on one connection are each answered, in order; an HTTP/1.0
+// request without keep-alive gets its answer and then the end of the connection.
+TEST_F(ServerLimitsTest, BackToBackRequestsOnOneConnectionAreAnsweredInOrder) {
+    auto server = start();
+    const std::string form = "app_name=Embervale&";
+    const std::string offers =
+        post("/masterdata/app2app/Android",
+             "Content-Length: " + std::to_string(form.size()) + "\r\n") + form;
+    Connection conn(port_);
+    ASSERT_TRUE(conn.send(offers + "GET /icons/999.png HTTP/1.1\r\nHost: x\r\n\r\n" + offers));
+    const std::string all = conn.receive(2s);
+    std::vector<int> statuses;
+    for (std::size_t at = all.find("HTTP/1.1 "); at != std::string::npos;
+         at = all.find("HTTP/1.1 ", at + 1))
+        statuses.push_back(std::stoi(all.substr(at + 9, 3)));
+    EXPECT_EQ(statuses, (std::vector<int>{200, 404, 200})) << all;
+    EXPECT_FALSE(conn.closedByServer());
+
+    Connection old(port_);
+    ASSERT_TRUE(old.send("POST /masterdata/app2app/Android HTTP/1.0\r\nAPIKEY: " + kKey +
+                         "\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" +
+                         form));
+    const std::string answer = old.receive(5s);
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_TRUE(old.closedByServer());
+}
+
 TEST_F(ServerLimitsTest, ConnectionsOverTheCapGetAQuick503) {
     auto server = start({"--max-connections", "8"});
     std::vector<std::unique_ptr<Connection>> held;
