@@ -60,6 +60,8 @@ class ScrollView : public Layer {
     Vec2 minContainerOffset() const;
     /// The offset that shows the container's left / bottom edge: (0, 0).
     Vec2 maxContainerOffset() const;
+    // Content smaller than the view rests at its top-left corner: x at 0, y at
+    // view height - content height (above 0), where a list first shows it.
 
     /// The finger is down on the view.
     bool isDragging() const { return dragging_; }
