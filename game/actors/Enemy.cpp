@@ -1,5 +1,8 @@
 #include "actors/Enemy.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdio>
 #include <cstring>
 
@@ -197,7 +200,10 @@ void Enemy::dead() {
     char text[48];
     snprintf(text, sizeof text, doubled ? "%lldG x2" : "%lldG", static_cast<long long>(gold_));
     const eng::Size size = getContentSize();
-    auto* label = ScaleLabelBMFont::create(text, "Yellow_Eisu.fnt", 1.3f * size.width, 0.7f);
+    // The label is the monster's child: its limit is in the monster's (scaled) units.
+    const float scale = std::abs(getScaleX()) > 0 ? std::abs(getScaleX()) : 1.0f;
+    const float limit = std::min(1.3f * size.width, kGoldLabelWidth / scale);
+    auto* label = ScaleLabelBMFont::create(text, "Yellow_Eisu.fnt", limit, 0.7f);
     if (!label) {
         remove();
         return;

@@ -1,5 +1,6 @@
 #include "menu/ArmIconMenuBtn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -40,28 +41,42 @@ bool ArmIconMenuBtn::initWithTarget(Callback callback, int armId) {
     const eng::Size size = getContentSize();
     const float w = size.width;
     const float b = size.height;
-    // Pixel art: the small weapon picture is drawn without smoothing.
+    // Pixel art: the small weapon picture is drawn without smoothing, at three quarters (three
+    // screen pixels per art pixel) so that the level below it and the copies and the star above
+    // it fit inside the frame without covering it.
+    float pictureHeight = 0;
     if (auto* picture = eng::Sprite::create(formatted("Arm_Icon_%d.png", armId))) {
         if (picture->getTexture()) picture->getTexture()->setAliasTexParameters();
+        picture->setScale(kPictureScale);
+        pictureHeight = kPictureScale * picture->getContentSize().height;
         addAt(this, picture, w / 2, b / 2);
     }
+    // The strips above and below the picture, inside the frame's border.
+    const float strip = std::min(0.2f * b, 0.5f * (b - pictureHeight) - kFrameBorder);
     ArmData* row = GameModel::getArmData(armId);
     if (!row) {
         ENG_LOGW("ArmIconMenuBtn: weapon %d has no ArmData row; its level and copies are not shown",
                  armId);
         return true;
     }
-    addAt(this,
-          ScaleLabelBMFont::create(formatted("Lv%d", row->getLevel() + 1), "LevelUp_En.fnt",
-                                   0.5f * w, 0.8f),
-          0.75f * w, 0.1f * b);
-    if (row->getStock() > 1) {
-        addAt(this,
-              ScaleLabelBMFont::create(formatted("x%d", row->getStock() - 1), "LevelUp_En.fnt",
-                                       0.5f * w, 0.8f),
-              0.8f * w, 0.9f * b);
+    // A label of the strip's height, its right end at the frame's inner right edge.
+    auto stripLabel = [&](const std::string& text, float y) {
+        auto* label = ScaleLabelBMFont::create(text, "LevelUp_En.fnt", 0.6f * w, 1.0f);
+        if (!label) return;
+        const float height = label->getContentSize().height;
+        if (height > 0) label->setScale(strip / height);
+        label->setAnchorPoint(eng::Vec2(1, 0));
+        addAt(this, label, w - kFrameBorder, y);
+    };
+    stripLabel(formatted("Lv%d", row->getLevel() + 1), kFrameBorder);
+    if (row->getStock() > 1) stripLabel(formatted("x%d", row->getStock() - 1), b - kFrameBorder - strip);
+    if (GameModel::getPPValue("Arm") == armId) {
+        if (auto* star = eng::Sprite::create("Icon_Star.png")) {
+            const float side = star->getContentSize().height;
+            if (side > strip) star->setScale(strip / side);
+            star->setAnchorPoint(eng::Vec2(0, 0));
+            addAt(this, star, kFrameBorder, b - kFrameBorder - strip);
+        }
     }
-    if (GameModel::getPPValue("Arm") == armId)
-        addAt(this, eng::Sprite::create("Icon_Star.png"), 0.1f * w, 0.9f * b);
     return true;
 }

@@ -7,6 +7,11 @@
 class ArmIconMenuBtn : public eng::MenuItemImage {
   public:
     static constexpr int kContentTag = 3;
+    /// The weapon picture's scale inside the 64-unit box: its level, copies and star have
+    /// strips of their own above and below it.
+    static constexpr float kPictureScale = 0.75f;
+    /// The frame's border, design units: nothing is drawn over it.
+    static constexpr float kFrameBorder = 3.0f;
 
     template <class T>
     static ArmIconMenuBtn* create(T* target, void (T::*selector)(eng::Ref*), int armId) {
