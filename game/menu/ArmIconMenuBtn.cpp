@@ -69,7 +69,8 @@ bool ArmIconMenuBtn::initWithTarget(Callback callback, int armId) {
         addAt(this, label, w - kFrameBorder, y);
     };
     stripLabel(formatted("Lv%d", row->getLevel() + 1), kFrameBorder);
-    if (row->getStock() > 1) stripLabel(formatted("x%d", row->getStock() - 1), b - kFrameBorder - strip);
+    if (row->getStock() > 1)
+        stripLabel(formatted("x%d", row->getStock() - 1), b - kFrameBorder - strip);
     if (GameModel::getPPValue("Arm") == armId) {
         if (auto* star = eng::Sprite::create("Icon_Star.png")) {
             const float side = star->getContentSize().height;

@@ -300,15 +300,16 @@ float ArmLayer::tutorialArrowY() {
     float buttonsTop = kActionY;
     if (eng::Node* actions = getChildByTag(kTagActionMenu)) {
         for (const auto& button : actions->getChildren()) {
-            buttonsTop = std::max(buttonsTop, button->getPositionY() +
-                                                  0.5f * button->getContentSize().height *
-                                                      std::abs(button->getScaleY()));
+            buttonsTop = std::max(buttonsTop,
+                                  button->getPositionY() + 0.5f * button->getContentSize().height *
+                                                               std::abs(button->getScaleY()));
         }
     }
     const float arrowY = buttonsTop + kTutorialArrowGap + half;
     if (eng::Node* box = getChildByTag(kTagDiscriptionBox)) {
         const float boxBottom = arrowY + half + TutorialLayer::kArrowBob + kTutorialArrowGap;
-        box->setPositionY(boxBottom + 0.5f * box->getContentSize().height * std::abs(box->getScaleY()));
+        box->setPositionY(boxBottom +
+                          0.5f * box->getContentSize().height * std::abs(box->getScaleY()));
     }
     return arrowY;
 }
