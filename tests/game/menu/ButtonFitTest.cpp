@@ -1,7 +1,7 @@
 // The parts of the hub's buttons and the tutorial's arrow, built with the real pictures and
 // fonts, laid out without covering one another: the title, currency icon and price of a price
 // button (the large jewel picture and "30000" included), the level, copies and star around a
-// weapon picture in the grid, and the arrow over the weapon screen's description box.
+// weapon or companion picture in the grids, and the arrow over the weapon screen's description box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/ArmLayer.h"
 #include "menu/ArmPriceBtn.h"
+#include "menu/CharaIconBtn.h"
 #include "menu/CharaPriceBtn.h"
 #include "menu/MenuScene.h"
 #include "menu/TarnAlertView.h"
@@ -128,17 +129,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"UnlockJapanese", true, "仲間にする", 100}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
-// A weapon of the grid with its level, its spare copies and the equipped star: none of them
-// covers the weapon's picture or the frame's border, and they stay apart from one another.
-TEST_F(ButtonFitTest, AWeaponIconsLevelCopiesAndStarLeaveThePictureAndTheFrameFree) {
+// An icon of the grids with its level, its spare copies (weapons only) and the star of the one
+// equipped: none of them covers the picture or the frame's border, and they stay apart.
+struct IconCase {
+    const char* name;
+    bool companion;
+    size_t marks;  // labels and the star
+};
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+class IconFitTest : public ButtonFitTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(IconFitTest, LevelCopiesAndStarLeaveThePictureAndTheFrameFree) {
+    const IconCase c = GetParam();
     GameModel::setSPValue("Tutorial", 7);
-    ArmData* row = GameModel::getArmData(1);
-    ASSERT_NE(row, nullptr);
-    row->setLevel(28);  // shown "Lv29", the widest level of a combined weapon
-    row->setStock(12);  // "x11"
-    GameModel::setArmData(row);
-    GameModel::setPPValue("Arm", 1);
-    eng::RefPtr<ArmIconMenuBtn> icon = ArmIconMenuBtn::create(ArmIconMenuBtn::Callback(), 1);
+    eng::RefPtr<eng::MenuItemImage> icon;
+    if (c.companion) {
+        CharacterData* row = GameModel::getCharacterData(1);
+        ASSERT_NE(row, nullptr);
+        row->setLevel(28);  // "Lv29"
+        row->setUnlock(1);
+        GameModel::setCharacterData(row);
+        GameModel::setPPValue("Friend", 1);
+        icon = CharaIconBtn::create(CharaIconBtn::Callback(), 1);
+    } else {
+        ArmData* row = GameModel::getArmData(1);
+        ASSERT_NE(row, nullptr);
+        row->setLevel(28);  // shown "Lv29", the widest level of a combined weapon
+        row->setStock(12);  // "x11"
+        GameModel::setArmData(row);
+        GameModel::setPPValue("Arm", 1);
+        icon = ArmIconMenuBtn::create(ArmIconMenuBtn::Callback(), 1);
+    }
     ASSERT_NE(icon, nullptr);
     icon->setPosition(100, 300);
     const eng::Rect frame = worldBox(icon.get());
@@ -155,7 +177,7 @@ TEST_F(ButtonFitTest, AWeaponIconsLevelCopiesAndStarLeaveThePictureAndTheFrameFr
             marks.emplace_back(label->getString(), inkBox(label));
         } else if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get())) {
             const eng::Rect r = worldBox(sprite);
-            // The weapon picture is the larger of the two pictures; the other is the star.
+            // The picture is the larger of the two pictures; the other is the star.
             if (r.size.width * r.size.height > picture.size.width * picture.size.height) {
                 if (picture.size.width > 0) marks.emplace_back("star", picture);
                 picture = r;
@@ -165,7 +187,7 @@ TEST_F(ButtonFitTest, AWeaponIconsLevelCopiesAndStarLeaveThePictureAndTheFrameFr
         }
     }
     ASSERT_GT(picture.size.width, 0);
-    ASSERT_EQ(marks.size(), 3u) << "Lv29, x11 and the star";
+    ASSERT_EQ(marks.size(), c.marks);
     EXPECT_TRUE(inside(picture, inner)) << describe(picture);
     for (size_t i = 0; i < marks.size(); ++i) {
         SCOPED_TRACE(marks[i].first);
@@ -179,6 +201,13 @@ TEST_F(ButtonFitTest, AWeaponIconsLevelCopiesAndStarLeaveThePictureAndTheFrameFr
         EXPECT_GE(marks[i].second.size.height, 7.0f);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, IconFitTest,
+                         ::testing::Values(IconCase{"Weapon", false, 3},
+                                           IconCase{"Companion", true, 2}),
+                         [](const ::testing::TestParamInfo<IconCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // In both of the weapon screen's tutorial steps the arrow, over the whole of its bob, covers
 // neither the description box (its attack and description lines) nor the buttons, and still
