@@ -7,7 +7,7 @@
 namespace {
 const char* const kPicture = "Box_Price.png";
 const char* const kFont = "LevelUp.fnt";
-// The share of the picture's width taken by its border at each side.
+// The share of the picture's width kept free at each side: its border and a little room.
 constexpr float kEdge = 0.06f;
 // The height of the icon row (centred at 0.3 of the height), as a share of the height.
 constexpr float kIconRow = 0.35f;
