@@ -144,7 +144,7 @@ bool Image::initWithImageData(const void* data, size_t size) {
     const std::string what = std::to_string(size) + " bytes";
     std::string why;
     if (size > kMaxFileBytes || !readHeader(data, size, &why)) {
-        ENG_LOGE("Image: refused to decode %s: %s", what.c_str(),
+        ENG_LOGE("Image: cannot decode %s: %s", what.c_str(),
                  size > kMaxFileBytes ? "larger than any picture of the game" : why.c_str());
         return false;
     }
@@ -161,7 +161,7 @@ bool Image::initWithImageFile(const std::string& name) {
     auto bytes = FileUtils::readFileAtMost(path, kMaxFileBytes);
     std::string why = bytes ? "" : "cannot be read, or larger than any picture of the game";
     if (!bytes || !readHeader(bytes->data(), bytes->size(), &why)) {
-        ENG_LOGE("Image: refused to decode %s: %s", path.c_str(), why.c_str());
+        ENG_LOGE("Image: cannot decode %s: %s", path.c_str(), why.c_str());
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));

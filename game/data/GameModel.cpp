@@ -138,7 +138,8 @@ struct ParameterTable {
         auto* pattern = Entity::create();
         pattern->setName(std::string(name ? name : ""));
         Entity* row = selectLast<Manager, Entity>(pattern);
-        if (!row) ENG_LOGW("GameModel: %s has no parameter named \"%s\"", table, name ? name : "");
+        if (!row && !gameDatabase().failsQuietly())
+            ENG_LOGW("GameModel: %s has no parameter named \"%s\"", table, name ? name : "");
         return row;
     }
 

@@ -135,6 +135,15 @@ bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
     return true;
 }
 
+// The file at `path` as it is now: another file, or the same one changed, compares unequal.
+std::string fileVersion(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec);
+}
+
 bool syncFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
@@ -227,6 +236,7 @@ void TarnDatabase::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     tables_.clear();
+    stuckPath_.clear();
 }
 
 bool TarnDatabase::stillOpen(const std::string& path) const {
@@ -247,12 +257,9 @@ sqlite3* TarnDatabase::handle() {
     checkFile_ = false;
     const std::string path = dir + fileName_;
     if (db_ && stillOpen(path)) return db_;
-    if (!db_ && path == stuckPath_) {
-        uint64_t device = 0, inode = 0;
-        if (fileIdentity(path, device, inode) && device == stuckDevice_ && inode == stuckInode_) {
-            checkFile_ = true;  // asked again next time: the file may be replaced
-            return nullptr;
-        }
+    if (!db_ && path == stuckPath_ && fileVersion(path) == stuckVersion_) {
+        checkFile_ = true;  // asked again next time: the file may be replaced
+        return nullptr;
     }
     // The directory changed, or the file was removed or replaced under us: what a statement
     // opening the path afresh would see is the file now at the path.
@@ -305,20 +312,28 @@ bool TarnDatabase::open(const std::string& path) {
 
 TarnDatabase::Failure TarnDatabase::readOnlyCause(const std::string& path, int rc,
                                                    int systemError) {
+    // From the plainest fault to the widest: a directory in the log's place is wrong in any
+    // folder; a folder that cannot be written explains everything else.
     readOnlyFile_.clear();
-    for (const char* side : {"-wal", "-shm"}) {
-        const std::string name = path + side;
+    const std::string sides[] = {path + "-wal", path + "-shm"};
+    for (const std::string& side : sides) {
         struct stat st {};
-        if (::lstat(name.c_str(), &st) != 0) continue;
-        if (!S_ISREG(st.st_mode) ||
-            ::faccessat(AT_FDCWD, name.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
-            readOnlyFile_ = baseName(name);
+        if (::lstat(side.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            readOnlyFile_ = baseName(side);
             return Failure::SideFile;
         }
     }
     const Failure kind = failureKind(rc, systemError);
     if (kind == Failure::Full) return kind;
     if (!folderWritable(path)) return Failure::ReadOnly;
+    for (const std::string& side : sides) {
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) == 0 &&
+            ::faccessat(AT_FDCWD, side.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+            readOnlyFile_ = baseName(side);
+            return Failure::SideFile;
+        }
+    }
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         readOnlyFile_ = baseName(path);
         return Failure::FileReadOnly;
@@ -391,7 +406,9 @@ bool TarnDatabase::openChecked(const std::string& path) {
         }
     }
     if (!ok) {
+        const std::string stuck = stuckPath_;  // given up on: kept until the file changes
         close();
+        stuckPath_ = stuck;
         return false;
     }
     path_ = path;
@@ -401,7 +418,7 @@ bool TarnDatabase::openChecked(const std::string& path) {
 
 void TarnDatabase::giveUpOn(const std::string& path) {
     stuckPath_ = path;
-    fileIdentity(path, stuckDevice_, stuckInode_);
+    stuckVersion_ = fileVersion(path);
     quiet_ = true;
 }
 
@@ -696,8 +713,10 @@ bool TarnDatabase::commit() {
     if (!db_) return false;
     bool ok = !failedInTransaction_ && exec("COMMIT");
     if (!ok && !sqlite3_get_autocommit(db_)) {
-        ENG_LOGW("database %s: a write of the transaction failed; all of it is rolled back",
-                 path_.c_str());
+        if (!quiet_) {
+            ENG_LOGW("database %s: a write of the transaction failed; all of it is rolled back",
+                     path_.c_str());
+        }
         exec("ROLLBACK");
     }
     failedInTransaction_ = false;

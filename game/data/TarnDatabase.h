@@ -59,6 +59,11 @@ class TarnDatabase {
     /// program started, over every connection: what the database costs a frame or a start.
     static double statementSeconds();
 
+    /// True when the file was given up at opening (a damaged file that had to stay, a log
+    /// that cannot be read here): every statement fails or reads nothing for the reason logged
+    /// then, so callers need not log their own failures again.
+    bool failsQuietly() const { return quiet_; }
+
     /// Rows changed by the last statement that changed rows.
     int changes() const { return db_ ? sqlite3_changes(db_) : 0; }
     /// The SQLite code of the last statement run through this connection.
@@ -142,8 +147,7 @@ class TarnDatabase {
     std::string readOnlyFile_;  // the file readOnlyBecause_ names, if any
     int openError_ = 0;  // the system's error of the last failed open
     // The file given up on (giveUpOn): its path and identity; statements fail quietly.
-    std::string stuckPath_;
-    uint64_t stuckDevice_ = 0, stuckInode_ = 0;
+    std::string stuckPath_, stuckVersion_;
     bool quiet_ = false;
     bool failedInTransaction_ = false;
     int lastCode_ = SQLITE_OK;
