@@ -68,6 +68,29 @@ bool jpegSize(const uint8_t* p, size_t size, ImageHeader& out, std::string* why)
     return refuse(why, "a JPEG without a readable frame header");
 }
 
+// A GIF's decoder allocates by its first image's own size, not the screen size of the header:
+// both must be within the limit. Walks the blocks before the first image descriptor.
+bool gifSize(const uint8_t* p, size_t size, ImageHeader& out, std::string* why) {
+    out.width = static_cast<int>(littleEndian(p + 6, 2));
+    out.height = static_cast<int>(littleEndian(p + 8, 2));
+    if (size < 13) return refuse(why, "a GIF cut inside its header");
+    size_t at = 13;
+    if (p[10] & 0x80) at += 3u * (2u << (p[10] & 0x07));  // the global colour table
+    while (at < size) {
+        if (p[at] == 0x2C) {  // image descriptor: left, top, width, height
+            if (at + 9 > size) break;
+            out.width = std::max(out.width, static_cast<int>(littleEndian(p + at + 5, 2)));
+            out.height = std::max(out.height, static_cast<int>(littleEndian(p + at + 7, 2)));
+            return true;
+        }
+        if (p[at] != 0x21 || at + 2 > size) break;  // only extensions come before it
+        at += 2;
+        while (at < size && p[at] != 0) at += 1u + p[at];  // its sub-blocks
+        ++at;
+    }
+    return refuse(why, "a GIF without a readable image descriptor");
+}
+
 }  // namespace
 
 std::optional<ImageHeader> Image::readHeader(const void* data, size_t size, std::string* why) {
@@ -92,8 +115,7 @@ std::optional<ImageHeader> Image::readHeader(const void* data, size_t size, std:
         if (!jpegSize(p, size, h, why)) return std::nullopt;
     } else if (size >= 10 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
         h.format = "GIF";
-        h.width = static_cast<int>(littleEndian(p + 6, 2));
-        h.height = static_cast<int>(littleEndian(p + 8, 2));
+        if (!gifSize(p, size, h, why)) return std::nullopt;
     } else if (size >= 26 && p[0] == 'B' && p[1] == 'M') {
         h.format = "BMP";
         const int32_t w = static_cast<int32_t>(littleEndian(p + 18, 4));

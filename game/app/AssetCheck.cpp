@@ -230,8 +230,13 @@ class Checker {
             return;
         }
         if (!decodeWhole) return;
+        // Decoded from the bytes of the path found: the path is relative when the asset root
+        // is, and looking it up again as an asset name would miss it.
+        auto bytes = eng::FileUtils::readFileAtMost(path, eng::Image::kMaxFileBytes, &why);
         eng::Image* image = eng::Image::create();
-        if (!image || !image->initWithImageFile(path)) note(name, "cannot be decoded");
+        if (!bytes || !image || !image->initWithImageData(bytes->data(), bytes->size())) {
+            note(name, "cannot be decoded", bytes ? "" : why);
+        }
     }
     std::optional<std::string> read(const std::string& name) {
         if (!files()->isFileExist(name)) {

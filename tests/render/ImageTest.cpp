@@ -87,7 +87,14 @@ TEST_F(ImageTest, AHeaderClaimingAHugeSizeIsRefusedBeforeAnyDecode) {
     std::string bmp = "BM" + std::string(24, '\0');
     bmp[18] = 8;                             // width 8
     bmp[25] = static_cast<char>(0x80);       // height INT32_MIN: rows top down, no size
-    const std::string gif("GIF89a\x88\x13\x01\x00", 10);  // 5000 x 1
+    // Screen 5000 x 1 then a 1 x 1 image; screen 16 x 16 then a 60000 x 1 image.
+    const std::string gif("GIF89a\x88\x13\x01\x00\x00\x00\x00"
+                          "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00",
+                          23);
+    const std::string gifFrame("GIF89a\x10\x00\x10\x00\x00\x00\x00"
+                               "\x21\xF9\x04\x00\x00\x00\x00\x00"
+                               "\x2C\x00\x00\x00\x00\x60\xEA\x01\x00\x00",
+                               31);
     const std::string jpeg = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x13\x88\x13\x88", 11);
     const struct {
         const char* name;
@@ -102,6 +109,8 @@ TEST_F(ImageTest, AHeaderClaimingAHugeSizeIsRefusedBeforeAnyDecode) {
         {"empty", "", "no bytes"},
         {"web page", "<html>404</html>", "not a PNG, JPEG, GIF or BMP picture"},
         {"5000 x 1 GIF", gif, "a GIF of 5000 x 1 pixels"},
+        {"GIF whose first image is 60000 wide", gifFrame, "a GIF of 60000 x 16 pixels"},
+        {"GIF cut inside its header", gif.substr(0, 11), "a GIF cut inside its header"},
         {"BMP of the most negative height", bmp, "a BMP of 8 x 2147483647 pixels"},
         {"5000 x 5000 JPEG", jpeg, "a JPEG of 5000 x 5000 pixels"},
         {"JPEG without a frame", std::string("\xFF\xD8\xFF\xD9", 4),

@@ -104,6 +104,18 @@ TEST_F(DamagedPicturesTest, TheStartCheckNamesEachDamagedPictureAndWhetherRunsNe
     }
 }
 
+// `--assets assets` names the root relative to the working folder: the pictures found there
+// must decode as they are, not be looked up again as asset names.
+TEST_F(DamagedPicturesTest, WholePicturesPassUnderARelativeAssetRoot) {
+    const fs::path root = fs::relative(copyAssets(), fs::current_path());
+    ASSERT_TRUE(root.is_relative()) << root;
+    eng::FileUtils::getInstance()->setAssetRoot(root.string());
+    std::vector<std::string> screen;
+    const auto problems = AssetCheck::checkInstalledAssets(&screen);
+    EXPECT_TRUE(problems.empty()) << AssetCheck::alertText("", problems);
+    EXPECT_TRUE(screen.empty());
+}
+
 // A broken map used to cost a heart and then show a black screen for ever.
 TEST_F(DamagedPicturesTest, ARunWhoseScreenPicturesAreBrokenIsRefusedBeforeItsHeartIsSpent) {
     GameModel::setSPValue("Tutorial", 7);
