@@ -20,10 +20,11 @@ namespace fs = std::filesystem;
 class BadInputsTest : public testsupport::HeadlessFixture {};
 
 testsupport::CommandRun runProgram(const std::string& arguments) {
-    // `timeout`: a run that blocked (a FIFO) or never ended would otherwise hang the suite.
+    // `timeout`: a run that blocked (a FIFO) or never ended would otherwise hang the suite. The
+    // API URL names a port nothing listens on: these runs play offline.
     return testsupport::runCommand(std::string("SDL_AUDIODRIVER=dummy timeout 60 ") +
                                    EMBERVALE_BINARY_DIR + "/desktop/embervale " + arguments +
-                                   " 2>&1");
+                                   " --api-url http://127.0.0.1:9/ 2>&1");
 }
 
 size_t countOf(const std::string& text, const std::string& what) {
