@@ -146,6 +146,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
         fprintf(stderr, "embervale: %s\n", why.c_str());
         return 2;
     }
+    if (!o.assetDir.empty()) {
+        // Asset paths found under a relative root are relative too, and some are looked up
+        // again as asset names (a font found, then read): the root is made absolute once.
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.assetDir, ec);
+        if (!ec) o.assetDir = absolute.lexically_normal().string();
+    }
     if (o.clock && clampClock(*o.clock) != *o.clock) {
         const long long given = *o.clock;
         o.clock = clampClock(given);

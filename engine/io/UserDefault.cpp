@@ -134,6 +134,14 @@ bool UserDefault::flush() {
     for (const auto& [key, value] : values_) doc[key] = value;
     // Invalid UTF-8 in a value is replaced rather than thrown on.
     std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (text.size() > kMaxFileBytes) {
+        // The next start would keep such a file aside unread and lose every setting in it:
+        // the file on disk stays as it was.
+        ENG_LOGE("UserDefault: the settings take %zu bytes, more than the %zu a start reads; "
+                 "%s is left as it was and they stay in memory",
+                 text.size(), kMaxFileBytes, path_.c_str());
+        return false;
+    }
     if (!FileUtils::writeFileAtomically(path_, text)) {
         ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory",
                  path_.c_str());

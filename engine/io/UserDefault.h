@@ -28,7 +28,8 @@ class UserDefault {
     void deleteValueForKey(const std::string& key);
 
     /// Writes the store when it changed since the last write. False when the write failed
-    /// (logged; the old file is still whole and the values stay in memory).
+    /// (logged; the old file is still whole and the values stay in memory), or when the file
+    /// would be larger than kMaxFileBytes, which a start would not read back.
     bool flush();
     const std::string& getFilePath() const { return path_; }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop/app/CommandLine.h"
 #include "desktop/app/InputScript.h"
 #include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
@@ -69,6 +70,26 @@ TEST_F(BadInputsTest, EveryFlagThatCannotBeUsedExitsTwoWithItsMessage) {
         EXPECT_EQ(out.output.find("frames"), std::string::npos) << "it ran\n" << out.output;
     }
     EXPECT_FALSE(fs::exists(dir + "run/new.db")) << "nothing started";
+}
+
+// Fonts and pictures found under a relative root were looked up again as asset names and
+// missed: the game lost every label under `--assets assets`.
+TEST_F(BadInputsTest, ARelativeAssetRootIsMadeAbsoluteAndTheGameFindsItsFonts) {
+    const fs::path copy = fs::path(dataDir()) / "assets";
+    fs::copy(EMBERVALE_ASSET_DIR, copy, fs::copy_options::recursive);
+    const std::string relative = fs::relative(copy, fs::current_path()).string();
+    std::string args[] = {"embervale", "--assets", relative};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+    Options options;
+    EXPECT_EQ(parseCommandLine(3, argv, options), std::nullopt);
+    EXPECT_TRUE(fs::path(options.assetDir).is_absolute()) << options.assetDir;
+    EXPECT_TRUE(fs::equivalent(options.assetDir, copy)) << options.assetDir;
+
+    testsupport::CommandRun out = runProgram("--headless --seconds 1 --data-dir " + dataDir() +
+                                             "run --assets " + relative);
+    ASSERT_TRUE(WIFEXITED(out.status)) << out.output;
+    EXPECT_EQ(WEXITSTATUS(out.status), 0) << out.output;
+    EXPECT_EQ(out.output.find("not found"), std::string::npos) << out.output;
 }
 
 TEST_F(BadInputsTest, AScriptWithABomRunsAndOneOfGarbageListsTwentyLinesThenACount) {

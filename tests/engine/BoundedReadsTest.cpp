@@ -111,4 +111,22 @@ TEST_F(BoundedReadsTest, ASettingsFileOverTheLimitIsKeptAsideUnparsed) {
         << logText();
 }
 
+// What a start would refuse to read is never written: the file keeps its last good settings.
+TEST_F(BoundedReadsTest, SettingsTooLargeToReadBackAreNotWritten) {
+    const std::string path = dataDir() + UserDefault::kFileName;
+    auto* settings = UserDefault::getInstance();
+    settings->setStringForKey("user_id", "saved");
+    ASSERT_TRUE(settings->flush());
+    const std::string saved = testsupport::readText(path);
+    settings->setStringForKey("payload", std::string(UserDefault::kMaxFileBytes, 'x'));
+    EXPECT_FALSE(settings->flush());
+    EXPECT_EQ(testsupport::readText(path), saved);
+    EXPECT_EQ(settings->getStringForKey("payload").size(), UserDefault::kMaxFileBytes)
+        << "kept in memory";
+    settings->deleteValueForKey("payload");
+    EXPECT_TRUE(settings->flush());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("user_id"), "saved");
+}
+
 }  // namespace

@@ -52,6 +52,8 @@ const std::vector<PictureDamage>& pictureDamages() {
              testsupport::writeText((r / "HD/AlertView.png").string(), std::string(3000, '\x5a'));
          },
          "AlertView.png: not a picture the game can show", true},
+        {"missing alert button", [](const fs::path& r) { fs::remove(r / "HD/AlertViewBtn.png"); },
+         "AlertViewBtn.png: missing", true},
         {"hero sheet cut in half", [](const fs::path& r) { cutToHalf(r / "HD/Player.png"); },
          "Player.png: cannot be decoded", true},
         {"a picture claiming 60000 x 60000",
@@ -116,39 +118,33 @@ TEST_F(DamagedPicturesTest, WholePicturesPassUnderARelativeAssetRoot) {
     EXPECT_TRUE(screen.empty());
 }
 
-// A broken map used to cost a heart and then show a black screen for ever.
+// A broken map used to cost a heart and then show a black screen for ever; a broken alert
+// picture hid every alert, the battle's hints among them.
 TEST_F(DamagedPicturesTest, ARunWhoseScreenPicturesAreBrokenIsRefusedBeforeItsHeartIsSpent) {
     GameModel::setSPValue("Tutorial", 7);
     for (const PictureDamage& d : pictureDamages()) {
         if (!d.screen) continue;
         SCOPED_TRACE(d.name);
-        // Without the alert's own picture nothing can be told, but the run is refused all the
-        // same: it used to freeze at the first hint it waited on.
-        const bool alertBroken = std::string(d.named).starts_with("AlertView");
         AssetCheck::resetForTests();
         const fs::path root = copyAssets();
         d.apply(root);
         useAssets(root);
         AssetCheck::checkAtStart();
         ASSERT_NE(startHub(), nullptr);
-        // The start check's alert first, then START.
-        if (TarnAlertView* report = openAlert(startLayer()); !alertBroken) {
-            ASSERT_NE(report, nullptr);
-            EXPECT_NE(alertText(report).find(d.named), std::string::npos) << alertText(report);
-            answerAlert(report, 1);
-        } else {
-            EXPECT_EQ(report, nullptr);
-        }
+        // The start check's alert first (a plain box when the alert's own picture is the
+        // broken one), then START.
+        TarnAlertView* report = openAlert(startLayer());
+        ASSERT_NE(report, nullptr);
+        EXPECT_NE(alertText(report).find(d.named), std::string::npos) << alertText(report);
+        answerAlert(report, 1);
         tapNode(startButton());
         EXPECT_EQ(GameModel::getPPValue("Heart"), 5) << "no heart is spent";
         TarnAlertView* alert = openAlert(startLayer());
-        if (!alertBroken) {
-            ASSERT_NE(alert, nullptr);
-            const std::string text = alertText(alert);
-            EXPECT_NE(text.find(LocalizedString("RUN_CANNOT_START")), std::string::npos) << text;
-            EXPECT_NE(text.find(d.named), std::string::npos) << text;
-            answerAlert(alert, 1);
-        }
+        ASSERT_NE(alert, nullptr);
+        const std::string text = alertText(alert);
+        EXPECT_NE(text.find(LocalizedString("RUN_CANNOT_START")), std::string::npos) << text;
+        EXPECT_NE(text.find(d.named), std::string::npos) << text;
+        answerAlert(alert, 1);
         step(2);
         EXPECT_NE(hub(), nullptr) << "the hub stays";
         EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
