@@ -187,8 +187,7 @@ InputScript InputScript::load(const std::string& path, double step, double runSe
     auto text = eng::FileUtils::readFileAtMost(path, kMaxBytes, &why);
     if (!text) {
         const bool directory = errno == EISDIR;
-        script.addError("the input script " + path + " " + why +
-                        (directory ? ", not a file" : ""));
+        script.addError("the input script " + path + " " + why + (directory ? ", not a file" : ""));
         return script;
     }
     return parse(*text, step, runSeconds);

@@ -40,9 +40,9 @@ class InputScript {
 
     /// Parses a whole script (a UTF-8 byte-order mark before it is skipped). Every bad line is
     /// left out and reported in `errors` ("line 3: ...", the first kMostErrorsListed of them,
-    /// then "... and N more bad lines"), among them gestures longer than `runSeconds` (the run could not use them; 0 = no
-    /// run length known, then kMaxGestureSeconds). A gesture's moves, one `step` apart, are
-    /// made as it plays, so a long gesture costs no memory.
+    /// then "... and N more bad lines"), among them gestures longer than `runSeconds` (the run
+    /// could not use them; 0 = no run length known, then kMaxGestureSeconds). A gesture's moves,
+    /// one `step` apart, are made as it plays, so a long gesture costs no memory.
     static InputScript parse(const std::string& text, double step = 1.0 / 60.0,
                              double runSeconds = 0);
     /// Reads and parses a regular file of at most kMaxBytes; anything else (a missing or

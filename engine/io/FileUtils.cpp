@@ -106,7 +106,7 @@ std::optional<std::string> FileUtils::getFileData(const std::string& name) const
 }
 
 std::optional<std::string> FileUtils::readFileAtMost(const std::string& path, size_t limit,
-                                                    std::string* why) {
+                                                     std::string* why) {
     auto refuse = [why](int error, std::string text) -> std::optional<std::string> {
         if (why) *why = std::move(text);
         errno = error;

@@ -46,8 +46,8 @@ void UserDefault::load() {
         } else if (error == EISDIR || error == EINVAL) {
             keepAside(".corrupt", why);
         } else {
-            ENG_LOGE("UserDefault: %s %s; starting empty, the next save replaces it",
-                     path_.c_str(), why.c_str());
+            ENG_LOGE("UserDefault: %s %s; starting empty, the next save replaces it", path_.c_str(),
+                     why.c_str());
         }
         return;
     }
@@ -137,9 +137,10 @@ bool UserDefault::flush() {
     if (text.size() > kMaxFileBytes) {
         // The next start would keep such a file aside unread and lose every setting in it:
         // the file on disk stays as it was.
-        ENG_LOGE("UserDefault: the settings take %zu bytes, more than the %zu a start reads; "
-                 "%s is left as it was and they stay in memory",
-                 text.size(), kMaxFileBytes, path_.c_str());
+        ENG_LOGE(
+            "UserDefault: the settings take %zu bytes, more than the %zu a start reads; "
+            "%s is left as it was and they stay in memory",
+            text.size(), kMaxFileBytes, path_.c_str());
         return false;
     }
     if (!FileUtils::writeFileAtomically(path_, text)) {

@@ -55,8 +55,8 @@ bool jpegSize(const uint8_t* p, size_t size, ImageHeader& out, std::string* why)
         if (marker == 0xD9 || marker == 0xDA) break;  // image data before any frame
         const size_t length = bigEndian(p + at + 2, 2);
         if (length < 2) return refuse(why, "a JPEG whose segments are garbled");
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                           marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > size || length < 7) break;
             out.height = static_cast<int>(bigEndian(p + at + 5, 2));
@@ -113,7 +113,8 @@ std::optional<ImageHeader> Image::readHeader(const void* data, size_t size, std:
     } else if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
         h.format = "JPEG";
         if (!jpegSize(p, size, h, why)) return std::nullopt;
-    } else if (size >= 10 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
+    } else if (size >= 10 &&
+               (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
         h.format = "GIF";
         if (!gifSize(p, size, h, why)) return std::nullopt;
     } else if (size >= 26 && p[0] == 'B' && p[1] == 'M') {
@@ -128,9 +129,8 @@ std::optional<ImageHeader> Image::readHeader(const void* data, size_t size, std:
     }
     if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) {
         refuse(why, std::string("a ") + h.format + " of " + std::to_string(h.width) + " x " +
-                        std::to_string(h.height) + " pixels (at most " +
-                        std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
-                        " and not empty)");
+                        std::to_string(h.height) + " pixels (at most " + std::to_string(kMaxSide) +
+                        " x " + std::to_string(kMaxSide) + " and not empty)");
         return std::nullopt;
     }
     return h;

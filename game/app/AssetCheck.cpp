@@ -36,10 +36,10 @@ constexpr size_t kMostLinesShown = 1;  // the alert holds a few lines; the log h
 // The header of every picture is read at start; these are decoded whole, since no screen works
 // without them: the map, the alert box (every message), the hero's sheet and the battle HUD.
 constexpr const char* kScreenPictures[] = {
-    "Map.png",         "AlertView.png",   "AlertViewBtn.png", "Box_GamePlayerState.png",
+    "Map.png",          "AlertView.png",    "AlertViewBtn.png", "Box_GamePlayerState.png",
     "MeterFrame_0.png", "MeterFrame_1.png", "MeterFrame_2.png", "MeterFrame_3.png",
-    "MeterMax_0.png",  "MeterMax_1.png",  "MeterMax_2.png",   "MeterMax_3.png",
-    "Icon_Gold.png",   "Icon_Monster.png"};
+    "MeterMax_0.png",   "MeterMax_1.png",   "MeterMax_2.png",   "MeterMax_3.png",
+    "Icon_Gold.png",    "Icon_Monster.png"};
 constexpr const char* kScreenAtlases[] = {"Map.plist", "Player.plist"};
 // A picture's header sits in its first bytes (a JPEG's may follow its metadata segments).
 constexpr size_t kHeaderBytes = 64 * 1024;

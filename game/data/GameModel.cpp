@@ -319,8 +319,8 @@ std::string GameModel::takeDataAlert() {
         {Failure::UnreadableHere, "DATA_UNREADABLE_HERE_ALERT"},
     };
     auto it = kKeys.find(TarnDatabase::firstWriteFailureKind());
-    std::string text = LocalizedString(it == kKeys.end() ? "DATA_SAVE_FAILED_ALERT" : it->second,
-                                       nullptr);
+    std::string text =
+        LocalizedString(it == kKeys.end() ? "DATA_SAVE_FAILED_ALERT" : it->second, nullptr);
     if (auto at = text.find("%s"); at != std::string::npos) {
         text.replace(at, 2, TarnDatabase::firstWriteFailureFile());
     }

@@ -311,7 +311,7 @@ bool TarnDatabase::open(const std::string& path) {
 }
 
 TarnDatabase::Failure TarnDatabase::readOnlyCause(const std::string& path, int rc,
-                                                   int systemError) {
+                                                  int systemError) {
     // From the plainest fault to the widest: a directory in the log's place is wrong in any
     // folder; a folder that cannot be written explains everything else.
     readOnlyFile_.clear();
@@ -344,8 +344,8 @@ TarnDatabase::Failure TarnDatabase::readOnlyCause(const std::string& path, int r
 bool TarnDatabase::openForReading(const std::string& path) {
     const std::string wal = path + "-wal";
     struct stat st {};
-    const bool committedLog = ::lstat(wal.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                              st.st_size > 0;
+    const bool committedLog =
+        ::lstat(wal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     if (!committedLog) {
         // No log to miss: the file as it stands is all there is.
         const std::string uri = "file:" + uriPath(path) + "?immutable=1";
@@ -512,8 +512,7 @@ std::optional<std::string> TarnDatabase::schemaProblem() {
     return why;
 }
 
-bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why,
-                               int& moveError) {
+bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why, int& moveError) {
     auto kept = eng::FileUtils::moveAside(path, dateTimeSuffix());
     if (!kept) {
         moveError = errno;
@@ -615,7 +614,7 @@ void TarnDatabase::noteFailure(int code, const char* message, const std::string&
     if (logged_.size() > 512) logged_.clear();
     const std::string text = shortened(sql);
     if (++logged_[text] > 1) return;  // a damaged page fails the same statement on every call
-    if (quiet_) return;                // the one line at opening said why everything fails
+    if (quiet_) return;               // the one line at opening said why everything fails
     if (expected) {
         ENG_LOGD("%s: %s: %s", fileName_.c_str(), message ? message : "", text.c_str());
     } else {

@@ -51,7 +51,8 @@ eng::Sprite* pictureOrPlainBox(const char* file, int wide, int high, eng::Color4
     if (told.insert(file).second) {
         ENG_LOGE("TarnAlertView: the picture %s cannot be shown; a plain box stands in", file);
     }
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!pixels) return nullptr;
     SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
     eng::Texture2D* texture =

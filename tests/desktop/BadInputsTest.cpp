@@ -85,8 +85,8 @@ TEST_F(BadInputsTest, ARelativeAssetRootIsMadeAbsoluteAndTheGameFindsItsFonts) {
     EXPECT_TRUE(fs::path(options.assetDir).is_absolute()) << options.assetDir;
     EXPECT_TRUE(fs::equivalent(options.assetDir, copy)) << options.assetDir;
 
-    testsupport::CommandRun out = runProgram("--headless --seconds 1 --data-dir " + dataDir() +
-                                             "run --assets " + relative);
+    testsupport::CommandRun out =
+        runProgram("--headless --seconds 1 --data-dir " + dataDir() + "run --assets " + relative);
     ASSERT_TRUE(WIFEXITED(out.status)) << out.output;
     EXPECT_EQ(WEXITSTATUS(out.status), 0) << out.output;
     EXPECT_EQ(out.output.find("not found"), std::string::npos) << out.output;
@@ -94,7 +94,9 @@ TEST_F(BadInputsTest, ARelativeAssetRootIsMadeAbsoluteAndTheGameFindsItsFonts) {
 
 TEST_F(BadInputsTest, AScriptWithABomRunsAndOneOfGarbageListsTwentyLinesThenACount) {
     const std::string dir = dataDir();
-    testsupport::writeText(dir + "bom.script", "\xEF\xBB\xBF" "0.5 back\n1 tap 160 300\n");
+    testsupport::writeText(dir + "bom.script",
+                           "\xEF\xBB\xBF"
+                           "0.5 back\n1 tap 160 300\n");
     std::string garbage;
     for (int i = 0; i < 100000; ++i) garbage += "not a command\n";
     testsupport::writeText(dir + "garbage.script", garbage);
@@ -124,7 +126,9 @@ TEST_F(BadInputsTest, TheErrorLimitCountsLaterCheckFailuresToo) {
     ASSERT_EQ(s.errors().size(), InputScript::kMostErrorsListed + 1);
     EXPECT_EQ(s.errors().front().rfind("line 1: ", 0), 0u) << s.errors().front();
     EXPECT_EQ(s.errors().back(), "... and 2 more bad lines");
-    InputScript bom = InputScript::parse("\xEF\xBB\xBF" "1 back");
+    InputScript bom = InputScript::parse(
+        "\xEF\xBB\xBF"
+        "1 back");
     EXPECT_TRUE(bom.ok()) << bom.errors().front();
     EXPECT_DOUBLE_EQ(bom.endTime(), 1);
 }

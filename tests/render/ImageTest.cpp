@@ -85,16 +85,18 @@ TEST_F(ImageTest, AHeaderClaimingAHugeSizeIsRefusedBeforeAnyDecode) {
     writePngClaimingSize(asset("flat.png"), 16, 0);
     const std::string png = readAll(asset("largest.png"));
     std::string bmp = "BM" + std::string(24, '\0');
-    bmp[18] = 8;                             // width 8
-    bmp[25] = static_cast<char>(0x80);       // height INT32_MIN: rows top down, no size
+    bmp[18] = 8;                        // width 8
+    bmp[25] = static_cast<char>(0x80);  // height INT32_MIN: rows top down, no size
     // Screen 5000 x 1 then a 1 x 1 image; screen 16 x 16 then a 60000 x 1 image.
-    const std::string gif("GIF89a\x88\x13\x01\x00\x00\x00\x00"
-                          "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00",
-                          23);
-    const std::string gifFrame("GIF89a\x10\x00\x10\x00\x00\x00\x00"
-                               "\x21\xF9\x04\x00\x00\x00\x00\x00"
-                               "\x2C\x00\x00\x00\x00\x60\xEA\x01\x00\x00",
-                               31);
+    const std::string gif(
+        "GIF89a\x88\x13\x01\x00\x00\x00\x00"
+        "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00",
+        23);
+    const std::string gifFrame(
+        "GIF89a\x10\x00\x10\x00\x00\x00\x00"
+        "\x21\xF9\x04\x00\x00\x00\x00\x00"
+        "\x2C\x00\x00\x00\x00\x60\xEA\x01\x00\x00",
+        31);
     const std::string jpeg = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x13\x88\x13\x88", 11);
     const struct {
         const char* name;

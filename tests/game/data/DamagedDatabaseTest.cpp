@@ -2,10 +2,10 @@
 // a directory) are moved aside at the first use, a fresh database is seeded, and the player is
 // told once; a read-only data directory keeps the values, says so in the trace and the alert.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,8 +318,9 @@ TEST_F(DamagedDatabaseTest, AFileWithThisGamesTablesButOtherColumnsIsDamaged) {
     MasterDataSeeder::seedTables();
     EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
     EXPECT_TRUE(GameModel::getArmMaster(1)) << "the fresh file has the weapons";
-    EXPECT_EQ(rawdb::query((dir() / kKeptName).string(), "SELECT label, amount FROM PlayerParameter"),
-              (std::vector<rawdb::Row>{{"Gold", "70"}}))
+    EXPECT_EQ(
+        rawdb::query((dir() / kKeptName).string(), "SELECT label, amount FROM PlayerParameter"),
+        (std::vector<rawdb::Row>{{"Gold", "70"}}))
         << "the other program's rows are kept";
     EXPECT_EQ(rawdb::dump(databasePath()), reference);
     EXPECT_NE(log().find("has no column name"), std::string::npos) << log();
@@ -396,9 +397,8 @@ TEST_F(DamagedDatabaseTest, AFailedWriteNamesItsRealCause) {
         const char* alert;
         const char* file;
     } cases[] = {
-        {"only the save file is read-only",
-         [this] { chmod(databasePath().c_str(), 0444); }, "DATA_SAVE_FAILED_FILE_READONLY_ALERT",
-         "new.db"},
+        {"only the save file is read-only", [this] { chmod(databasePath().c_str(), 0444); },
+         "DATA_SAVE_FAILED_FILE_READONLY_ALERT", "new.db"},
         {"the log's name is taken by a directory",
          [this] { fs::create_directories(databasePath() + "-wal/inside"); },
          "DATA_SAVE_FAILED_SIDE_FILE_ALERT", "new.db-wal"},

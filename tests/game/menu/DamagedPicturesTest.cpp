@@ -41,9 +41,10 @@ struct PictureDamage {
 
 const std::vector<PictureDamage>& pictureDamages() {
     static const std::vector<PictureDamage> cases = {
-        {"missing map", [](const fs::path& r) { fs::remove(r / "HD/Map.png"); },
-         "Map.png: missing", true},
-        {"empty map", [](const fs::path& r) { testsupport::writeText((r / "HD/Map.png").string(), ""); },
+        {"missing map", [](const fs::path& r) { fs::remove(r / "HD/Map.png"); }, "Map.png: missing",
+         true},
+        {"empty map",
+         [](const fs::path& r) { testsupport::writeText((r / "HD/Map.png").string(), ""); },
          "Map.png: not a picture the game can show", true},
         {"map cut in half", [](const fs::path& r) { cutToHalf(r / "HD/Map.png"); },
          "Map.png: cannot be decoded", true},
