@@ -36,7 +36,9 @@ constexpr float kOpenStep = 0.15f;
 constexpr float kMessageWidth = 0.8f;
 constexpr float kMessageTop = 0.85f;
 constexpr float kMessageScale = 0.9f;
-constexpr float kMessageGap = 3.0f;
+// Clear space between the message's last line and the buttons, so that even a long message
+// stands apart from them.
+constexpr float kMessageGap = 10.0f;
 
 // The pictures' sizes in pixels, for the plain boxes that stand in for them.
 constexpr int kPictureWide = 560, kPictureHigh = 400;
@@ -145,6 +147,7 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
         picture->addChild(label);
         fitMessage(*label, kMessageWidth * box.width,
                    kMessageTop * box.height - buttonsTop(*menu) - kMessageGap);
+        balanceLines(*label);
     }
     return true;
 }
@@ -196,6 +199,25 @@ void TarnAlertView::fitMessage(eng::LabelBMFont& label, float wrapWidth, float r
     const float scale = room / height;
     label.setWidth(wrapWidth * kMessageScale / scale);
     label.setScale(std::min(scale, room / label.getContentSize().height));
+}
+
+void TarnAlertView::balanceLines(eng::LabelBMFont& label) {
+    const float widest = label.getWidth();
+    const size_t lines = label.getLayout().lines.size();
+    if (widest <= 0 || lines < 2) return;
+    // The narrowest wrap that keeps the number of lines: the lines come out about even, and no
+    // word or character is left alone on the last line.
+    float lo = widest / static_cast<float>(lines), hi = widest;
+    for (int i = 0; i < 12 && hi - lo > 0.5f; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        label.setWidth(mid);
+        if (label.getLayout().lines.size() > lines) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    label.setWidth(hi);
 }
 
 void TarnAlertView::show() {
