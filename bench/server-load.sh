@@ -46,6 +46,8 @@ PLAYERS="${LOAD_PLAYER_COUNT:-20000}"
 # A few presents on offer, as in the game: the list answer stays the size players see.
 PRESENTS="${LOAD_PRESENT_COUNT:-10}"
 KEY="${EMBERVALE_API_KEY:-EmbervaleLocalDevelopmentKey0123456789abcdefghijkl}"
+# Thousands of players come from this one address: no new-player limit for the run.
+SERVER_ARGS=(--new-players-per-minute 0 ${LOAD_SERVER_ARGS:-})
 GOAL_CLAIMS_PER_CORE=880
 GOAL_LISTS_PER_CORE=1980
 BIN="$BUILD/server/embervale-server"
@@ -168,7 +170,7 @@ for store in $STORES; do
     sqlite)
       SETUP="store=sqlite servers=1 server_cpus=$SERVER_CPUS"
       rm -f "$WORK"/load.db*
-      stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS"
+      stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
       URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
       seed "$WORK/load.db"
       echo "server-load: $SETUP: $(wc -l <"$WORK/players.txt") players, $PRESENTS presents"
@@ -187,7 +189,7 @@ for store in $STORES; do
         per=$((SERVER_CORES / n))
         for i in $(seq 0 $((n - 1))); do
           cpus="$(join_cpus "${SERVER_CPU_LIST[@]:$((i * per)):$per}")"
-          stack_server_start "pg$n-$i" "$STACK_PG_URI" "$cpus"
+          stack_server_start "pg$n-$i" "$STACK_PG_URI" "$cpus" 0 "${SERVER_ARGS[@]}"
           local_ports+=("${STACK_PORT[pg$n-$i]}")
         done
         stack_balancer_start "$WORK/lb$n" "$CLIENT_CPUS" "${local_ports[@]}"

@@ -37,6 +37,8 @@ for f in "$BIN" "$CLIENT"; do
   [ -x "$f" ] || { echo "server-soak: $f is missing; build the project first"; exit 1; }
 done
 PRESENTS=20
+# Thousands of players come from this one address: no new-player limit for the run.
+SERVER_ARGS=(--new-players-per-minute 0)
 # Each claimer pauses 50 ms between claims (at most 20 a second); enough (player, present)
 # pairs that the claimers never run out: a pair a claim.
 PLAYERS=$(( SECONDS_TOTAL * CLAIMERS * 20 / PRESENTS + 500 ))
@@ -77,7 +79,7 @@ soak() {
     stack_server_kill "$name" KILL
     kills=$((kills + 1))
     # Restarted on the same port, on the same database, at once.
-    stack_server_start "$name" "$db" "" "$port" || return 1
+    stack_server_start "$name" "$db" "" "$port" "${SERVER_ARGS[@]}" || return 1
   done
   local status=0
   wait "$client" || status=$?
@@ -96,7 +98,7 @@ for store in $STORES; do
     sqlite)
       echo "server-soak: SQLite, one server, $MINUTES min, killed every $KILL_EVERY s"
       add_presents "$WORK/soak.db"
-      stack_server_start sqlite "$WORK/soak.db"
+      stack_server_start sqlite "$WORK/soak.db" "" 0 "${SERVER_ARGS[@]}"
       soak "http://127.0.0.1:${STACK_PORT[sqlite]}" "$WORK/soak.db" sqlite || overall=1
       stack_server_kill sqlite
       ;;
@@ -104,8 +106,8 @@ for store in $STORES; do
       echo "server-soak: PostgreSQL, two servers behind haproxy, $MINUTES min, one killed every $KILL_EVERY s"
       stack_pg_start "$WORK/pg"
       add_presents "$STACK_PG_URI"
-      stack_server_start pg-a "$STACK_PG_URI"
-      stack_server_start pg-b "$STACK_PG_URI"
+      stack_server_start pg-a "$STACK_PG_URI" "" 0 "${SERVER_ARGS[@]}"
+      stack_server_start pg-b "$STACK_PG_URI" "" 0 "${SERVER_ARGS[@]}"
       stack_balancer_start "$WORK/lb" "" "${STACK_PORT[pg-a]}" "${STACK_PORT[pg-b]}"
       soak "$STACK_LB_URL" "$STACK_PG_URI" pg-a pg-b || overall=1
       stack_stop_all

@@ -108,38 +108,45 @@ stack_balancer_start() {
   local dir="$1" cpus="$2"; shift 2
   command -v haproxy >/dev/null || { echo "stack: haproxy is not installed (scripts/install-deps.sh)" >&2; return 1; }
   mkdir -p "$dir"
-  local port i=0
-  port="$(stack_random_port)"
-  {
-    echo "global"
-    echo "  maxconn 4000"
-    echo "  nbthread 2"
-    echo "defaults"
-    echo "  mode http"
-    echo "  timeout connect 2s"
-    echo "  timeout client 60s"
-    echo "  timeout server 60s"
-    # A server that is down (killed, restarting) is skipped: the connection is tried on another.
-    echo "  retries 3"
-    echo "  option redispatch"
-    echo "frontend api"
-    echo "  bind 127.0.0.1:$port"
-    echo "  default_backend servers"
-    echo "backend servers"
-    echo "  balance roundrobin"
-    for p in "$@"; do
-      i=$((i + 1))
-      echo "  server s$i 127.0.0.1:$p check inter 1s fall 3 rise 1"
+  local port i attempt
+  # A port that was free a moment ago may be taken in between: a few tries.
+  for attempt in 1 2 3; do
+    port="$(stack_random_port)"
+    i=0
+    {
+      # No maxconn: haproxy sizes it from the descriptor limit it is given.
+      echo "defaults"
+      echo "  mode http"
+      echo "  timeout connect 2s"
+      echo "  timeout client 60s"
+      echo "  timeout server 60s"
+      # A server that is down (killed, restarting) is skipped: the connection is tried on another.
+      echo "  retries 3"
+      echo "  option redispatch"
+      echo "frontend api"
+      echo "  bind 127.0.0.1:$port"
+      echo "  default_backend servers"
+      echo "backend servers"
+      echo "  balance roundrobin"
+      for p in "$@"; do
+        i=$((i + 1))
+        echo "  server s$i 127.0.0.1:$p check inter 1s fall 3 rise 1"
+      done
+    } >"$dir/haproxy.cfg"
+    stack_pinned "$cpus" haproxy -db -f "$dir/haproxy.cfg"
+    "${STACK_CMD[@]}" </dev/null >"$dir/haproxy.log" 2>&1 &
+    STACK_LB_PID=$!
+    for _ in $(seq 1 50); do
+      if stack_port_busy "$port"; then STACK_LB_URL="http://127.0.0.1:$port"; return 0; fi
+      kill -0 "$STACK_LB_PID" 2>/dev/null || break
+      sleep 0.1
     done
-  } >"$dir/haproxy.cfg"
-  stack_pinned "$cpus" haproxy -db -f "$dir/haproxy.cfg"
-  "${STACK_CMD[@]}" </dev/null >"$dir/haproxy.log" 2>&1 &
-  STACK_LB_PID=$!
-  for _ in $(seq 1 50); do
-    if stack_port_busy "$port"; then STACK_LB_URL="http://127.0.0.1:$port"; return 0; fi
-    sleep 0.1
+    kill "$STACK_LB_PID" 2>/dev/null || true
+    wait "$STACK_LB_PID" 2>/dev/null || true
+    STACK_LB_PID=""
   done
-  echo "stack: haproxy did not start (see $dir/haproxy.log)" >&2
+  echo "stack: haproxy did not start:" >&2
+  grep -E "ALERT|error" "$dir/haproxy.log" | tail -3 >&2
   return 1
 }
 
