@@ -42,7 +42,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 THREADS="${LOAD_THREADS:-4}"
-PLAYERS="${LOAD_PLAYER_COUNT:-20000}"
+PLAYERS="${LOAD_PLAYER_COUNT:-40000}"
 # A few presents on offer, as in the game: the list answer stays the size players see.
 PRESENTS="${LOAD_PRESENT_COUNT:-10}"
 KEY="${EMBERVALE_API_KEY:-EmbervaleLocalDevelopmentKey0123456789abcdefghijkl}"
@@ -131,7 +131,7 @@ count_pairs() {
   for label in "$@"; do
     local n
     n="$(sed -nE 's/.* requests=([0-9]+) .*/\1/p' "$WORK/$label.out" | head -1)"
-    PAIRS_USED=$((PAIRS_USED + ${n:-0} + 20000))
+    PAIRS_USED=$((PAIRS_USED + ${n:-0} + 5000))
   done
 }
 

@@ -28,7 +28,10 @@ struct ServeOptions {
     std::string publicUrl;
     std::string portFile;
     int threads = 4;
-    int callThreads = 8;
+    // A write's call waits on its thread until the group commit that holds it is durable; the
+    // writes that wait together share one sync, so more threads mean more writes a sync (8
+    // held claims near 2,900/s on one core, with reads queued behind them; 128: 8,900/s).
+    int callThreads = 128;
     std::int64_t invitationJewels = 50;
     InvitationLimits invitationPresents = ApiServerConfig{}.invitationPresents;
     int newPlayersPerMinute = 60;
