@@ -54,8 +54,8 @@ void BM_ClaimsFromManyThreads(benchmark::State& state) {
         const std::int64_t k = nextPair++;
         const auto& p = fixture->players[static_cast<std::size_t>(k) % fixture->players.size()];
         const std::int64_t present =
-            fixture->presents[static_cast<std::size_t>(k / static_cast<std::int64_t>(
-                                                            fixture->players.size())) %
+            fixture->presents[static_cast<std::size_t>(
+                                  k / static_cast<std::int64_t>(fixture->players.size())) %
                               fixture->presents.size()];
         benchmark::DoNotOptimize(fixture->store->secretHash(p.id));
         std::string claimId(1, 'b');

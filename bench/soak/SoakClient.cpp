@@ -180,19 +180,29 @@ DbClaims readPostgres(const std::string& uri) {
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
-        if (k == "--url") o.url = v;
-        else if (k == "--db") o.db = v;
-        else if (k == "--api-key") o.apiKey = v;
-        else if (k == "--presents") o.presents = std::atoi(v.c_str());
-        else if (k == "--seconds") o.seconds = std::atoi(v.c_str());
-        else if (k == "--claimers") o.claimers = std::atoi(v.c_str());
-        else if (k == "--readers") o.readers = std::atoi(v.c_str());
-        else if (k == "--players") o.players = std::atoi(v.c_str());
-        else if (k == "--pause-ms") o.pauseMs = std::atoi(v.c_str());
-        else return false;
+        if (k == "--url")
+            o.url = v;
+        else if (k == "--db")
+            o.db = v;
+        else if (k == "--api-key")
+            o.apiKey = v;
+        else if (k == "--presents")
+            o.presents = std::atoi(v.c_str());
+        else if (k == "--seconds")
+            o.seconds = std::atoi(v.c_str());
+        else if (k == "--claimers")
+            o.claimers = std::atoi(v.c_str());
+        else if (k == "--readers")
+            o.readers = std::atoi(v.c_str());
+        else if (k == "--players")
+            o.players = std::atoi(v.c_str());
+        else if (k == "--pause-ms")
+            o.pauseMs = std::atoi(v.c_str());
+        else
+            return false;
     }
-    return !o.url.empty() && !o.db.empty() && o.presents > 0 && o.players > 0 &&
-           o.claimers > 0 && o.seconds > 0;
+    return !o.url.empty() && !o.db.empty() && o.presents > 0 && o.players > 0 && o.claimers > 0 &&
+           o.seconds > 0;
 }
 
 }  // namespace
@@ -260,16 +270,15 @@ int main(int argc, char** argv) {
                 const Player& p = players[static_cast<std::size_t>(k % players.size())];
                 const std::int64_t present = k / static_cast<std::int64_t>(players.size()) + 1;
                 const std::string claimId = randomClaimId(rng);
-                const std::string form = "present_id=" + std::to_string(present) +
-                                         "&claim_id=" + claimId + "&";
+                const std::string form =
+                    "present_id=" + std::to_string(present) + "&claim_id=" + claimId + "&";
                 bool lost = false;
                 for (;;) {
                     const Answer a = caller.post("/users/get/treasure_present", form, p);
                     if (a.status == 200) {
-                        const auto jewels =
-                            a.body.is_object()
-                                ? a.body["content"]["present"].value("present_num", -1)
-                                : -1;
+                        const auto jewels = a.body.is_object() ? a.body["content"]["present"].value(
+                                                                     "present_num", -1)
+                                                               : -1;
                         if (jewels != present) {
                             ++n.wrongAnswer;
                             break;
@@ -300,11 +309,10 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(o.pauseMs));
                 if (k % 10 == 0 && !lost && Clock::now() < end) {
                     // A second device claims the same present: refused, never paid.
-                    const Answer again = caller.post(
-                        "/users/get/treasure_present",
-                        "present_id=" + std::to_string(present) + "&claim_id=" +
-                            randomClaimId(rng) + "&",
-                        p);
+                    const Answer again = caller.post("/users/get/treasure_present",
+                                                     "present_id=" + std::to_string(present) +
+                                                         "&claim_id=" + randomClaimId(rng) + "&",
+                                                     p);
                     if (again.status == 409) ++n.secondDeviceRefused;
                     if (again.status == 200) ++n.secondDevicePaid;
                 }
@@ -330,8 +338,9 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads) t.join();
     if (nextPair >= pairs)
-        std::printf("soak: every (player, present) pair was claimed before the end; give more "
-                    "--players or --presents for a longer soak\n");
+        std::printf(
+            "soak: every (player, present) pair was claimed before the end; give more "
+            "--players or --presents for a longer soak\n");
 
     // The ledger check, on the database itself.
     const bool postgres = o.db.rfind("postgres", 0) == 0;
@@ -371,8 +380,7 @@ int main(int argc, char** argv) {
         static_cast<long long>(n.unresolved));
     std::printf("soak: second-device claims refused: %lld, paid: %lld; wrong answers: %lld\n",
                 static_cast<long long>(n.secondDeviceRefused),
-                static_cast<long long>(n.secondDevicePaid),
-                static_cast<long long>(n.wrongAnswer));
+                static_cast<long long>(n.secondDevicePaid), static_cast<long long>(n.wrongAnswer));
     std::printf("soak: reads answered: %lld, failed (server down): %lld\n",
                 static_cast<long long>(n.readsOk), static_cast<long long>(n.readsFailed));
     std::printf(

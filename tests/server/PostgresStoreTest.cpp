@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
+#include "server/ApiStore.h"
 #include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
 #include "support/PostgresCluster.h"
-#include "server/ApiStore.h"
 
 namespace {
 
