@@ -1,0 +1,145 @@
+#include "desktop/app/FocusRing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace embervale::desktop {
+namespace {
+
+constexpr float kRowTolerance = 8;  // centres closer than this in height share a row
+constexpr float kRingWidth = 2;
+constexpr float kRingMargin = 2;
+const eng::Color4B kRingColor(255, 214, 64, 255);
+
+bool onScreen(const eng::Vec2& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < eng::Renderer::kDesignWidth &&
+           p.y < eng::Renderer::kDesignHeight;
+}
+
+void collect(eng::Node* node, const eng::TouchDispatcher& touches,
+             std::vector<FocusRing::Candidate>& out) {
+    if (!node->isVisible()) return;
+    if (auto* menu = dynamic_cast<eng::Menu*>(node)) {
+        for (const auto& child : menu->getChildren()) {
+            auto* item = dynamic_cast<eng::MenuItem*>(child.get());
+            if (!item || !item->isVisible() || !item->isEnabled()) continue;
+            FocusRing::Candidate c{
+                eng::RefPtr<eng::MenuItem>(item), menu,
+                eng::worldBounds(item->getNodeToWorldTransform(), item->getContentSize())};
+            const eng::Vec2 centre = c.centre();
+            // The finger's rules: the item is the one its menu would press there, and a touch
+            // there would reach that menu first.
+            if (onScreen(centre) && menu->itemAt(centre) == item &&
+                menu->touchTargetAt(centre) == menu && touches.targetAt(centre) == menu) {
+                out.push_back(std::move(c));
+            }
+        }
+    }
+    for (const auto& child : node->getChildren()) collect(child.get(), touches, out);
+}
+
+bool readingOrder(const FocusRing::Candidate& a, const FocusRing::Candidate& b) {
+    const eng::Vec2 pa = a.centre(), pb = b.centre();
+    if (std::fabs(pa.y - pb.y) > kRowTolerance) return pa.y > pb.y;
+    return pa.x < pb.x;
+}
+
+}  // namespace
+
+std::vector<FocusRing::Candidate> FocusRing::candidatesUnder(eng::Node* root) {
+    std::vector<Candidate> found;
+    auto* director = eng::Director::getInstance();
+    if (!root || !director->getTouchDispatcher()->isDispatchEvents()) return found;
+    collect(root, *director->getTouchDispatcher(), found);
+    std::stable_sort(found.begin(), found.end(), readingOrder);
+    return found;
+}
+
+std::vector<FocusRing::Candidate> FocusRing::candidates() {
+    return candidatesUnder(eng::Director::getInstance()->getRunningScene());
+}
+
+bool FocusRing::current(Candidate& out) {
+    const std::vector<Candidate> all = candidates();
+    if (all.empty()) return false;
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const Candidate& c) { return c.item == focused_; });
+    out = it != all.end() ? *it : all.front();
+    focused_ = out.item;
+    return true;
+}
+
+void FocusRing::cycle(int step) {
+    const std::vector<Candidate> all = candidates();
+    if (all.empty()) return;
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const Candidate& c) { return c.item == focused_; });
+    if (it == all.end()) {
+        focused_ = (step >= 0 ? all.front() : all.back()).item;
+        return;
+    }
+    const auto n = static_cast<long>(all.size());
+    const long at = ((it - all.begin()) + step % n + n) % n;
+    focused_ = all[static_cast<size_t>(at)].item;
+}
+
+void FocusRing::move(Direction direction) {
+    const std::vector<Candidate> all = candidates();
+    if (all.empty()) return;
+    auto from = std::find_if(all.begin(), all.end(),
+                             [&](const Candidate& c) { return c.item == focused_; });
+    if (from == all.end()) {
+        focused_ = all.front().item;
+        return;
+    }
+    const eng::Vec2 o = from->centre();
+    float best = std::numeric_limits<float>::max();
+    for (const Candidate& c : all) {
+        if (c.item == focused_) continue;
+        const eng::Vec2 d = c.centre() - o;
+        // Distance along the way asked and off it; only buttons ahead count, the ones nearest
+        // the line first.
+        float along = 0, across = 0;
+        switch (direction) {
+            case Direction::Left:
+                along = -d.x, across = d.y;
+                break;
+            case Direction::Right:
+                along = d.x, across = d.y;
+                break;
+            case Direction::Up:
+                along = d.y, across = d.x;
+                break;
+            case Direction::Down:
+                along = -d.y, across = d.x;
+                break;
+        }
+        if (along <= 1) continue;
+        const float score = along + 2 * std::fabs(across);
+        if (score < best) {
+            best = score;
+            focused_ = c.item;
+        }
+    }
+}
+
+void FocusRing::draw(eng::Renderer& renderer) {
+    if (!shown_) return;
+    Candidate c;
+    if (!current(c)) return;
+    const eng::Rect b(c.box.getMinX() - kRingMargin, c.box.getMinY() - kRingMargin,
+                      c.box.size.width + 2 * kRingMargin, c.box.size.height + 2 * kRingMargin);
+    const float w = kRingWidth;
+    renderer.fillRect({b.getMinX(), b.getMinY(), b.size.width, w}, kRingColor);
+    renderer.fillRect({b.getMinX(), b.getMaxY() - w, b.size.width, w}, kRingColor);
+    renderer.fillRect({b.getMinX(), b.getMinY(), w, b.size.height}, kRingColor);
+    renderer.fillRect({b.getMaxX() - w, b.getMinY(), w, b.size.height}, kRingColor);
+}
+
+}  // namespace embervale::desktop
