@@ -166,8 +166,14 @@ bool DesktopControls::handleEvent(const SDL_Event& e) {
 void DesktopControls::drawFrame(eng::Renderer& renderer, eng::Node* scene) {
     renderer.beginFrame();
     if (scene) scene->visit(renderer, eng::AffineTransform());
-    ring_.draw(renderer);
+    drawRing(renderer);
     renderer.endFrame();
+}
+
+void DesktopControls::drawRing(eng::Renderer& renderer) {
+    // While the keys steer the hero there is no button to point at.
+    eng::Vec2 unused;
+    if (!steerableBattle(unused)) ring_.draw(renderer);
 }
 
 void DesktopControls::pollEvents() {
@@ -242,9 +248,10 @@ void DesktopControls::press(Action a, bool repeated) {
         if (!repeated) eng::Director::getInstance()->getKeypadDispatcher()->backClicked();
         return;
     }
+    const bool wasShown = ring_.isShown();
+    ring_.setShown(true);
     eng::Vec2 start;
     if (steerableBattle(start)) {
-        ring_.setShown(false);
         switch (a) {
             case Action::Left:
             case Action::Right:
@@ -262,7 +269,12 @@ void DesktopControls::press(Action a, bool repeated) {
         }
         return;
     }
-    ring_.setShown(true);
+    if (!wasShown) {
+        // The first key after the mouse shows where the ring is (on the newest dialog's button
+        // when one opened meanwhile); it moves from the second on.
+        ring_.refresh();
+        if (isDirection(a) || a == Action::Next || a == Action::Previous) return;
+    }
     using D = FocusRing::Direction;
     switch (a) {
         case Action::Left:
@@ -406,6 +418,8 @@ void DesktopControls::update(double until) {
         nextRepeat_ = now() + kRepeatInterval;
         press(held_, true);
     }
+    eng::Vec2 unused;
+    if (ring_.isShown() && !steerableBattle(unused)) ring_.refresh();
     for (;;) {
         if (nextTouch_ >= touches_.size() && !startNext(now())) return;
         const TimedTouch& t = touches_[nextTouch_];

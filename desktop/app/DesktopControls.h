@@ -68,6 +68,8 @@ class DesktopControls {
     void update(double until);
     /// One whole frame: the scene, the focus ring over it.
     void drawFrame(eng::Renderer& renderer, eng::Node* scene);
+    /// The focus ring alone, over a frame already drawn (not while the keys steer the hero).
+    void drawRing(eng::Renderer& renderer);
 
     FocusRing& ring() { return ring_; }
     /// What a key is for (modifiers included); Action::None for keys that mean nothing here.

@@ -43,7 +43,8 @@ std::string defaultDataDir() {
 std::string assetDir(const Options& o) {
     if (!o.assetDir.empty()) return o.assetDir;
     if (char* base = SDL_GetBasePath()) {
-        const std::string installed = std::string(base) + "../share/embervale/assets";
+        const std::string installed =
+            (std::filesystem::path(base) / "../share/embervale/assets").lexically_normal();
         SDL_free(base);
         std::error_code ec;
         if (std::filesystem::is_regular_file(installed + "/manifest.txt", ec)) return installed;

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 
 namespace embervale::desktop {
 namespace {
@@ -23,15 +24,16 @@ bool onScreen(const eng::Vec2& p) {
 }
 
 void collect(eng::Node* node, const eng::TouchDispatcher& touches,
-             std::vector<FocusRing::Candidate>& out) {
+             std::vector<FocusRing::Candidate>& out, int& order) {
     if (!node->isVisible()) return;
+    ++order;  // children are kept in drawing order, so a later node is drawn over an earlier
     if (auto* menu = dynamic_cast<eng::Menu*>(node)) {
         for (const auto& child : menu->getChildren()) {
             auto* item = dynamic_cast<eng::MenuItem*>(child.get());
             if (!item || !item->isVisible() || !item->isEnabled()) continue;
             FocusRing::Candidate c{
                 eng::RefPtr<eng::MenuItem>(item), menu,
-                eng::worldBounds(item->getNodeToWorldTransform(), item->getContentSize())};
+                eng::worldBounds(item->getNodeToWorldTransform(), item->getContentSize()), order};
             const eng::Vec2 centre = c.centre();
             // The finger's rules: the item is the one its menu would press there, and a touch
             // there would reach that menu first.
@@ -41,7 +43,14 @@ void collect(eng::Node* node, const eng::TouchDispatcher& touches,
             }
         }
     }
-    for (const auto& child : node->getChildren()) collect(child.get(), touches, out);
+    for (const auto& child : node->getChildren()) collect(child.get(), touches, out, order);
+}
+
+eng::ScrollView* scrollViewAround(eng::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (auto* view = dynamic_cast<eng::ScrollView*>(node)) return view;
+    }
+    return nullptr;
 }
 
 bool readingOrder(const FocusRing::Candidate& a, const FocusRing::Candidate& b) {
@@ -56,7 +65,8 @@ std::vector<FocusRing::Candidate> FocusRing::candidatesUnder(eng::Node* root) {
     std::vector<Candidate> found;
     auto* director = eng::Director::getInstance();
     if (!root || !director->getTouchDispatcher()->isDispatchEvents()) return found;
-    collect(root, *director->getTouchDispatcher(), found);
+    int order = 0;
+    collect(root, *director->getTouchDispatcher(), found, order);
     std::stable_sort(found.begin(), found.end(), readingOrder);
     return found;
 }
@@ -90,13 +100,54 @@ void FocusRing::cycle(int step) {
 }
 
 void FocusRing::move(Direction direction) {
+    if (moveOnce(direction)) return;
+    // Nothing that way within reach: a list scrolls to show what lies beyond.
+    while (scrollToward(direction)) {
+        if (moveOnce(direction)) return;
+    }
+}
+
+bool FocusRing::scrollToward(Direction direction) {
+    eng::ScrollView* view = scrollViewAround(focused_.get());
+    if (!view || view->isDragging()) return false;
+    const bool vertical = direction == Direction::Up || direction == Direction::Down;
+    const auto axis = view->getDirection();
+    if (axis != eng::ScrollView::Direction::Both &&
+        vertical != (axis == eng::ScrollView::Direction::Vertical)) {
+        return false;
+    }
+    // The container moves against the way the focus goes: down the list is the container up.
+    const eng::Size viewSize = view->getViewSize();
+    const eng::Vec2 lo = view->minContainerOffset(), hi = view->maxContainerOffset();
+    eng::Vec2 offset = view->getContentOffset();
+    const eng::Vec2 before = offset;
+    switch (direction) {
+        case Direction::Down:
+            offset.y = std::min(hi.y, offset.y + viewSize.height / 2);
+            break;
+        case Direction::Up:
+            offset.y = std::max(lo.y, offset.y - viewSize.height / 2);
+            break;
+        case Direction::Right:
+            offset.x = std::max(lo.x, offset.x - viewSize.width / 2);
+            break;
+        case Direction::Left:
+            offset.x = std::min(hi.x, offset.x + viewSize.width / 2);
+            break;
+    }
+    if (offset.x == before.x && offset.y == before.y) return false;
+    view->setContentOffset(offset);
+    return true;
+}
+
+bool FocusRing::moveOnce(Direction direction) {
     const std::vector<Candidate> all = candidates();
-    if (all.empty()) return;
+    if (all.empty()) return false;
     auto from = std::find_if(all.begin(), all.end(),
                              [&](const Candidate& c) { return c.item == focused_; });
     if (from == all.end()) {
         focused_ = all.front().item;
-        return;
+        return true;
     }
     const eng::Vec2 o = from->centre();
     float best = std::numeric_limits<float>::max();
@@ -127,6 +178,25 @@ void FocusRing::move(Direction direction) {
             focused_ = c.item;
         }
     }
+    return best < std::numeric_limits<float>::max();
+}
+
+void FocusRing::refresh() {
+    const std::vector<Candidate> all = candidates();
+    const Candidate* pick = nullptr;
+    const Candidate* held = nullptr;
+    std::vector<eng::RefPtr<eng::MenuItem>> now;
+    now.reserve(all.size());
+    for (const Candidate& c : all) {
+        now.push_back(c.item);
+        if (c.item == focused_) held = &c;
+        if (std::find(seen_.begin(), seen_.end(), c.item) != seen_.end()) continue;
+        if (!pick || c.drawOrder > pick->drawOrder) pick = &c;  // reading order among equals
+    }
+    // A button appearing under the focused one (a result screen's button under its dialog)
+    // does not take the focus away from it.
+    if (pick && (!held || pick->drawOrder >= held->drawOrder)) focused_ = pick->item;
+    seen_ = std::move(now);
 }
 
 void FocusRing::draw(eng::Renderer& renderer) {

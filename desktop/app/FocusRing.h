@@ -25,6 +25,7 @@ class FocusRing {
         eng::RefPtr<eng::MenuItem> item;
         eng::Menu* menu = nullptr;  // the item's menu (alive while the item is)
         eng::Rect box;              // the item's bounds in design units
+        int drawOrder = 0;          // the menu's place in drawing order: higher is on top
         eng::Vec2 centre() const { return {box.getMidX(), box.getMidY()}; }
     };
     enum class Direction { Left, Right, Up, Down };
@@ -40,8 +41,14 @@ class FocusRing {
     bool current(Candidate& out);
     /// Moves the focus along the reading order (Tab, Shift+Tab), wrapping round.
     void cycle(int step);
-    /// Moves the focus to the nearest button that way; it stays when there is none.
+    /// Moves the focus to the nearest button that way. With none, a list the focused button
+    /// lies in scrolls half a view that way (as a finger's drag would) and the focus goes on to
+    /// the next button it brings into reach; otherwise the focus stays.
     void move(Direction direction);
+    /// Called once a frame while the ring is shown: when buttons have come into reach since the
+    /// last call (a dialog opened, a screen changed), the focus goes to the first of them on
+    /// the topmost menu, so Return presses the dialog's button rather than one behind it.
+    void refresh();
     /// Focuses `item` (it must be within reach to be drawn or pressed).
     void focus(eng::MenuItem* item) { focused_ = item; }
     eng::MenuItem* focused() const { return focused_.get(); }
@@ -53,7 +60,11 @@ class FocusRing {
     void draw(eng::Renderer& renderer);
 
   private:
+    bool moveOnce(Direction direction);
+    bool scrollToward(Direction direction);
+
     eng::RefPtr<eng::MenuItem> focused_;
+    std::vector<eng::RefPtr<eng::MenuItem>> seen_;  // within reach at the last refresh
     bool shown_ = false;
 };
 

@@ -52,7 +52,7 @@ WindowHost::~WindowHost() { close(); }
 
 void WindowHost::rememberPlacementIn(const std::string& configPath) {
     configPath_ = configPath;
-    storedPlacement_ = placement_ = readWindowPlacement(configPath);
+    placement_ = readWindowPlacement(configPath);
 }
 
 void WindowHost::toggleFullscreen() {
@@ -90,6 +90,18 @@ bool WindowHost::open() {
         w = placement_.width;
         h = placement_.height;
     }
+    // A window taller or wider than the screen would hide part of the game: it opens at the
+    // largest size of the design's shape that the screen's free area holds.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)) {
+        const eng::Renderer::Letterbox fit = eng::Renderer::letterbox(usable.w, usable.h);
+        if (fit.width > 0 && fit.height > 0) {
+            ENG_LOGI("window: %dx%d does not fit the screen's %dx%d; opening at %dx%d", w, h,
+                     usable.w, usable.h, fit.width, fit.height);
+            w = fit.width;
+            h = fit.height;
+        }
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (placement_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
@@ -108,6 +120,7 @@ bool WindowHost::open() {
         placement_.width = windowWidth_;
         placement_.height = windowHeight_;
     }
+    openedPlacement_ = placement_;
     // Touch screens also send mouse events for the same finger; fingers are handled as such.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -119,8 +132,10 @@ void WindowHost::close() {
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (!configPath_.empty() && placement_ != storedPlacement_ && placement_.hasSize()) {
-        if (writeWindowPlacement(configPath_, placement_)) storedPlacement_ = placement_;
+    // Only what the player changed during the run is stored: a run that resized nothing
+    // leaves the config file as it was (or absent).
+    if (!configPath_.empty() && placement_ != openedPlacement_ && placement_.hasSize()) {
+        if (writeWindowPlacement(configPath_, placement_)) openedPlacement_ = placement_;
     }
     if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     padsStarted_ = false;
@@ -297,7 +312,7 @@ bool WindowHost::saveFrame(const std::string& path) {
     if (!scene) return false;
     renderer_->beginFrame();
     scene->visit(*renderer_, eng::AffineTransform());
-    controls_->ring().draw(*renderer_);
+    controls_->drawRing(*renderer_);
     const bool saved = renderer_->saveFrameAsPNG(path);
     renderer_->endFrame();
     return saved;

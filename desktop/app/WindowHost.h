@@ -74,7 +74,7 @@ public:
     std::unique_ptr<DesktopControls> controls_;
     std::string configPath_;     // where the placement is remembered; empty: nowhere
     WindowPlacement placement_;  // the windowed size and the mode, as they are now
-    WindowPlacement storedPlacement_;
+    WindowPlacement openedPlacement_;  // as the window opened (stored again only when changed)
 };
 
 }  // namespace embervale::desktop
