@@ -100,16 +100,19 @@ void FocusRing::cycle(int step) {
 }
 
 void FocusRing::move(Direction direction) {
-    if (moveOnce(direction)) return;
-    // Nothing that way within reach: a list scrolls to show what lies beyond.
-    while (scrollToward(direction)) {
-        if (moveOnce(direction)) return;
+    // In a list that can scroll this way, the next button of the list comes first, scrolled
+    // into reach if need be, as a finger would drag it; at the list's end the ring leaves it.
+    if (eng::ScrollView* view = scrollViewAround(focused_.get())) {
+        if (moveOnce(direction, view)) return;
+        while (scrollToward(view, direction)) {
+            if (moveOnce(direction, view)) return;
+        }
     }
+    moveOnce(direction, nullptr);
 }
 
-bool FocusRing::scrollToward(Direction direction) {
-    eng::ScrollView* view = scrollViewAround(focused_.get());
-    if (!view || view->isDragging()) return false;
+bool FocusRing::scrollToward(eng::ScrollView* view, Direction direction) {
+    if (view->isDragging() || !view->isRunning()) return false;
     const bool vertical = direction == Direction::Up || direction == Direction::Down;
     const auto axis = view->getDirection();
     if (axis != eng::ScrollView::Direction::Both &&
@@ -140,19 +143,22 @@ bool FocusRing::scrollToward(Direction direction) {
     return true;
 }
 
-bool FocusRing::moveOnce(Direction direction) {
+bool FocusRing::moveOnce(Direction direction, eng::ScrollView* within) {
     const std::vector<Candidate> all = candidates();
     if (all.empty()) return false;
-    auto from = std::find_if(all.begin(), all.end(),
-                             [&](const Candidate& c) { return c.item == focused_; });
-    if (from == all.end()) {
+    // From where the focused button is now, even when a scroll has just taken it out of reach.
+    if (!focused_ || !focused_->isRunning()) {
         focused_ = all.front().item;
         return true;
     }
-    const eng::Vec2 o = from->centre();
+    const eng::Rect from =
+        eng::worldBounds(focused_->getNodeToWorldTransform(), focused_->getContentSize());
+    const eng::Vec2 o(from.getMidX(), from.getMidY());
     float best = std::numeric_limits<float>::max();
+    eng::RefPtr<eng::MenuItem> pick;
     for (const Candidate& c : all) {
         if (c.item == focused_) continue;
+        if (within && scrollViewAround(c.item.get()) != within) continue;
         const eng::Vec2 d = c.centre() - o;
         // Distance along the way asked and off it; only buttons ahead count, the ones nearest
         // the line first.
@@ -175,10 +181,12 @@ bool FocusRing::moveOnce(Direction direction) {
         const float score = along + 2 * std::fabs(across);
         if (score < best) {
             best = score;
-            focused_ = c.item;
+            pick = c.item;
         }
     }
-    return best < std::numeric_limits<float>::max();
+    if (!pick) return false;
+    focused_ = pick;
+    return true;
 }
 
 void FocusRing::refresh() {
@@ -193,9 +201,11 @@ void FocusRing::refresh() {
         if (std::find(seen_.begin(), seen_.end(), c.item) != seen_.end()) continue;
         if (!pick || c.drawOrder > pick->drawOrder) pick = &c;  // reading order among equals
     }
-    // A button appearing under the focused one (a result screen's button under its dialog)
-    // does not take the focus away from it.
-    if (pick && (!held || pick->drawOrder >= held->drawOrder)) focused_ = pick->item;
+    // A button appearing under the focused one (a result screen's button under its dialog),
+    // or scrolled into view in the focused button's own list, does not take the focus.
+    if (pick && (!held || (pick->menu != held->menu && pick->drawOrder >= held->drawOrder))) {
+        focused_ = pick->item;
+    }
     seen_ = std::move(now);
 }
 

@@ -15,6 +15,7 @@
 namespace eng {
 class Node;
 class Renderer;
+class ScrollView;
 }  // namespace eng
 
 namespace embervale::desktop {
@@ -60,8 +61,10 @@ class FocusRing {
     void draw(eng::Renderer& renderer);
 
   private:
-    bool moveOnce(Direction direction);
-    bool scrollToward(Direction direction);
+    // One step to the nearest button that way (only those inside `within` when given).
+    bool moveOnce(Direction direction, eng::ScrollView* within);
+    // Half a view of `view` that way; false when it cannot scroll further.
+    static bool scrollToward(eng::ScrollView* view, Direction direction);
 
     eng::RefPtr<eng::MenuItem> focused_;
     std::vector<eng::RefPtr<eng::MenuItem>> seen_;  // within reach at the last refresh

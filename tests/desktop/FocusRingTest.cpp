@@ -11,13 +11,17 @@
 
 #include "app/GameController.h"
 #include "battle/MainScene.h"
+#include "data/ArmData.h"
 #include "data/GameModel.h"
 #include "desktop/app/DesktopControls.h"
 #include "desktop/app/FocusRing.h"
 #include "desktop/app/WindowHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "menu/ArmLayer.h"
 #include "menu/MenuScene.h"
+#include "menu/MenuEx.h"
+#include "menu/ScrollViewEx.h"
 #include "menu/StartBtn.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
@@ -156,6 +160,87 @@ TEST_F(FocusRingTest, WhileTheWeaponTutorialsAlertShowsOnlyItsButtonIsReached) {
         EXPECT_EQ(std::find(after.begin(), after.end(), tab(index)), after.end()) << index;
     }
     EXPECT_EQ(GameModel::getSPValue("Tutorial"), jewelsBefore);
+}
+
+TEST_F(FocusRingTest, ADialogThatOpensTakesTheFocusAndKeepsItFromButtonsAppearingBelow) {
+    GameModel::setSPValue("Tutorial", 7);
+    MenuScene* hub = startHub();
+    ASSERT_NE(hub, nullptr);
+    pushKey(SDLK_TAB);  // the ring shows
+    play(0.2);
+    controls_.ring().focus(tab(kTabBtnGacha));
+    auto* content = dynamic_cast<eng::Layer*>(hub->getChildByTag(MenuScene::kTagContent));
+    ASSERT_NE(content, nullptr);
+    GameController::sharedInstance()->showAlert(nullptr, nullptr, content, "Sure?", 0);
+    play(0.5);
+    TarnAlertView* alert = openAlert(content);
+    ASSERT_NE(alert, nullptr);
+    eng::MenuItem* focused = controls_.ring().focused();
+    ASSERT_NE(focused, nullptr);
+    bool onAlert = false;
+    for (eng::Node* n = focused; n; n = n->getParent()) onAlert = onAlert || n == alert;
+    EXPECT_TRUE(onAlert) << "the ring stayed behind the dialog";
+    // A tab switched on again under the dialog does not pull the ring down to it.
+    hub->setBtnEnebled(false);
+    play(0.1);
+    hub->setBtnEnebled(true);
+    play(0.1);
+    EXPECT_EQ(controls_.ring().focused(), focused);
+    pushKey(SDLK_RETURN);
+    play(0.5);
+    EXPECT_EQ(openAlert(content), nullptr);
+    EXPECT_EQ(hub->getLayerState(), kTabBtnStart);  // the gacha tab was not pressed
+}
+
+TEST_F(FocusRingTest, MovingPastTheLastVisibleWeaponScrollsTheListToTheNext) {
+    GameModel::setSPValue("Tutorial", 7);
+    for (const auto& object : *GameModel::getArmDataArray()) {
+        auto* row = dynamic_cast<ArmData*>(object.get());
+        ASSERT_NE(row, nullptr);
+        row->setStock(1);
+        GameModel::setArmData(row);
+    }
+    MenuScene* hub = startHub();
+    ASSERT_NE(hub, nullptr);
+    tapNode(tab(kTabBtnArm));
+    step(0.5);
+    auto* arms = dynamic_cast<ArmLayer*>(hub->getChildByTag(MenuScene::kTagContent));
+    ASSERT_NE(arms, nullptr);
+    auto* view = dynamic_cast<ScrollViewEx*>(arms->getChildByTag(ArmLayer::kTagScrollView));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->getContentSize().height, view->getViewSize().height + 60)
+        << "every weapon fits: nothing to scroll";
+    const auto icons = view->getMenu()->getChildren();
+    ASSERT_EQ(icons.size(), GameModel::getArmDataArray()->count());
+    auto* first = dynamic_cast<eng::MenuItem*>(icons.front().get());
+    auto* last = dynamic_cast<eng::MenuItem*>(icons.back().get());
+    const auto within = [](eng::MenuItem* item) {
+        for (const auto& c : FocusRing::candidates()) {
+            if (c.item.get() == item) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(within(first));
+    ASSERT_FALSE(within(last)) << "the last weapon is already in view";
+    const float offsetBefore = view->getContentOffset().y;
+    pushKey(SDLK_TAB);
+    play(0.1);
+    controls_.ring().focus(first);
+    // Six rows below the first: each Down goes one row, scrolling when the next is out of view.
+    const int rows = static_cast<int>((icons.size() + 3) / 4);
+    for (int i = 1; i < rows; ++i) pushKey(SDLK_DOWN);
+    play(0.3);
+    EXPECT_GT(view->getContentOffset().y, offsetBefore);
+    eng::MenuItem* reached = controls_.ring().focused();
+    ASSERT_NE(reached, nullptr);
+    EXPECT_TRUE(within(reached));
+    EXPECT_NEAR(reached->getPositionY(), last->getPositionY(), 1.0f) << "not on the last row";
+    // At the list's end the ring leaves it for the buttons below.
+    pushKey(SDLK_DOWN);
+    play(0.1);
+    ASSERT_NE(controls_.ring().focused(), nullptr);
+    EXPECT_NE(controls_.ring().focused()->getParent(), view->getMenu());
+    EXPECT_TRUE(within(controls_.ring().focused()));
 }
 
 TEST(LetterboxTest, TheDesignAreaKeepsItsShapeAtTheLargestScaleThatFits) {
