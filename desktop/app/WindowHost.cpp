@@ -55,14 +55,26 @@ void WindowHost::rememberPlacementIn(const std::string& configPath) {
     placement_ = readWindowPlacement(configPath);
 }
 
+void WindowHost::rememberWindowedSize() {
+    // Read from the window, not from resize events: those can arrive after the switch that
+    // made them, when the window is already in the other mode.
+    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+}
+
 void WindowHost::toggleFullscreen() {
     if (!window_) return;
     const bool full = !placement_.fullscreen;
+    if (full) rememberWindowedSize();  // the size to come back to next time
     if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         ENG_LOGW("window: cannot %s full screen: %s", full ? "go to" : "leave", SDL_GetError());
         return;
     }
     placement_.fullscreen = full;
+    // Back to the windowed size it had (or was stored with), whatever the video driver keeps.
+    if (!full && placement_.hasSize()) {
+        SDL_SetWindowSize(window_, placement_.width, placement_.height);
+    }
     // A finger held across the switch would land somewhere else.
     mouseDown_ = fingerDown_ = false;
     touches()->cancelActiveTouch();
@@ -119,6 +131,9 @@ bool WindowHost::open() {
     if (!placement_.fullscreen) {
         placement_.width = windowWidth_;
         placement_.height = windowHeight_;
+    } else {
+        placement_.width = w;  // what leaving full screen comes back to
+        placement_.height = h;
     }
     openedPlacement_ = placement_;
     // Touch screens also send mouse events for the same finger; fingers are handled as such.
@@ -128,6 +143,7 @@ bool WindowHost::open() {
 }
 
 void WindowHost::close() {
+    rememberWindowedSize();
     eng::Director::getInstance()->setDrawFunction(nullptr);
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -221,11 +237,6 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     setWindowSize(e.window.data1, e.window.data2);
-                    // The size to come back to is the windowed one.
-                    if (window_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
-                        placement_.width = e.window.data1;
-                        placement_.height = e.window.data2;
-                    }
                     break;
                 default: break;
             }

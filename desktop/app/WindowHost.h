@@ -57,6 +57,7 @@ public:
     bool open();
     void close();
     void toggleFullscreen();
+    void rememberWindowedSize();
     /// The current scene drawn once more, into a PNG file; false without a scene to draw or
     /// when the file cannot be written.
     bool saveFrame(const std::string& path);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop/app/WindowPlacement.h"
+#include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
 
 namespace embervale::desktop {
@@ -67,6 +68,49 @@ TEST_F(WindowPlacementFile, WrittenPlacementReadsBackAndTheRestStays) {
     std::stringstream after;
     after << std::ifstream(path).rdbuf();
     EXPECT_EQ(after.str(), broken);
+}
+
+// The real program in a window (SDL's offscreen video driver), keys from a script: F11 and
+// Alt+Enter switch full screen, and the mode is in the config file when the window closes.
+TEST_F(WindowPlacementFile, FullScreenSwitchedByKeysIsRememberedAndNothingElseIsWritten) {
+    const std::string config = dataDir() + "config.toml";
+    const auto runWith = [&](const std::string& keys) {
+        const std::string script = dataDir() + "keys.txt";
+        std::ofstream(script) << keys;
+        const testsupport::CommandRun run = testsupport::runCommand(
+            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+            EMBERVALE_BINARY_DIR + "/desktop/embervale --seconds 1 --data-dir " + dataDir() +
+            "D/ --config " + config + " --api-url http://127.0.0.1:1/ --script " + script +
+            " 2>&1");
+        EXPECT_EQ(run.status, 0) << run.output;
+    };
+    const auto text = [&] {
+        std::stringstream all;
+        all << std::ifstream(config).rdbuf();
+        return all.str();
+    };
+    // A window opened and closed as it was writes nothing, not even a new file.
+    runWith("");
+    EXPECT_FALSE(std::filesystem::exists(config));
+
+    const std::string mine = "# mine\n[links]\nweb_page = \"https://example.com/\"\n";
+    std::ofstream(config) << mine;
+    runWith("0.3 key F11\n");
+    const WindowPlacement full = readWindowPlacement(config);
+    EXPECT_TRUE(full.fullscreen);
+    EXPECT_TRUE(full.hasSize());
+    EXPECT_EQ(text().rfind(mine, 0), 0u) << text();  // the user's lines first, as they were
+
+    // The next run opens in full screen; Alt+Enter leaves it for the same windowed size.
+    runWith("0.3 key Alt+Return\n");
+    const WindowPlacement windowed = readWindowPlacement(config);
+    EXPECT_FALSE(windowed.fullscreen);
+    EXPECT_EQ(windowed.width, full.width);
+    EXPECT_EQ(windowed.height, full.height);
+
+    const std::string before = text();
+    runWith("0.3 key F11\n0.6 key F11\n");  // there and back: nothing changed
+    EXPECT_EQ(text(), before);
 }
 
 }  // namespace
