@@ -27,5 +27,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 # The libraries' packages come from what the programs link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A hero runs up a scrolling field, crashes into monsters while his weapon attacks by\n itself, and meets a boss at the end of each of 20 stages. Played with the mouse, the\n keyboard or a gamepad. Includes embervale-server, the game's own API server.")
+    "A hero runs up a scrolling field, crashes into monsters while his weapon attacks by\nitself, and meets a boss at the end of each of 20 stages. Played with the mouse, the\nkeyboard or a gamepad. Includes embervale-server, the game's own API server.")
 include(CPack)

@@ -1,7 +1,8 @@
 // `cmake --install` of this build into a temporary prefix: the programs, the assets, the menu
 // entry, the icons and the AppStream metainfo land where desktops look, the entry and the
 // metainfo pass their validators, and the installed game starts headless on the installed
-// assets, without the source tree.
+// assets, without the source tree. `cpack -G DEB` makes a Debian package of the same with its
+// library dependencies, whose unpacked game starts the same way.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -74,16 +75,70 @@ TEST_F(InstallTest, PutsEveryPieceWhereDesktopsFindIt) {
     EXPECT_EQ(meta.status, 0) << meta.output;
 }
 
+// Starts the game installed under `root` (bin/embervale) headless for a few seconds with a home
+// of its own; what it printed.
+testsupport::CommandRun startInstalled(const std::string& root, const std::string& home,
+                                       const std::string& trace) {
+    fs::create_directories(home);
+    return testsupport::runCommand(
+        "cd / && HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config XDG_DATA_HOME=" + home +
+        "/.local/share SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + root +
+        "/bin/embervale --headless --seconds 3 --api-url http://127.0.0.1:1/ --trace " + trace +
+        " 2>&1");
+}
+
+class PackageTest : public testsupport::HeadlessFixture {};
+
+TEST_F(PackageTest, TheDebianPackageHoldsTheGameAndItsDependenciesAndItsGameStarts) {
+    const std::string out = dataDir() + "package";
+    const testsupport::CommandRun pack = testsupport::runCommand(
+        std::string(EMBERVALE_CPACK_COMMAND) + " --config " + EMBERVALE_BINARY_DIR +
+        "/CPackConfig.cmake -G DEB -B " + out + " 2>&1");
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    }
+    ASSERT_FALSE(deb.empty()) << pack.output;
+
+    const auto field = [&](const std::string& name) {
+        std::string value = testsupport::runCommand("dpkg-deb --field " + deb + " " + name).output;
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    };
+    EXPECT_EQ(field("Package"), "embervale");
+    EXPECT_EQ(field("Section"), "games");
+    // The libraries the programs link, as Debian names them (found by dpkg-shlibdeps).
+    for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0",
+                            "libsqlite3-0", "libcurl4"}) {
+        EXPECT_NE(field("Depends").find(lib), std::string::npos) << field("Depends");
+    }
+    const std::string files = testsupport::runCommand("dpkg-deb --contents " + deb).output;
+    for (const char* path :
+         {"./usr/bin/embervale", "./usr/bin/embervale-server",
+          "./usr/share/applications/embervale.desktop",
+          "./usr/share/metainfo/net.kestrel.embervale.metainfo.xml",
+          "./usr/share/icons/hicolor/48x48/apps/embervale.png",
+          "./usr/share/embervale/assets/manifest.txt"}) {
+        EXPECT_NE(files.find(path), std::string::npos) << path;
+    }
+
+    const std::string root = dataDir() + "root";
+    const auto unpack = testsupport::runCommand("dpkg-deb -x " + deb + " " + root + " 2>&1");
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const std::string trace = dataDir() + "trace.jsonl";
+    const auto run = startInstalled(root + "/usr", dataDir() + "home", trace);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("assets in " + root + "/usr/share/embervale/assets"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(InstallTest, TheInstalledGameStartsOnTheInstalledAssets) {
     // A home of its own, so neither the user's config nor data is read or written.
     const std::string home = dataDir() + "home";
-    fs::create_directories(home);
     const std::string trace = dataDir() + "trace.jsonl";
-    const testsupport::CommandRun run = testsupport::runCommand(
-        "cd / && HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config XDG_DATA_HOME=" + home +
-        "/.local/share SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + prefix_ +
-        "/bin/embervale --headless --seconds 3 --api-url http://127.0.0.1:1/ --trace " + trace +
-        " 2>&1");
+    const testsupport::CommandRun run = startInstalled(prefix_, home, trace);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("assets in " + prefix_ + "/share/embervale/assets"),
               std::string::npos)
