@@ -50,9 +50,8 @@ TEST_F(GamepadTest, APadPluggedInMidRunSteersAndFiresAndLetsGoWhenPulledOut) {
     play(0.5);
     EXPECT_EQ(countEvents("input"), 0);
 
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                 SDL_CONTROLLER_AXIS_MAX,
-                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(device));
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);

@@ -55,8 +55,8 @@ TEST_F(InstallTest, PutsEveryPieceWhereDesktopsFindIt) {
         EXPECT_EQ(argb->h, side);
         int opaque = 0;
         for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                              y * argb->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
             for (int x = 0; x < argb->w; ++x) opaque += (row[x] >> 24) > 200 ? 1 : 0;
         }
         SDL_FreeSurface(argb);
@@ -69,9 +69,9 @@ TEST_F(InstallTest, PutsEveryPieceWhereDesktopsFindIt) {
                                                "/share/applications/embervale.desktop 2>&1");
     EXPECT_EQ(entry.status, 0) << entry.output;
     EXPECT_EQ(entry.output, "");  // not even a hint
-    const auto meta = testsupport::runCommand(
-        "appstreamcli validate --no-net " + prefix_ +
-        "/share/metainfo/net.kestrel.embervale.metainfo.xml 2>&1");
+    const auto meta =
+        testsupport::runCommand("appstreamcli validate --no-net " + prefix_ +
+                                "/share/metainfo/net.kestrel.embervale.metainfo.xml 2>&1");
     EXPECT_EQ(meta.status, 0) << meta.output;
 }
 
@@ -114,12 +114,11 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheGameAndItsDependenciesAndItsGameStar
         EXPECT_NE(field("Depends").find(lib), std::string::npos) << field("Depends");
     }
     const std::string files = testsupport::runCommand("dpkg-deb --contents " + deb).output;
-    for (const char* path :
-         {"./usr/bin/embervale", "./usr/bin/embervale-server",
-          "./usr/share/applications/embervale.desktop",
-          "./usr/share/metainfo/net.kestrel.embervale.metainfo.xml",
-          "./usr/share/icons/hicolor/48x48/apps/embervale.png",
-          "./usr/share/embervale/assets/manifest.txt"}) {
+    for (const char* path : {"./usr/bin/embervale", "./usr/bin/embervale-server",
+                             "./usr/share/applications/embervale.desktop",
+                             "./usr/share/metainfo/net.kestrel.embervale.metainfo.xml",
+                             "./usr/share/icons/hicolor/48x48/apps/embervale.png",
+                             "./usr/share/embervale/assets/manifest.txt"}) {
         EXPECT_NE(files.find(path), std::string::npos) << path;
     }
 
@@ -150,7 +149,8 @@ TEST_F(InstallTest, TheInstalledGameStartsOnTheInstalledAssets) {
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const auto e = nlohmann::json::parse(line, nullptr, false);
-        if (!e.is_discarded() && e.value("ev", "") == "tab" && e.value("screen", "") == "StartLayer")
+        if (!e.is_discarded() && e.value("ev", "") == "tab" &&
+            e.value("screen", "") == "StartLayer")
             hub = true;
     }
     EXPECT_TRUE(hub) << run.output;

@@ -78,10 +78,9 @@ TEST_F(WindowPlacementFile, FullScreenSwitchedByKeysIsRememberedAndNothingElseIs
         const std::string script = dataDir() + "keys.txt";
         std::ofstream(script) << keys;
         const testsupport::CommandRun run = testsupport::runCommand(
-            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
-            EMBERVALE_BINARY_DIR + "/desktop/embervale --seconds 1 --data-dir " + dataDir() +
-            "D/ --config " + config + " --api-url http://127.0.0.1:1/ --script " + script +
-            " 2>&1");
+            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
+            "/desktop/embervale --seconds 1 --data-dir " + dataDir() + "D/ --config " + config +
+            " --api-url http://127.0.0.1:1/ --script " + script + " 2>&1");
         EXPECT_EQ(run.status, 0) << run.output;
     };
     const auto text = [&] {
