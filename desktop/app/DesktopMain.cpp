@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -122,6 +123,10 @@ int runMain(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     std::optional<DirectStart> directStart;
     if (!options.start.empty() && !(directStart = parseDirectStart(options.start))) return 2;
+    if (const std::string why = directoryRefusal(options); !why.empty()) {
+        fprintf(stderr, "embervale: %s\n", why.c_str());
+        return 2;
+    }
     // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());

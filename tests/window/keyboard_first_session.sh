@@ -42,7 +42,8 @@ SERVER_PID=$!
 for _ in $(seq 50); do [ -s "$WORK/port" ] && break; sleep 0.1; done
 [ -s "$WORK/port" ] || fail "the API server did not start: $(cat "$WORK/server.log")"
 
-"$GAME" --data-dir "$WORK/data/" --config "$WORK/config.toml" \
+# A real X window, whatever the test run's environment says (the suite runs with offscreen).
+SDL_VIDEODRIVER=x11 "$GAME" --data-dir "$WORK/data/" --config "$WORK/config.toml" \
   --api-url "http://127.0.0.1:$(cat "$WORK/port")/" --trace "$TRACE" --log "$WORK/game.log" \
   > "$WORK/game.out" 2>&1 &
 GAME_PID=$!
