@@ -52,6 +52,16 @@ class FocusRingTest : public testsupport::MenuFixture {
             frames(1);
         }
     }
+    static void pushPad(SDL_GameControllerButton button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(button);
+        e.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        e.cbutton.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
     static std::vector<eng::MenuItem*> reachable() {
         std::vector<eng::MenuItem*> items;
         for (const auto& c : FocusRing::candidates()) items.push_back(c.item.get());
@@ -241,6 +251,31 @@ TEST_F(FocusRingTest, MovingPastTheLastVisibleWeaponScrollsTheListToTheNext) {
     ASSERT_NE(controls_.ring().focused(), nullptr);
     EXPECT_NE(controls_.ring().focused()->getParent(), view->getMenu());
     EXPECT_TRUE(within(controls_.ring().focused()));
+}
+
+TEST_F(FocusRingTest, ThePadWorksTheMenusAsTheKeysDo) {
+    GameModel::setSPValue("Tutorial", 7);
+    MenuScene* hub = startHub();
+    ASSERT_NE(hub, nullptr);
+    // The shoulder buttons step through the tabs.
+    pushPad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    play(0.3);
+    EXPECT_EQ(hub->getLayerState(), kTabBtnArm);
+    pushPad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    play(0.3);
+    EXPECT_EQ(hub->getLayerState(), kTabBtnCharacter);
+    pushPad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    play(0.3);
+    EXPECT_EQ(hub->getLayerState(), kTabBtnArm);
+    // The d-pad moves the ring onto the gacha tab (right along the tab bar), A presses it.
+    controls_.ring().focus(tab(kTabBtnCharacter));
+    pushPad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    play(0.1);
+    EXPECT_EQ(controls_.ring().focused(), tab(kTabBtnGacha));
+    pushPad(SDL_CONTROLLER_BUTTON_A);
+    play(0.3);
+    EXPECT_EQ(hub->getLayerState(), kTabBtnGacha);
+    // (B as the back key: KeyboardPlayTest, on the real program with its quit prompt.)
 }
 
 TEST(LetterboxTest, TheDesignAreaKeepsItsShapeAtTheLargestScaleThatFits) {
