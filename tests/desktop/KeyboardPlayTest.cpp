@@ -117,6 +117,23 @@ TEST_F(KeyboardPlayTest, EscapeAndThePadsBAreTheBackKey) {
     }
 }
 
+TEST_F(KeyboardPlayTest, TheTutorialBattleIsPlayedWithKeysAlone) {
+    // A fresh install: Return on the veiled START, the two swipes, OK, the skill, OK.
+    const auto events = play(
+        "1 key Return\n4 key Left\n5 key Right\n8 key Return\n9 key Up\n11 key Return\n", 12,
+        "--lang en");
+    std::vector<int> steps;
+    for (const auto& e : named(events, "param")) {
+        if (e.value("name", "") == "Tutorial") steps.push_back(e.value("value", -1));
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4})) << "the tutorial's steps in order";
+    EXPECT_EQ(named(events, "skill").size(), 1u);
+    const auto inputs = named(events, "input");
+    ASSERT_EQ(inputs.size(), 6u);
+    for (const auto& e : inputs) EXPECT_EQ(e.value("source", ""), "key");
+    EXPECT_EQ(named(events, "alert").size(), 2u);  // the skill's two tutorial alerts
+}
+
 TEST_F(KeyboardPlayTest, BadKeyAndPadNamesStopTheRunBeforeItStarts) {
     const std::string scriptFile = dataDir() + "bad.txt";
     std::ofstream(scriptFile) << "1 key NoSuchKey\n2 pad z\n3 key Left 0\n4 key Left 1 2\n";
