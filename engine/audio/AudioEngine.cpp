@@ -18,7 +18,7 @@
 
 namespace eng {
 namespace {
-constexpr int kFrequency = 44100;
+constexpr int kFrequency = AudioEngine::kDeviceFrequency;
 constexpr int kChunkSize = 1024;
 constexpr int kEffectChannels = 16;
 constexpr double kForever = std::numeric_limits<double>::infinity();
@@ -162,7 +162,7 @@ bool AudioEngine::ensureOpen() {
 
 bool AudioEngine::openDevice(bool allowDummyDriver) {
     bool deviceOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                      Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0;
+                      Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, AudioEngine::kDeviceChannels, kChunkSize) == 0;
     if (!deviceOpen) {
         ENG_LOGW("AudioEngine: cannot open the audio device (%s); %s", SDL_GetError(),
                  allowDummyDriver ? "using SDL's dummy driver" : "using the silent mixer");
@@ -170,7 +170,7 @@ bool AudioEngine::openDevice(bool allowDummyDriver) {
         if (!allowDummyDriver) return false;
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         deviceOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                     Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) == 0;
+                     Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, AudioEngine::kDeviceChannels, kChunkSize) == 0;
         if (!deviceOpen) {
             ENG_LOGE("AudioEngine: cannot open even the dummy audio driver (%s); no sound",
                      SDL_GetError());

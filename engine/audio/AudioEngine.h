@@ -25,6 +25,11 @@ class AudioEngine {
   public:
     static AudioEngine* getInstance();
 
+    /// The device format the mixer opens: 44.1 kHz, 16-bit little-endian, stereo. Effects
+    /// shipped in it load without any conversion.
+    static constexpr int kDeviceFrequency = 44100;
+    static constexpr int kDeviceChannels = 2;
+
     /// Where the sound goes.
     enum class Output {
         /// The device, unless SDL_AUDIODRIVER asks for "dummy" (no sound wanted): then, as
