@@ -18,6 +18,7 @@
 #include "engine/base/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "menu/MenuScene.h"
 
@@ -57,6 +58,14 @@ double waitForNetwork() {
                  http->pendingCount(), static_cast<long long>(bound.count()));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+// Pictures decoded ahead are ready a few frames before the game time they were asked for,
+// however fast the workers were, so the splash hands over at the same frame in every run.
+// Returns the seconds waited.
+double waitForPictures(double nextFrameEnds) {
+    auto* cache = eng::TextureCache::getInstance();
+    if (cache->backgroundDecodeNeededBy() > nextFrameEnds + 0.1) return 0;
+    return cache->waitForBackgroundDecode();
 }
 }  // namespace
 
@@ -115,8 +124,9 @@ int runHeadless(const Options& options) {
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         // The wait belongs to the server, not to the frame.
-        const double waited = waitForNetwork();
+        double waited = waitForNetwork();
         if (waited > 0) stats.addNetworkWait(waited);
+        waited += waitForPictures(director->getTotalTime() + kHeadlessStep);
         director->mainLoop(kHeadlessStep);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();

@@ -119,9 +119,15 @@ std::optional<double> mp3Seconds(const std::string& bytes) {
 
 /// The length of a sound file the silent mixer can take, or nothing when it is not one.
 std::optional<double> soundSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole file (the game loads its sounds while starting): not a
+    // character at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
     if (auto wav = wavSeconds(bytes)) return wav;
     return mp3Seconds(bytes);
 }
