@@ -103,7 +103,14 @@ void TextureCache::decodeInBackground(const std::vector<std::string>& names, dou
     // A few workers: the pictures of a screen decode side by side on a phone's cores too.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>({sized.size(), 3, cores > 1 ? cores - 1 : 1});
-    for (size_t i = 0; i < workers; ++i) bg.workers.emplace_back(Background::work, background_);
+    for (size_t i = 0; i < workers; ++i) {
+        bg.workers.emplace_back([self = background_] {
+            Background::work(self);
+            // SDL keeps an error message per thread (a failed decode sets one); this thread's
+            // goes with it.
+            SDL_TLSCleanup();
+        });
+    }
 }
 
 bool TextureCache::backgroundDecodeDone() const {
