@@ -13,8 +13,27 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
 
 namespace eng {
+namespace {
+
+// The picture at `path` decoded, or null with `why` set. The header is read first: a damaged
+// or hostile picture claiming a huge size must not make the decoder allocate by it. Safe on
+// any thread.
+SDL_Surface* decodePicture(const std::string& path, std::string& why) {
+    auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
+    if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
+    SDL_Surface* surface = nullptr;
+    if (bytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!surface) why = IMG_GetError();
+    }
+    return surface;
+}
+
+}  // namespace
 
 // The pictures decoded ahead, by full path, and the workers decoding them. Workers only read
 // files and fill surfaces; textures are made on the main thread.
@@ -47,8 +66,8 @@ struct TextureCache::Background {
                 if (self->stopping || self->next >= self->queue.size()) return;
                 path = self->queue[self->next++];
             }
-            SDL_Surface* surface = IMG_Load(path.c_str());
-            std::string error = surface ? "" : IMG_GetError();
+            std::string error;
+            SDL_Surface* surface = decodePicture(path, error);
             if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(surface);
@@ -188,10 +207,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
             return texture;
         }
     }
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::string why;
+    SDL_Surface* surface = decodePicture(path, why);
     if (!surface) {
         if (reported_.insert(name).second) {
-            ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), IMG_GetError());
+            ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), why.c_str());
         }
         return nullptr;
     }
