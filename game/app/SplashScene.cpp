@@ -1,6 +1,7 @@
 #include "app/SplashScene.h"
 
 #include "app/AppDelegate.h"
+#include "app/AssetCheck.h"
 #include "app/LanguageCode.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -39,6 +40,9 @@ bool SplashScene::init() {
     auto* director = eng::Director::getInstance();
     eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
                                                          director->getTotalTime() + kHandOverDelay);
+    // The installed files are checked now, before the first frame and while the workers
+    // decode, not in a frame of the hand-over.
+    AssetCheck::checkAtStart();
     return true;
 }
 
