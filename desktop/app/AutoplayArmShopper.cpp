@@ -102,7 +102,7 @@ bool AutoplayArmShopper::worthShopping() {
 }
 
 eng::Node* AutoplayArmShopper::nextPress(MenuScene* hub) {
-    if (!hub || hub == doneOn_) return nullptr;
+    if (!hub || hub == doneOn_.get()) return nullptr;
     eng::Node* content = hub->getModalLayer();
     if (auto* layer = dynamic_cast<ArmLayer*>(content)) {
         eng::Node* press = shopOn(layer);

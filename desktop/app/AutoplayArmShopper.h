@@ -3,9 +3,9 @@
 // while the gold lasts, combines a spare copy once the level cap is reached, and equips a
 // stronger weapon it owns as soon as the hero's level allows it. It also presses the free
 // buttons of the weapon tab's tutorial. It only says what to press; the bot taps it.
-namespace eng {
-class Node;
-}
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
 class MenuScene;
 
 namespace embervale::desktop {
@@ -25,7 +25,8 @@ class AutoplayArmShopper {
     static bool worthShopping();
 
   private:
-    const eng::Node* doneOn_ = nullptr;  // the hub whose shopping is over, only compared
+    // The hub whose shopping is over, held so that a new hub can never share its address.
+    eng::RefPtr<eng::Node> doneOn_;
 };
 
 }  // namespace embervale::desktop

@@ -388,9 +388,9 @@ void ResultLayer::resultActionSix() {
         controller()->showAst(height == 568 ? 160 : 135, 0);
     }
     const GameSettings& settings = GameSettings::getInstance();
-    controller()->postScore(distance_, settings.getLeaderboardDistance());
-    controller()->postScore(state()->getmonsterCnt(), settings.getLeaderboardMonsters());
-    controller()->postScore(GameModel::getSPValue("Clear"), settings.getLeaderboardClears());
+    controller()->postScores({{settings.getLeaderboardDistance(), distance_},
+                              {settings.getLeaderboardMonsters(), state()->getmonsterCnt()},
+                              {settings.getLeaderboardClears(), GameModel::getSPValue("Clear")}});
 }
 
 void ResultLayer::pressBtn(eng::Ref* item) {
