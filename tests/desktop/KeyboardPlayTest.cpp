@@ -91,7 +91,7 @@ TEST_F(KeyboardPlayTest, AHeldKeyRepeatsTheMoveAtADragsPaceAndStopsAtTheEdge) {
     }
 }
 
-TEST_F(KeyboardPlayTest, PausesWithPAndStartAndEscapeIsTheBackKey) {
+TEST_F(KeyboardPlayTest, PAndStartTapThePauseButtonAndThePausedFieldTakesNoMove) {
     // P taps the pause button; the pause screen's menu then has the focus ring: Return on its
     // first button, whatever it is, must close it or end the run, never steer the paused hero.
     for (const char* line : {"2 key P\n", "2 pad start\n"}) {
