@@ -440,11 +440,16 @@ void MainScene::clearStageAfter() {
     if (hp <= 0 || static_cast<double>(state->getmaxPlayerHp()) / static_cast<double>(hp) >= 2.0) {
         next = &MainScene::tweetPromotionAlert;
     }
-    if (GameModel::getSPValue("Stage") < stageNum_ + 1) {
-        GameModel::setSPValue("Stage", stageNum_ + 1);
-        next = &MainScene::clearStageFirst;
-    }
+    const bool firstClear = GameModel::getSPValue("Stage") < stageNum_ + 1;
+    if (firstClear) next = &MainScene::clearStageFirst;
     if (stageNum_ > 18) next = &MainScene::gameClear;
+    if (firstClear) {
+        // The stage reached and the jewel of its first clear are one write: a kill before the
+        // alert that tells of the jewel must not keep the stage and lose the jewel.
+        PlayerAction clear("the first clear of a stage");
+        GameModel::setSPValue("Stage", stageNum_ + 1);
+        if (next == &MainScene::clearStageFirst) GameModel::addPPValue("Jewel", 1);
+    }
     runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), callOn(this, next)));
 }
 
@@ -457,7 +462,6 @@ void MainScene::nextStage() {
 
 void MainScene::clearStageFirst() {
     battle::playSound("System_Alert.wav");
-    GameModel::addPPValue("Jewel", 1);
     controller()->showAlert(alertAction(this, &MainScene::nextStage), nullptr, this,
                             LocalizedString("CLEAR_STAGE_FIRST", nullptr), 1);
 }
@@ -539,11 +543,15 @@ void MainScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
             tutorial->removeArrow();
             tutorial->addArrow(Vec2(0.6f * win.width, kTutorialArrowY), kDirectionRight);
         }
+        PlayerAction step("the tutorial's first swipe");
         GameModel::addSPValue("Tutorial", 1);
     }
     if (tutorialStep() == 2 && dx < -kSwipeTravel) {
         if (tutorial) tutorial->removeArrow();
-        GameModel::addSPValue("Tutorial", 1);
+        {
+            PlayerAction step("the tutorial's second swipe");
+            GameModel::addSPValue("Tutorial", 1);
+        }
         startField();
         runAction(eng::Sequence::create(eng::DelayTime::create(1.7f), callOn(this, &MainScene::tutorialSkill)));
     }
@@ -583,6 +591,7 @@ void MainScene::runSkillAfter() {
         pauseGame();
         controller()->showAlert(alertAction(this, &MainScene::resumeGame), nullptr, this,
                                 LocalizedString("TUTORIAL_SKILL_USE", nullptr), 1);
+        PlayerAction step("the tutorial's skill step");
         GameModel::addSPValue("Tutorial", 1);
         recoverSkill();
         return;  // the tutorial's skill is the only one of this scene

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/TestWriteFaults.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
@@ -147,6 +148,7 @@ std::string dateTimeSuffix() {
 }  // namespace
 
 TarnDatabase& TarnDatabase::forFile(const std::string& fileName) {
+    TestWriteFaults::installFromEnvironment();  // test builds only, when asked
     auto& connections = registry();
     auto it = connections.find(fileName);
     if (it == connections.end()) {
@@ -228,6 +230,7 @@ bool TarnDatabase::open(const std::string& path) {
         // consistent; only a power cut may drop the last commits before the log is synced.
         sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        TestWriteFaults::watchCommits(db_, path);
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         const int primary = rc & 0xff;
         if (rc != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT) {

@@ -154,7 +154,10 @@ void MenuScene::onEnterTransitionDidFinish() {
     // A player who left the first battle after its swipes continues on the weapon screen.
     const int64_t tutorial = GameModel::getSPValue("Tutorial");
     if (tutorial == 3 || tutorial == 4) {
+        PlayerAction step("the tutorial's move to the weapon tab");
         GameModel::setSPValue("Tutorial", 5);
+        // Unsaved, the step is taken again on the next visit; the tab opens either way.
+        step.end();
         layerState_ = kLayerStateArm;
     }
     RunTrace::instance().event(

@@ -1,0 +1,268 @@
+#include "data/TestWriteFaults.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace TestWriteFaults {
+namespace {
+
+// FNV-1a over the bytes of each value, with a separator so that neighbouring values cannot run
+// together.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void add(const std::string& s) {
+        add(s.data(), s.size());
+        add("\x1f", 1);
+    }
+};
+
+uint64_t hashOf(sqlite3* db) {
+    Hasher hasher;
+    std::vector<std::string> tables;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                           "LIKE 'sqlite_%' ORDER BY name",
+                           -1, &list, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        }
+    }
+    sqlite3_finalize(list);
+    for (const std::string& table : tables) {
+        hasher.add("table " + table);
+        std::string quoted = "\"";
+        for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM " + quoted + " ORDER BY rowid").c_str(), -1,
+                               &rows, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(rows);
+            continue;
+        }
+        const int columns = sqlite3_column_count(rows);
+        for (int c = 0; c < columns; ++c) hasher.add(sqlite3_column_name(rows, c));
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            hasher.add("row");
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(rows, c);
+                hasher.add(text ? reinterpret_cast<const char*>(text) : "<null>");
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    return hasher.h;
+}
+
+}  // namespace
+
+uint64_t stateHash(const std::string& path) {
+    sqlite3* db = nullptr;
+    uint64_t hash = Hasher{}.h;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        hash = hashOf(db);
+    }
+    sqlite3_close(db);
+    return hash;
+}
+
+}  // namespace TestWriteFaults
+
+#ifndef EMBERVALE_TEST_HOOKS
+
+namespace TestWriteFaults {
+void installFromEnvironment() {}
+void watchCommits(sqlite3*, const std::string&) {}
+bool available() { return false; }
+}  // namespace TestWriteFaults
+
+#else
+
+namespace TestWriteFaults {
+namespace {
+
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs layer;
+long count = 0;
+long killAt = -1;
+long fullAfter = -1;
+std::string logPath;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;
+    bool counted;  // one of the game's files "new.db*"
+};
+File* file(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+sqlite3_file* inner(sqlite3_file* f) { return file(f)->inner; }
+
+void appendLog(const std::string& line) {
+    if (logPath.empty()) return;
+    if (FILE* out = std::fopen(logPath.c_str(), "a")) {
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+}
+
+// A counted write is about to happen: false when it must fail as on a full disk.
+bool point(sqlite3_file* f) {
+    if (!file(f)->counted) return true;
+    ++count;
+    if (count == killAt) kill(getpid(), SIGKILL);
+    if (fullAfter >= 0 && count > fullAfter) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+int close(sqlite3_file* f) {
+    int rc = inner(f)->pMethods ? inner(f)->pMethods->xClose(inner(f)) : SQLITE_OK;
+    std::free(inner(f));
+    return rc;
+}
+int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+    return inner(f)->pMethods->xRead(inner(f), b, n, o);
+}
+int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    if (!point(f)) return SQLITE_FULL;
+    return inner(f)->pMethods->xWrite(inner(f), b, n, o);
+}
+int truncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (!point(f)) return SQLITE_IOERR_TRUNCATE;
+    return inner(f)->pMethods->xTruncate(inner(f), size);
+}
+int sync(sqlite3_file* f, int flags) {
+    if (!point(f)) return SQLITE_IOERR_FSYNC;
+    return inner(f)->pMethods->xSync(inner(f), flags);
+}
+int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return inner(f)->pMethods->xFileSize(inner(f), size);
+}
+int lock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+int unlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+int checkLock(sqlite3_file* f, int* out) {
+    return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+}
+int control(sqlite3_file* f, int op, void* arg) {
+    return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+}
+int sectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+int characteristics(sqlite3_file* f) {
+    return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+}
+// The write-ahead log's index is shared memory, not the file: passed through, not counted.
+int shmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    return inner(f)->pMethods->xShmMap(inner(f), page, size, extend, out);
+}
+int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+}
+void shmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int shmUnmap(sqlite3_file* f, int deleteFlag) {
+    return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+}
+int fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+    return inner(f)->pMethods->xFetch(inner(f), offset, amount, out);
+}
+int unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+    return inner(f)->pMethods->xUnfetch(inner(f), offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,        close,     read,    write,      truncate,        sync,   fileSize, lock,
+    unlock,   checkLock, control, sectorSize, characteristics, shmMap, shmLock,  shmBarrier,
+    shmUnmap, fetch,     unfetch};
+
+bool isGameFile(const char* name) {
+    if (!name) return false;
+    const char* base = std::strrchr(name, '/');
+    base = base ? base + 1 : name;
+    return std::strncmp(base, "new.db", 6) == 0;
+}
+
+int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    File* wrapped = file(f);
+    wrapped->base.pMethods = nullptr;
+    wrapped->counted = isGameFile(name);
+    wrapped->inner = static_cast<sqlite3_file*>(std::calloc(1, real->szOsFile));
+    int rc = real->xOpen(real, name, wrapped->inner, flags, outFlags);
+    if (rc == SQLITE_OK && wrapped->inner->pMethods) {
+        wrapped->base.pMethods = &kMethods;
+    } else {
+        if (wrapped->inner->pMethods) wrapped->inner->pMethods->xClose(wrapped->inner);
+        std::free(wrapped->inner);
+    }
+    return rc;
+}
+
+long numberFrom(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return -1;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : -1;
+}
+
+void logTotal() { appendLog("writes " + std::to_string(count)); }
+
+struct Watched {
+    std::string path;
+};
+
+int onCommit(void* context, sqlite3* db, const char* schema, int pages) {
+    const auto* watched = static_cast<const Watched*>(context);
+    char line[48];
+    std::snprintf(line, sizeof line, "state %016llx",
+                  static_cast<unsigned long long>(stateHash(watched->path)));
+    appendLog(line);
+    // What SQLite's own hook (replaced by this one) does: checkpoint at 1000 pages.
+    if (pages >= 1000) sqlite3_wal_checkpoint(db, schema);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+bool available() { return true; }
+
+void installFromEnvironment() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    killAt = numberFrom("EMBERVALE_TEST_KILL_AT_WRITE");
+    fullAfter = numberFrom("EMBERVALE_TEST_FULL_AFTER_WRITE");
+    const char* log = std::getenv("EMBERVALE_TEST_WRITE_LOG");
+    logPath = log ? log : "";
+    if (killAt < 0 && fullAfter < 0 && logPath.empty()) return;
+    real = sqlite3_vfs_find(nullptr);
+    if (!real) return;
+    layer = *real;
+    layer.zName = "embervale-test-write-faults";
+    layer.szOsFile = static_cast<int>(sizeof(File));
+    layer.xOpen = open;
+    layer.pNext = nullptr;
+    sqlite3_vfs_register(&layer, 1);
+    if (!logPath.empty()) std::atexit(logTotal);
+}
+
+void watchCommits(sqlite3* db, const std::string& path) {
+    if (logPath.empty() || !db) return;
+    static std::vector<Watched*> kept;  // one per connection opened; few in a session
+    kept.push_back(new Watched{path});
+    sqlite3_wal_hook(db, onCommit, kept.back());
+}
+
+}  // namespace TestWriteFaults
+
+#endif

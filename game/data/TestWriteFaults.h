@@ -1,0 +1,33 @@
+#pragma once
+// Test-only faults for the game's database file, so the kill-point and full-disk walks can run
+// the real program: a file layer in front of SQLite's own counts every write, sync and
+// truncation of the files "new.db*" and, as environment variables ask,
+//
+//   EMBERVALE_TEST_KILL_AT_WRITE=N    kills the process (SIGKILL) just before the Nth of them;
+//   EMBERVALE_TEST_FULL_AFTER_WRITE=N fails every write after the Nth as a full disk would;
+//   EMBERVALE_TEST_WRITE_LOG=FILE     appends "state HASH" after every commit of the game's
+//                                     connection (HASH: stateHash of the committed file) and
+//                                     "writes COUNT" when the program ends.
+//
+// Built only with EMBERVALE_TEST_HOOKS (not in release builds); without the variables nothing
+// changes, and without the hooks the calls do nothing.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+namespace TestWriteFaults {
+
+/// Puts the file layer in place when a variable above asks for it (once; later calls do
+/// nothing). Called before the game's first connection is opened.
+void installFromEnvironment();
+/// Watches the commits of `db` (the game's connection to the file at `path`) for the log.
+void watchCommits(sqlite3* db, const std::string& path);
+/// Whether this build carries the hooks.
+bool available();
+
+/// A hash of every table of the database at `path` (names, columns and rows in order), the same
+/// for the same content; that of an empty database for a missing or unreadable file.
+uint64_t stateHash(const std::string& path);
+
+}  // namespace TestWriteFaults
