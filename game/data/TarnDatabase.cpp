@@ -368,6 +368,7 @@ bool TarnDatabase::makeFresh(const std::string& path) {
         noteFailure(rc, message.c_str(), "create database " + path, true, error);
         return false;
     }
+    TestWriteFaults::noteRename(temp, path);
     syncDirectoryOf(path);
     return open(path);
 }

@@ -1,12 +1,15 @@
 #include "data/TestWriteFaults.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,7 @@ uint64_t stateHash(const std::string& path) {
 namespace TestWriteFaults {
 void installFromEnvironment() {}
 void watchCommits(sqlite3*, const std::string&) {}
+void noteRename(const std::string&, const std::string&) {}
 bool available() { return false; }
 }  // namespace TestWriteFaults
 
@@ -98,11 +102,14 @@ long count = 0;
 long killAt = -1;
 long fullAfter = -1;
 std::string logPath;
+FILE* journal = nullptr;
+std::string journalTrace;  // the trace file whose size each journal record carries
 
 struct File {
     sqlite3_file base;
     sqlite3_file* inner;
-    bool counted;  // one of the game's files "new.db*"
+    bool counted;        // one of the game's files "new.db*"
+    std::string suffix;  // what follows "new.db" in its name: "", "-wal", "-journal"
 };
 File* file(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 sqlite3_file* inner(sqlite3_file* f) { return file(f)->inner; }
@@ -113,6 +120,35 @@ void appendLog(const std::string& line) {
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
+}
+
+long traceSize() {
+    if (journalTrace.empty()) return 0;
+    struct stat info {};
+    return ::stat(journalTrace.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+}
+
+// One journal record: op, the file's suffix, a number (offset or size), the bytes written and
+// the trace's size at that moment. A kill before any write leaves exactly the records before it
+// applied to the files: the walk rebuilds every kill point's files from one unkilled run.
+void record(char op, const std::string& suffix, int64_t number, const void* data = nullptr,
+            int32_t length = 0) {
+    if (!journal) return;
+    const auto suffixLength = static_cast<uint8_t>(suffix.size());
+    const int64_t trace = traceSize();
+    std::fwrite(&op, 1, 1, journal);
+    std::fwrite(&suffixLength, 1, 1, journal);
+    std::fwrite(suffix.data(), 1, suffixLength, journal);
+    std::fwrite(&number, sizeof number, 1, journal);
+    std::fwrite(&trace, sizeof trace, 1, journal);
+    std::fwrite(&length, sizeof length, 1, journal);
+    if (length > 0) std::fwrite(data, 1, static_cast<size_t>(length), journal);
+}
+
+std::string suffixOf(const char* name) {
+    const char* base = name ? std::strrchr(name, '/') : nullptr;
+    base = base ? base + 1 : name;
+    return base && std::strncmp(base, "new.db", 6) == 0 ? std::string(base + 6) : std::string();
 }
 
 // A counted write is about to happen: false when it must fail as on a full disk.
@@ -130,6 +166,7 @@ bool point(sqlite3_file* f) {
 int close(sqlite3_file* f) {
     int rc = inner(f)->pMethods ? inner(f)->pMethods->xClose(inner(f)) : SQLITE_OK;
     std::free(inner(f));
+    file(f)->suffix.~basic_string();
     return rc;
 }
 int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
@@ -137,15 +174,21 @@ int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
 }
 int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (!point(f)) return SQLITE_FULL;
-    return inner(f)->pMethods->xWrite(inner(f), b, n, o);
+    const int rc = inner(f)->pMethods->xWrite(inner(f), b, n, o);
+    if (file(f)->counted && rc == SQLITE_OK) record('W', file(f)->suffix, o, b, n);
+    return rc;
 }
 int truncate(sqlite3_file* f, sqlite3_int64 size) {
     if (!point(f)) return SQLITE_IOERR_TRUNCATE;
-    return inner(f)->pMethods->xTruncate(inner(f), size);
+    const int rc = inner(f)->pMethods->xTruncate(inner(f), size);
+    if (file(f)->counted && rc == SQLITE_OK) record('T', file(f)->suffix, size);
+    return rc;
 }
 int sync(sqlite3_file* f, int flags) {
     if (!point(f)) return SQLITE_IOERR_FSYNC;
-    return inner(f)->pMethods->xSync(inner(f), flags);
+    const int rc = inner(f)->pMethods->xSync(inner(f), flags);
+    if (file(f)->counted && rc == SQLITE_OK) record('S', file(f)->suffix, 0);
+    return rc;
 }
 int fileSize(sqlite3_file* f, sqlite3_int64* size) {
     return inner(f)->pMethods->xFileSize(inner(f), size);
@@ -196,6 +239,7 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     File* wrapped = file(f);
     wrapped->base.pMethods = nullptr;
     wrapped->counted = isGameFile(name);
+    new (&wrapped->suffix) std::string(wrapped->counted ? suffixOf(name) : std::string());
     wrapped->inner = static_cast<sqlite3_file*>(std::calloc(1, real->szOsFile));
     int rc = real->xOpen(real, name, wrapped->inner, flags, outFlags);
     if (rc == SQLITE_OK && wrapped->inner->pMethods) {
@@ -203,7 +247,16 @@ int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     } else {
         if (wrapped->inner->pMethods) wrapped->inner->pMethods->xClose(wrapped->inner);
         std::free(wrapped->inner);
+        wrapped->suffix.~basic_string();
     }
+    return rc;
+}
+
+// A removed file (the log after the last connection's checkpoint, a finished journal) is part
+// of what a kill after it leaves: recorded, not counted.
+int remove(sqlite3_vfs*, const char* name, int syncDir) {
+    const int rc = real->xDelete(real, name, syncDir);
+    if (rc == SQLITE_OK && isGameFile(name)) record('D', suffixOf(name), 0);
     return rc;
 }
 
@@ -215,7 +268,10 @@ long numberFrom(const char* name) {
     return end && *end == '\0' && value >= 0 ? value : -1;
 }
 
-void logTotal() { appendLog("writes " + std::to_string(count)); }
+void logTotal() {
+    appendLog("writes " + std::to_string(count));
+    if (journal) std::fflush(journal);
+}
 
 struct Watched {
     std::string path;
@@ -227,6 +283,8 @@ int onCommit(void* context, sqlite3* db, const char* schema, int pages) {
     std::snprintf(line, sizeof line, "state %016llx",
                   static_cast<unsigned long long>(stateHash(watched->path)));
     appendLog(line);
+    record('C', "", static_cast<int64_t>(stateHash(watched->path)));
+    if (journal) std::fflush(journal);
     // What SQLite's own hook (replaced by this one) does: checkpoint at 1000 pages.
     if (pages >= 1000) sqlite3_wal_checkpoint(db, schema);
     return SQLITE_OK;
@@ -244,23 +302,36 @@ void installFromEnvironment() {
     fullAfter = numberFrom("EMBERVALE_TEST_FULL_AFTER_WRITE");
     const char* log = std::getenv("EMBERVALE_TEST_WRITE_LOG");
     logPath = log ? log : "";
-    if (killAt < 0 && fullAfter < 0 && logPath.empty()) return;
+    if (const char* path = std::getenv("EMBERVALE_TEST_WRITE_JOURNAL"); path && *path) {
+        journal = std::fopen(path, "wb");
+        const char* trace = std::getenv("EMBERVALE_TEST_JOURNAL_TRACE");
+        journalTrace = trace ? trace : "";
+    }
+    if (killAt < 0 && fullAfter < 0 && logPath.empty() && !journal) return;
     real = sqlite3_vfs_find(nullptr);
     if (!real) return;
     layer = *real;
     layer.zName = "embervale-test-write-faults";
     layer.szOsFile = static_cast<int>(sizeof(File));
     layer.xOpen = open;
+    layer.xDelete = remove;
     layer.pNext = nullptr;
     sqlite3_vfs_register(&layer, 1);
-    if (!logPath.empty()) std::atexit(logTotal);
+    if (!logPath.empty() || journal) std::atexit(logTotal);
+}
+
+void noteRename(const std::string& from, const std::string& to) {
+    if (!isGameFile(from.c_str()) || !isGameFile(to.c_str())) return;
+    const std::string target = suffixOf(to.c_str());
+    record('R', suffixOf(from.c_str()), 0, target.data(), static_cast<int32_t>(target.size()));
+    if (journal) std::fflush(journal);
 }
 
 void watchCommits(sqlite3* db, const std::string& path) {
-    if (logPath.empty() || !db) return;
-    static std::vector<Watched*> kept;  // one per connection opened; few in a session
-    kept.push_back(new Watched{path});
-    sqlite3_wal_hook(db, onCommit, kept.back());
+    if ((logPath.empty() && !journal) || !db) return;
+    static std::list<Watched> kept;  // one per connection opened; few in a session
+    kept.push_back(Watched{path});
+    sqlite3_wal_hook(db, onCommit, &kept.back());
 }
 
 }  // namespace TestWriteFaults

@@ -7,7 +7,17 @@
 //   EMBERVALE_TEST_FULL_AFTER_WRITE=N fails every write after the Nth as a full disk would;
 //   EMBERVALE_TEST_WRITE_LOG=FILE     appends "state HASH" after every commit of the game's
 //                                     connection (HASH: stateHash of the committed file) and
-//                                     "writes COUNT" when the program ends.
+//                                     "writes COUNT" when the program ends;
+//   EMBERVALE_TEST_WRITE_JOURNAL=FILE records every write, truncation, sync and removal of
+//                                     those files with its bytes, and every commit with its
+//                                     state hash, so that a test can rebuild the files as a
+//                                     kill before any write would leave them. Each record
+//                                     also carries the size of the file named by
+//                                     EMBERVALE_TEST_JOURNAL_TRACE (the run trace) then.
+//
+// A journal record: op (1 byte: W write, T truncate, S sync, D removal, R rename, C commit), suffix length
+// (1 byte) and suffix (what follows "new.db"), a 64-bit number (offset, size or state hash), the
+// 64-bit trace size, a 32-bit byte count and the bytes (writes only); numbers in host order.
 //
 // Built only with EMBERVALE_TEST_HOOKS (not in release builds); without the variables nothing
 // changes, and without the hooks the calls do nothing.
@@ -23,6 +33,8 @@ namespace TestWriteFaults {
 void installFromEnvironment();
 /// Watches the commits of `db` (the game's connection to the file at `path`) for the log.
 void watchCommits(sqlite3* db, const std::string& path);
+/// Tells the journal that the game renamed `from` to `to` (a fresh file put in place).
+void noteRename(const std::string& from, const std::string& to);
 /// Whether this build carries the hooks.
 bool available();
 
