@@ -70,8 +70,6 @@ eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-int64_t tutorialStep() { return GameModel::getSPValue("Tutorial"); }
-
 /// An action that calls `fn` on the battle layer when it runs, keeping the layer alive until then.
 eng::FiniteTimeAction* callOn(MainScene* scene, void (MainScene::*fn)()) {
     return eng::CallFunc::create(scene, [scene, fn] { (scene->*fn)(); });
@@ -543,21 +541,28 @@ void MainScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
             tutorial->removeArrow();
             tutorial->addArrow(Vec2(0.6f * win.width, kTutorialArrowY), kDirectionRight);
         }
-        PlayerAction step("the tutorial's first swipe");
-        GameModel::addSPValue("Tutorial", 1);
+        advanceTutorial("the tutorial's first swipe");
     }
     if (tutorialStep() == 2 && dx < -kSwipeTravel) {
         if (tutorial) tutorial->removeArrow();
-        {
-            PlayerAction step("the tutorial's second swipe");
-            GameModel::addSPValue("Tutorial", 1);
-        }
+        advanceTutorial("the tutorial's second swipe");
         startField();
         runAction(eng::Sequence::create(eng::DelayTime::create(1.7f), callOn(this, &MainScene::tutorialSkill)));
     }
 }
 
 void MainScene::onTouchCancelled(eng::Touch*, eng::Event*) {}
+
+int64_t MainScene::tutorialStep() {
+    if (tutorial_ < 0) tutorial_ = GameModel::getSPValue("Tutorial");
+    return tutorial_;
+}
+
+void MainScene::advanceTutorial(const char* what) {
+    tutorial_ = tutorialStep() + 1;
+    PlayerAction step(what);
+    GameModel::setSPValue("Tutorial", tutorial_);
+}
 
 void MainScene::keyBackClicked() { controller()->showBead(); }
 
@@ -591,8 +596,7 @@ void MainScene::runSkillAfter() {
         pauseGame();
         controller()->showAlert(alertAction(this, &MainScene::resumeGame), nullptr, this,
                                 LocalizedString("TUTORIAL_SKILL_USE", nullptr), 1);
-        PlayerAction step("the tutorial's skill step");
-        GameModel::addSPValue("Tutorial", 1);
+        advanceTutorial("the tutorial's skill step");
         recoverSkill();
         return;  // the tutorial's skill is the only one of this scene
     }

@@ -398,6 +398,9 @@ TEST_P(KillPointWalkTest, AFullDiskAtAnyTransactionKeepsTheCommitBeforeAndTheBot
     struct FullAt {
         long afterWrite;
         uint64_t before;
+        // No player action can fail there: the first start's tables are being written
+        // (nothing traced yet), or the last connection's closing checkpoint runs.
+        bool untraced;
     };
     std::vector<FullAt> points;
     uint64_t last = rec.startHash;
@@ -408,11 +411,18 @@ TEST_P(KillPointWalkTest, AFullDiskAtAnyTransactionKeepsTheCommitBeforeAndTheBot
             last = static_cast<uint64_t>(r.number);
             transactionStarted = false;
         } else if (isPoint(r)) {
-            if (!transactionStarted) points.push_back({point, last});
+            if (!transactionStarted) points.push_back({point, last, r.traceSize == 0});
             transactionStarted = true;
             ++point;
         }
     }
+    // The writes after the last commit are the closing checkpoint.
+    long pointsAtLastCommit = 0;
+    for (long p = 0; const Record& r : rec.records) {
+        p += isPoint(r);
+        if (r.op == 'C') pointsAtLastCommit = p;
+    }
+    for (FullAt& at : points) at.untraced |= at.afterWrite >= pointsAtLastCommit;
     ASSERT_GT(points.size(), 10u);
 
     const std::string start = startDir();
@@ -432,6 +442,13 @@ TEST_P(KillPointWalkTest, AFullDiskAtAnyTransactionKeepsTheCommitBeforeAndTheBot
         if (recoveredHash(dir) != points[i].before) failure += "the file is not the commit before; ";
         const auto missing = tracedButNotStored(run.trace, dir + "new.db");
         if (!missing.empty()) failure += "the trace has " + missing.front() + "; ";
+        if (points[i].untraced) {
+            // A disk full before the game has its tables cannot play; with room again, the
+            // next start completes them and plays (as it does after a failed closing
+            // checkpoint, which leaves the log for the next start).
+            failure += playsOn(dir, dir + "on.jsonl", GetParam().seed + 1);
+            return;
+        }
         const size_t failed = run.trace.find(R"("ok":false)");
         if (failed == std::string::npos) {
             failure += "no write was traced as failed; ";
