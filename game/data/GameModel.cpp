@@ -23,6 +23,7 @@
 #include "data/SystemParameter.h"
 #include "data/SystemParameterManager.h"
 #include "data/TarnDatabase.h"
+#include "data/TestWriteFaults.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct WriteState {
     std::vector<std::pair<std::string, nlohmann::json>> pendingEvents;
     bool alertShown = false;
     int failedActions = 0;
+    const char* action = nullptr;  // the player action of the open group, when one opened it
 };
 WriteState& writes() {
     static WriteState state;
@@ -323,7 +325,10 @@ bool GameModel::commitWrites() {
     }
     // A group that never began has no transaction to end.
     const bool began = gameDatabase().inTransaction();
+    TestWriteFaults::nameCommit(writes().action ? writes().action : "a group of writes");
     const bool ok = began && gameDatabase().commit() && !writes().groupFailed;
+    TestWriteFaults::nameCommit(nullptr);
+    writes().action = nullptr;
     writes().groupFailed = false;
     writes().lastOk = ok;
     if (!ok) ++writes().failedActions;
@@ -343,6 +348,7 @@ void GameModel::traceAfterCommit(const char* name, nlohmann::json fields) {
 int GameModel::failedActions() { return writes().failedActions; }
 
 PlayerAction::PlayerAction(const char* what) : what_(what ? what : "a player action") {
+    if (writes().groupDepth == 0) writes().action = what_;
     GameModel::beginWrites();
 }
 

@@ -88,6 +88,7 @@ namespace TestWriteFaults {
 void installFromEnvironment() {}
 void watchCommits(sqlite3*, const std::string&) {}
 void noteRename(const std::string&, const std::string&) {}
+void nameCommit(const char*) {}
 bool available() { return false; }
 }  // namespace TestWriteFaults
 
@@ -103,6 +104,7 @@ long killAt = -1;
 long fullAfter = -1;
 std::string logPath;
 FILE* journal = nullptr;
+std::string commitName;  // the player action of the commit under way
 std::string journalTrace;  // the trace file whose size each journal record carries
 
 struct File {
@@ -279,11 +281,12 @@ struct Watched {
 
 int onCommit(void* context, sqlite3* db, const char* schema, int pages) {
     const auto* watched = static_cast<const Watched*>(context);
+    const uint64_t hash = stateHash(watched->path);
     char line[48];
-    std::snprintf(line, sizeof line, "state %016llx",
-                  static_cast<unsigned long long>(stateHash(watched->path)));
+    std::snprintf(line, sizeof line, "state %016llx", static_cast<unsigned long long>(hash));
     appendLog(line);
-    record('C', "", static_cast<int64_t>(stateHash(watched->path)));
+    record('C', "", static_cast<int64_t>(hash), commitName.data(),
+           static_cast<int32_t>(commitName.size()));
     if (journal) std::fflush(journal);
     // What SQLite's own hook (replaced by this one) does: checkpoint at 1000 pages.
     if (pages >= 1000) sqlite3_wal_checkpoint(db, schema);
@@ -319,6 +322,8 @@ void installFromEnvironment() {
     sqlite3_vfs_register(&layer, 1);
     if (!logPath.empty() || journal) std::atexit(logTotal);
 }
+
+void nameCommit(const char* action) { commitName = action ? action : ""; }
 
 void noteRename(const std::string& from, const std::string& to) {
     if (!isGameFile(from.c_str()) || !isGameFile(to.c_str())) return;

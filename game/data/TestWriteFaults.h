@@ -35,6 +35,9 @@ void installFromEnvironment();
 void watchCommits(sqlite3* db, const std::string& path);
 /// Tells the journal that the game renamed `from` to `to` (a fresh file put in place).
 void noteRename(const std::string& from, const std::string& to);
+/// Names the commit that follows (the player action it stores) in the journal; null after it.
+/// A commit not named is a single write outside any group.
+void nameCommit(const char* action);
 /// Whether this build carries the hooks.
 bool available();
 

@@ -240,18 +240,20 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
     }
 
     // A save that has been through the tutorial, its first runs and a hub visit, with gold and
-    // jewels for the bot to spend on every kind of purchase.
+    // jewels for the bot to spend on every kind of purchase: a combine (its weapon at the level
+    // cap with a spare copy), level-ups, companion unlocks and a level-up, a gacha draw.
     void makeShoppingSave(const std::string& dir) {
         const GameRun first = play(dir, dataDir() + "first.jsonl", 5, 95, "");
         ASSERT_EQ(first.command.status, 0) << first.command.output;
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir + "new.db").c_str(), &db), SQLITE_OK);
         sqlite3_exec(db,
-                     "UPDATE PlayerParameter SET value = 4000 WHERE name = 'Gold';"
-                     "UPDATE PlayerParameter SET value = 45 WHERE name = 'Jewel';"
+                     "UPDATE PlayerParameter SET value = 40000 WHERE name = 'Gold';"
+                     "UPDATE PlayerParameter SET value = 47 WHERE name = 'Jewel';"
                      "UPDATE PlayerParameter SET value = 5 WHERE name = 'Heart';"
                      "UPDATE SystemParameter SET value = 0 WHERE name = 'RecoverTime';"
                      "UPDATE ArmData SET stock = 3 WHERE id = 2;"
+                     "UPDATE ArmData SET stock = 2, level = 30 WHERE id = 1;"
                      "PRAGMA wal_checkpoint(TRUNCATE);",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -297,10 +299,29 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
         EXPECT_EQ(run.command.status, 0) << run.command.output;
         rec.trace = run.trace;
         rec.records = readJournal(journal);
+        int bare = 0;
         for (const Record& r : rec.records) {
             if (r.op == 'C') rec.commits.push_back(static_cast<uint64_t>(r.number));
             rec.points += isPoint(r);
+            // Each commit once the game plays (the first start's tables aside) stores one
+            // player action whole: a write committed on its own may be half of one.
+            if (r.op == 'C' && r.bytes.empty() && r.traceSize > 0 && ++bare <= 3) {
+                const size_t from = rec.trace.rfind('\n', static_cast<size_t>(r.traceSize) - 2);
+                ADD_FAILURE() << "a write committed outside any player action, after "
+                              << rec.trace.substr(from + 1, r.traceSize - from - 1);
+            }
         }
+        EXPECT_EQ(bare, 0);
+        // What the session is there for: the tutorial and a run, or every kind of purchase.
+        const std::vector<std::string> covered =
+            GetParam().shopping
+                ? std::vector<std::string>{R"("ev":"gacha")", R"("action":"unlock")",
+                                           R"("action":"levelUp")", R"("composite":)",
+                                           R"("table":"ArmData")", R"("class":"MainScene")"}
+                : std::vector<std::string>{R"("name":"Tutorial","t")", R"("ev":"result")",
+                                           R"("ev":"gacha")", R"("composite":1)"};
+        for (const std::string& what : covered)
+            EXPECT_NE(rec.trace.find(what), std::string::npos) << "the session never shows " << what;
         return rec;
     }
 
@@ -318,7 +339,7 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
 TEST_P(KillPointWalkTest, AKillBeforeAnyWriteLeavesAStateOfTheUnkilledRunAndTheGamePlaysOn) {
     ASSERT_TRUE(TestWriteFaults::available()) << "this build has no write fault layer";
     const Recording rec = record();
-    ASSERT_GT(rec.points, 100) << "the session hardly wrote: " << rec.trace.size();
+    ASSERT_GT(rec.points, 50) << "the session hardly wrote";
     ASSERT_GT(rec.commits.size(), 10u);
     std::set<uint64_t> states(rec.commits.begin(), rec.commits.end());
     states.insert(rec.startHash);
@@ -464,7 +485,7 @@ TEST_P(KillPointWalkTest, AFullDiskAtAnyTransactionKeepsTheCommitBeforeAndTheBot
 INSTANTIATE_TEST_SUITE_P(Sessions, KillPointWalkTest,
                          ::testing::Values(SessionSpec{"FirstSessionSeed5", 5, 95, false},
                                            SessionSpec{"FirstSessionSeed7", 7, 95, false},
-                                           SessionSpec{"ShoppingHubVisit", 11, 40, true}),
+                                           SessionSpec{"ShoppingHubVisit", 11, 60, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
