@@ -89,6 +89,7 @@ void installFromEnvironment() {}
 void watchCommits(sqlite3*, const std::string&) {}
 void noteRename(const std::string&, const std::string&) {}
 void nameCommit(const char*) {}
+void failWritesAfter(long) {}
 bool available() { return false; }
 }  // namespace TestWriteFaults
 
@@ -295,6 +296,8 @@ int onCommit(void* context, sqlite3* db, const char* schema, int pages) {
 
 }  // namespace
 
+void installLayer();
+
 bool available() { return true; }
 
 void installFromEnvironment() {
@@ -311,6 +314,18 @@ void installFromEnvironment() {
         journalTrace = trace ? trace : "";
     }
     if (killAt < 0 && fullAfter < 0 && logPath.empty() && !journal) return;
+    installLayer();
+    if (!logPath.empty() || journal) std::atexit(logTotal);
+}
+
+void failWritesAfter(long allowed) {
+    installLayer();
+    count = 0;
+    fullAfter = allowed;
+}
+
+void installLayer() {
+    if (real) return;
     real = sqlite3_vfs_find(nullptr);
     if (!real) return;
     layer = *real;
@@ -320,7 +335,6 @@ void installFromEnvironment() {
     layer.xDelete = remove;
     layer.pNext = nullptr;
     sqlite3_vfs_register(&layer, 1);
-    if (!logPath.empty() || journal) std::atexit(logTotal);
 }
 
 void nameCommit(const char* action) { commitName = action ? action : ""; }

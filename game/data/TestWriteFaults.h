@@ -38,6 +38,10 @@ void noteRename(const std::string& from, const std::string& to);
 /// Names the commit that follows (the player action it stores) in the journal; null after it.
 /// A commit not named is a single write outside any group.
 void nameCommit(const char* action);
+/// For tests in the same process: from now on the first `allowed` writes of those files pass
+/// and every later one fails as on a full disk (0: every write fails); -1 lets all of them
+/// through again. Connections opened before keep the file layer they had: close them first.
+void failWritesAfter(long allowed);
 /// Whether this build carries the hooks.
 bool available();
 
