@@ -37,6 +37,7 @@ struct WriteState {
     bool lastOk = true;
     int groupDepth = 0;
     bool groupFailed = false;
+    bool groupBegan = false;  // the outermost group opened its transaction
     std::vector<std::pair<std::string, nlohmann::json>> pendingEvents;
     bool alertShown = false;
     int failedActions = 0;
@@ -311,20 +312,23 @@ void GameModel::beginWrites() {
         writes().pendingEvents.clear();
         // A group that cannot be opened would let its writes commit one by one: none of them
         // runs then.
-        writes().groupFailed = !gameDatabase().begin();
+        writes().groupBegan = gameDatabase().begin();
+        writes().groupFailed = !writes().groupBegan;
         return;
     }
-    gameDatabase().begin();
+    // Nested groups count on the outer transaction, when there is one.
+    if (writes().groupBegan) gameDatabase().begin();
 }
 
 bool GameModel::commitWrites() {
     if (writes().groupDepth == 0) return false;
     if (--writes().groupDepth > 0) {
-        gameDatabase().commit();
+        if (writes().groupBegan) gameDatabase().commit();
         return !writes().groupFailed;
     }
     // A group that never began has no transaction to end.
-    const bool began = gameDatabase().inTransaction();
+    const bool began = writes().groupBegan && gameDatabase().inTransaction();
+    writes().groupBegan = false;
     TestWriteFaults::nameCommit(writes().action ? writes().action : "a group of writes");
     const bool ok = began && gameDatabase().commit() && !writes().groupFailed;
     TestWriteFaults::nameCommit(nullptr);

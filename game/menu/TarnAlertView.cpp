@@ -17,8 +17,6 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menu/MenuEx.h"
-#include "menu/ScrollViewEx.h"
 
 namespace {
 
@@ -167,11 +165,7 @@ void TarnAlertView::fitMessage(eng::LabelBMFont& label, float wrapWidth, float r
 }
 
 void TarnAlertView::show() {
-    // Modal over everything beneath it: below its host's priority and below every list and
-    // menu of the screen (an alert the hub shows over the weapon tab must not leave the tab's
-    // list and buttons taking the touches meant for OK).
-    const int host = hostLayer_ ? hostLayer_->getTouchPriority() : 0;
-    const int base = std::min(host, ScrollViewEx::kTouchPriority - 1);
+    const int base = hostLayer_ ? hostLayer_->getTouchPriority() : 0;
     setTouchPriority(base - 1);
     setTouchMode(eng::TouchMode::OneByOne);
     setTouchEnabled(true);
