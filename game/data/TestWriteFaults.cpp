@@ -105,7 +105,7 @@ long killAt = -1;
 long fullAfter = -1;
 std::string logPath;
 FILE* journal = nullptr;
-std::string commitName;  // the player action of the commit under way
+std::string commitName;    // the player action of the commit under way
 std::string journalTrace;  // the trace file whose size each journal record carries
 
 struct File {

@@ -15,9 +15,9 @@
 //                                     also carries the size of the file named by
 //                                     EMBERVALE_TEST_JOURNAL_TRACE (the run trace) then.
 //
-// A journal record: op (1 byte: W write, T truncate, S sync, D removal, R rename, C commit), suffix length
-// (1 byte) and suffix (what follows "new.db"), a 64-bit number (offset, size or state hash), the
-// 64-bit trace size, a 32-bit byte count and the bytes (writes only); numbers in host order.
+// A journal record: op (1 byte: W write, T truncate, S sync, D removal, R rename, C commit), suffix
+// length (1 byte) and suffix (what follows "new.db"), a 64-bit number (offset, size or state hash),
+// the 64-bit trace size, a 32-bit byte count and the bytes (writes only); numbers in host order.
 //
 // Built only with EMBERVALE_TEST_HOOKS (not in release builds); without the variables nothing
 // changes, and without the hooks the calls do nothing.

@@ -102,10 +102,11 @@ class Files {
     // Writes the files into `dir`, which holds nothing else of the game's database.
     void save(const std::string& dir) const {
         fs::create_directories(dir);
-        for (const char* suffix : {"", "-wal", "-journal", "-shm", "-new", "-new-wal",
-                                   "-new-journal", "-new-shm"})
+        for (const char* suffix :
+             {"", "-wal", "-journal", "-shm", "-new", "-new-wal", "-new-journal", "-new-shm"})
             fs::remove(dir + "new.db" + suffix);
-        for (const auto& [suffix, bytes] : files_) testsupport::writeText(dir + "new.db" + suffix, bytes);
+        for (const auto& [suffix, bytes] : files_)
+            testsupport::writeText(dir + "new.db" + suffix, bytes);
     }
 
   private:
@@ -142,9 +143,8 @@ std::map<std::string, std::string> storedValues(const std::string& path) {
         const unsigned char* v = sqlite3_column_text(s, c);
         return v ? std::string(reinterpret_cast<const char*>(v)) : std::string("NULL");
     };
-    for (const auto& [table, label] :
-         std::vector<std::pair<std::string, std::string>>{{"PlayerParameter", "PP"},
-                                                          {"SystemParameter", "SP"}}) {
+    for (const auto& [table, label] : std::vector<std::pair<std::string, std::string>>{
+             {"PlayerParameter", "PP"}, {"SystemParameter", "SP"}}) {
         read(("SELECT name, value FROM " + table).c_str(),
              [&](sqlite3_stmt* s) { values[label + " " + text(s, 0)] = text(s, 1); });
     }
@@ -227,14 +227,14 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
                           public ::testing::WithParamInterface<SessionSpec> {
   protected:
     static GameRun play(const std::string& dir, const std::string& tracePath, int seed, int seconds,
-                    const std::string& environment) {
+                        const std::string& environment) {
         const std::string command =
             "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
             environment + " " + EMBERVALE_BINARY_DIR + "/desktop/embervale --headless --autoplay" +
             " --seconds " + std::to_string(seconds) + " --seed " + std::to_string(seed) +
             " --clock " + std::to_string(kSessionClock) +
-            " --game-clock --quiet --api-url http://127.0.0.1:9/ --data-dir " + dir +
-            " --assets " + EMBERVALE_ASSET_DIR + " --trace " + tracePath + " 2>&1";
+            " --game-clock --quiet --api-url http://127.0.0.1:9/ --data-dir " + dir + " --assets " +
+            EMBERVALE_ASSET_DIR + " --trace " + tracePath + " 2>&1";
         GameRun run;
         run.command = testsupport::runCommand(command);
         run.trace = testsupport::readText(tracePath);
@@ -295,9 +295,9 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
         const std::string dir = dataDir() + "unkilled/", trace = dataDir() + "unkilled.jsonl";
         copyStart(start, dir);
         const std::string journal = dataDir() + "journal.bin";
-        const GameRun run = play(dir, trace, GetParam().seed, GetParam().seconds,
-                             "EMBERVALE_TEST_WRITE_JOURNAL=" + journal +
-                                 " EMBERVALE_TEST_JOURNAL_TRACE=" + trace);
+        const GameRun run = play(
+            dir, trace, GetParam().seed, GetParam().seconds,
+            "EMBERVALE_TEST_WRITE_JOURNAL=" + journal + " EMBERVALE_TEST_JOURNAL_TRACE=" + trace);
         EXPECT_EQ(run.command.status, 0) << run.command.output;
         rec.trace = run.trace;
         rec.records = readJournal(journal);
@@ -317,13 +317,14 @@ class KillPointWalkTest : public testsupport::HeadlessFixture,
         // What the session is there for: the tutorial and a run, or every kind of purchase.
         const std::vector<std::string> covered =
             GetParam().shopping
-                ? std::vector<std::string>{R"("ev":"gacha")", R"("action":"unlock")",
+                ? std::vector<std::string>{R"("ev":"gacha")",       R"("action":"unlock")",
                                            R"("action":"levelUp")", R"("composite":)",
-                                           R"("table":"ArmData")", R"("class":"MainScene")"}
+                                           R"("table":"ArmData")",  R"("class":"MainScene")"}
                 : std::vector<std::string>{R"("name":"Tutorial","t")", R"("ev":"result")",
                                            R"("ev":"gacha")", R"("composite":1)"};
         for (const std::string& what : covered)
-            EXPECT_NE(rec.trace.find(what), std::string::npos) << "the session never shows " << what;
+            EXPECT_NE(rec.trace.find(what), std::string::npos)
+                << "the session never shows " << what;
         return rec;
     }
 
@@ -349,7 +350,6 @@ TEST_P(KillPointWalkTest, AKillBeforeAnyWriteLeavesAStateOfTheUnkilledRunAndTheG
     // Every kill point: the files of the records before it.
     Files files = rec.start;
     std::map<uint64_t, long> firstPointOf;  // each state reached, with the first point giving it
-    std::vector<long> realKills;
     long point = 0;
     int badState = 0, badTrace = 0;
     const std::string dir = dataDir() + "killed/";
@@ -363,8 +363,8 @@ TEST_P(KillPointWalkTest, AKillBeforeAnyWriteLeavesAStateOfTheUnkilledRunAndTheG
         const uint64_t hash = recoveredHash(dir);
         if (!states.count(hash) && ++badState <= 5)
             ADD_FAILURE() << "killed before write " << point << ": a state the run never had";
-        const auto missing =
-            tracedButNotStored(rec.trace.substr(0, static_cast<size_t>(r.traceSize)), dir + "new.db");
+        const auto missing = tracedButNotStored(
+            rec.trace.substr(0, static_cast<size_t>(r.traceSize)), dir + "new.db");
         if (!missing.empty() && ++badTrace <= 5)
             ADD_FAILURE() << "killed before write " << point << ": the trace has "
                           << missing.front() << " (" << missing.size() << " keys)";
@@ -384,7 +384,7 @@ TEST_P(KillPointWalkTest, AKillBeforeAnyWriteLeavesAStateOfTheUnkilledRunAndTheG
         const std::string killed = dataDir() + "real-" + std::to_string(at) + "/";
         copyStart(start, killed);
         const GameRun run = play(killed, killed + "t.jsonl", GetParam().seed, GetParam().seconds,
-                             "EMBERVALE_TEST_KILL_AT_WRITE=" + std::to_string(at));
+                                 "EMBERVALE_TEST_KILL_AT_WRITE=" + std::to_string(at));
         EXPECT_NE(run.command.status, 0) << "the run was not killed at write " << at;
         Files rebuilt = rec.start;
         long p = 0;
@@ -454,15 +454,16 @@ TEST_P(KillPointWalkTest, AFullDiskAtAnyTransactionKeepsTheCommitBeforeAndTheBot
         const std::string dir = dataDir() + "full-" + std::to_string(i) + "/";
         copyStart(start, dir);
         // A minute more than the unkilled run, so the bot has time for a run after any point.
-        const GameRun run = play(dir, dir + "t.jsonl", GetParam().seed, GetParam().seconds + 60,
-                             "EMBERVALE_TEST_FULL_AFTER_WRITE=" +
-                                 std::to_string(points[i].afterWrite));
+        const GameRun run =
+            play(dir, dir + "t.jsonl", GetParam().seed, GetParam().seconds + 60,
+                 "EMBERVALE_TEST_FULL_AFTER_WRITE=" + std::to_string(points[i].afterWrite));
         std::string& failure = failures[i];
         if (run.command.status != 0) {
             failure = "the program failed: " + run.command.output.substr(0, 2000);
             return;
         }
-        if (recoveredHash(dir) != points[i].before) failure += "the file is not the commit before; ";
+        if (recoveredHash(dir) != points[i].before)
+            failure += "the file is not the commit before; ";
         const auto missing = tracedButNotStored(run.trace, dir + "new.db");
         if (!missing.empty()) failure += "the trace has " + missing.front() + "; ";
         if (points[i].untraced) {

@@ -130,8 +130,8 @@ bool endTutorial() {
 }
 
 std::string stored(const std::string& path, const char* table, const char* name) {
-    const auto rows = rawdb::query(path, std::string("SELECT value FROM ") + table +
-                                             " WHERE name = '" + name + "'");
+    const auto rows = rawdb::query(
+        path, std::string("SELECT value FROM ") + table + " WHERE name = '" + name + "'");
     return rows.empty() || !rows[0][0] ? "none" : *rows[0][0];
 }
 
