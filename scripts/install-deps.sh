@@ -13,7 +13,8 @@ PACKAGES=(
   libcpp-httplib-dev libssl-dev libboost1.81-dev wrk curl
   postgresql libpq-dev haproxy
   openjdk-17-jdk-headless
-  xvfb xauth
+  xvfb xauth xdotool
+  desktop-file-utils appstream dpkg-dev
   xdg-utils
 )
 
