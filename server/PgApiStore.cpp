@@ -263,28 +263,37 @@ auto PgApiStore::with(bool transaction, Fn&& fn) -> decltype(fn(std::declval<Con
     std::unique_ptr<Connection> c;
     {
         std::unique_lock lock(poolMutex_);
-        poolFree_.wait(lock, [this] { return !idle_.empty() || open_ < maxConnections_; });
-        if (!idle_.empty()) {
+        if (waiters_.empty() && !idle_.empty()) {
             c = std::move(idle_.back());
             idle_.pop_back();
-        } else {
+        } else if (waiters_.empty() && open_ < maxConnections_) {
             ++open_;
+        } else {
+            Waiter me;
+            waiters_.push_back(&me);
+            me.handedOver.wait(lock, [&] { return me.ready; });
+            c = std::move(me.connection);  // none: this call opens one in a broken one's place
         }
     }
-    // Gives the connection back (or, when it broke, its place in the pool) on every way out.
+    // Gives the connection back (or, when it broke, its place in the pool) on every way out:
+    // to the longest waiter if there is one.
     struct GiveBack {
         PgApiStore& store;
         std::unique_ptr<Connection>& c;
         ~GiveBack() {
-            {
-                std::lock_guard lock(store.poolMutex_);
-                if (c && !c->broken()) {
-                    store.idle_.push_back(std::move(c));
-                } else {
-                    --store.open_;
-                }
+            std::lock_guard lock(store.poolMutex_);
+            if (c && c->broken()) c.reset();
+            if (!store.waiters_.empty()) {
+                Waiter* next = store.waiters_.front();
+                store.waiters_.pop_front();
+                next->connection = std::move(c);
+                next->ready = true;
+                next->handedOver.notify_one();
+            } else if (c) {
+                store.idle_.push_back(std::move(c));
+            } else {
+                --store.open_;
             }
-            store.poolFree_.notify_one();
         }
     } giveBack{*this, c};
     if (c && c->broken()) c.reset();  // the database restarted since: connect afresh
