@@ -502,8 +502,9 @@ Claim PgApiStore::grantPushPresent(const std::string& userId, const std::string&
 Claim PgApiStore::claimPresent(const std::string& userId, std::int64_t presentId,
                                const std::string& claimId) {
     return with(false, [&](Connection& c) -> Claim {
-        const Result r = c.run("SELECT o_outcome, o_jewels FROM embervale_claim_present($1, $2, $3, $4)",
-                               {text(userId), number(presentId), text(claimId), number(now())});
+        const Result r =
+            c.run("SELECT o_outcome, o_jewels FROM embervale_claim_present($1, $2, $3, $4)",
+                  {text(userId), number(presentId), text(claimId), number(now())});
         const std::string outcome = r.text(0, 0);
         if (outcome == "granted") return {ClaimOutcome::Granted, r.integer(0, 1)};
         if (outcome == "repeated") return {ClaimOutcome::Repeated, r.integer(0, 1)};

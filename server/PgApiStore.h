@@ -3,8 +3,9 @@
 // several) serve the same players. A pool of libpq connections; every claim is one transaction
 // that leans on primary keys and row locks, so a present is paid once however many processes
 // take the same claim at once. A present claim, the common write, is one round trip: one call
-// of a function the schema setup creates. PostgreSQL groups the syncs of concurrent commits itself; a call
-// is answered after its commit (synchronous_commit as the server is configured, on by default).
+// of a function the schema setup creates. PostgreSQL groups the syncs of concurrent commits itself;
+// a call is answered after its commit (synchronous_commit as the server is configured, on by
+// default).
 //
 // At start the schema is created (or brought up to date) under an advisory lock, so servers
 // started together do it once; a database that holds tables of another program, or a schema of

@@ -89,8 +89,8 @@ TEST_F(PostgresStoreTest, ClaimsSplitAcrossTwoServersArePaidOnce) {
         // A refused claim's id was not kept as a grant: pressing again with it is still refused.
         for (const std::string& id : refusedIds)
             EXPECT_EQ(client(0)
-                          .call(kPresent, {{"present_id", std::to_string(presentId)}, {"claim_id", id}},
-                                p)
+                          .call(kPresent,
+                                {{"present_id", std::to_string(presentId)}, {"claim_id", id}}, p)
                           .status,
                       409)
                 << id;
