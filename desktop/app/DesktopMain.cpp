@@ -12,6 +12,7 @@
 #include "desktop/app/DirectStart.h"
 #include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/HostTexts.h"
 #include "desktop/app/QuitPrompt.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -58,6 +59,7 @@ void shutDownPlatform() {
 DesktopHost gDesktopHost;
 void setUpHost() {
     QuitPrompt::attachTo(gDesktopHost);
+    attachHostTexts(gDesktopHost);
     HostKit::install(&gDesktopHost);
 }
 void shutDownHost() { HostKit::install(nullptr); }

@@ -1,15 +1,54 @@
 #include "desktop/host/DesktopHost.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
 #include "desktop/host/AnalyticsLog.h"
+#include "desktop/host/ChildProcess.h"
 #include "desktop/host/Clipboard.h"
 #include "desktop/host/LocalLeaderboard.h"
 #include "desktop/host/UrlOpener.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Notice.h"
 
 namespace embervale::desktop {
 namespace {
+
+struct BuiltInText {
+    const char* key;
+    const char* text;
+};
+const BuiltInText kBuiltInTexts[] = {
+    {"NOTICE_SHARE_SAVED", "Share saved: %s"},
+    {"NOTICE_LINK_COPIED", "The link could not be opened; it is on the clipboard: %s"},
+    {"NOTICE_LINK_FAILED", "The link could not be opened: %s"},
+    {"NOTICE_NO_ADVERTS", "Recommended apps are shown on phones only."},
+    {"NOTICE_CLOSE", "Tap to close"},
+    {"NOTICE_NO_SCORES", "No scores yet"},
+};
+
+// "<shares>/share-YYYYMMDD-HHMMSS" (UTC) with "-2", "-3", ... when a file of that name is there.
+std::string freeShareBase(const std::string& shares) {
+    const time_t now = eng::platform::time();
+    struct tm parts {};
+    char stamp[32] = "unknown";
+    if (gmtime_r(&now, &parts)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    struct stat st {};
+    for (int n = 1; n < 1000; ++n) {
+        std::string base = shares + "share-" + stamp;
+        if (n > 1) base.append("-").append(std::to_string(n));
+        if (::lstat((base + ".jpg").c_str(), &st) != 0 && ::lstat((base + ".txt").c_str(), &st) != 0)
+            return base;
+    }
+    return {};
+}
 
 // The writable directory, or empty (logged) when none is set yet.
 std::string dataDir(const char* what) {
@@ -20,10 +59,57 @@ std::string dataDir(const char* what) {
 
 }  // namespace
 
-void DesktopHost::openUrl(const std::string& url) { UrlOpener::open(url); }
+std::string DesktopHost::text(const std::string& key, const std::string& value) const {
+    std::string out = texts_ ? texts_(key) : std::string();
+    if (out.empty()) {
+        for (const BuiltInText& t : kBuiltInTexts) {
+            if (key == t.key) out = t.text;
+        }
+    }
+    if (const size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, value);
+    return out;
+}
+
+void DesktopHost::openUrl(const std::string& url) {
+    if (!UrlOpener::isAllowed(url)) {
+        UrlOpener::open(url);  // logs the refusal
+        return;
+    }
+    const pid_t pid = UrlOpener::open(url);
+    if (pid < 0) {
+        cannotOpen(url);
+        return;
+    }
+    watchOpener(pid, url);
+}
+
+// The opener hands the link to a browser and ends: a failure shows in its exit status (xdg-open
+// ends with 3 or 4 when no browser takes the link). It is looked at once a frame, not waited for.
+void DesktopHost::watchOpener(pid_t pid, const std::string& url) {
+    eng::Director* director = eng::Director::getInstance();
+    auto id = std::make_shared<int>(0);
+    const double until = director->getTotalTime() + kOpenerWatchSeconds;
+    *id = director->addFrameStartHook([this, pid, url, id, until] {
+        eng::Director* d = eng::Director::getInstance();
+        const std::optional<int> status = ChildProcess::exitStatus(pid);
+        if (!status && d->getTotalTime() < until) return;
+        d->removeFrameStartHook(*id);
+        if (status && *status != 0) {
+            ENG_LOGW("openURL: the opener %s ended with status %d for %s",
+                     UrlOpener::getProgram().c_str(), *status, url.c_str());
+            cannotOpen(url);
+        }
+    });
+}
+
+void DesktopHost::cannotOpen(const std::string& url) {
+    const bool copied = Clipboard::copy(url);
+    eng::Notice::show(text(copied ? "NOTICE_LINK_COPIED" : "NOTICE_LINK_FAILED", url));
+}
 
 void DesktopHost::showInterstitial(int flag) {
     ENG_LOGD("showInterstitial %d: no adverts on the desktop", flag);
+    eng::Notice::show(text("NOTICE_NO_ADVERTS"));
 }
 
 void DesktopHost::showBanner(float a, float b, int hide) {
@@ -52,14 +138,54 @@ std::vector<std::string> DesktopHost::scoreLines(const std::string& board) {
 }
 
 void DesktopHost::showScore(const std::string& board) {
-    for (const std::string& line : scoreLines(board)) ENG_LOGI("%s", line.c_str());
+    std::vector<std::string> lines = scoreLines(board);
+    for (const std::string& line : lines) ENG_LOGI("%s", line.c_str());
+    if (lines.empty()) return;
+    // On the screen: the board's title instead of its id, and its scores.
+    const std::string title = boardTitles_ ? boardTitles_(board) : std::string();
+    lines[0] = title.empty() ? board : title;
+    if (lines.size() == 1) lines.push_back(text("NOTICE_NO_SCORES"));
+    eng::Notice::showPanel(lines, text("NOTICE_CLOSE"));
 }
 
-void DesktopHost::share(const std::string& text, const std::string& url, int kind,
+void DesktopHost::share(const std::string& message, const std::string& url, int kind,
                         const std::string& screenshotPath) {
-    ENG_LOGI("Share (%s): %s %s; screenshot %s", kind == 1 ? "tweet" : "post", text.c_str(),
+    ENG_LOGI("Share (%s): %s %s; screenshot %s", kind == 1 ? "tweet" : "post", message.c_str(),
              url.c_str(), screenshotPath.c_str());
-    Clipboard::copy(url.empty() ? text : text + " " + url);
+    const std::string post = url.empty() ? message : message + " " + url;
+    Clipboard::copy(post);
+    lastShare_ = {};
+    const std::string dir = dataDir("share");
+    if (dir.empty()) return;
+    const std::string shares = dir + kSharesDir;
+    if (::mkdir(shares.c_str(), 0755) != 0 && errno != EEXIST) {
+        ENG_LOGW("Share: cannot make %s: %s; the share is not saved", shares.c_str(),
+                 std::strerror(errno));
+        return;
+    }
+    const std::string base = freeShareBase(shares);
+    if (base.empty()) {
+        ENG_LOGW("Share: no free file name in %s; the share is not saved", shares.c_str());
+        return;
+    }
+    if (eng::FileUtils::writeFileAtomically(base + ".txt", post + "\n")) {
+        lastShare_.second = base + ".txt";
+    } else {
+        ENG_LOGW("Share: cannot write %s.txt: %s", base.c_str(), std::strerror(errno));
+    }
+    const std::optional<std::string> picture =
+        eng::FileUtils::getInstance()->getFileData(screenshotPath);
+    if (!picture || picture->empty()) {
+        ENG_LOGW("Share: no picture at %s; only the text is saved", screenshotPath.c_str());
+    } else if (eng::FileUtils::writeFileAtomically(base + ".jpg", *picture)) {
+        lastShare_.first = base + ".jpg";
+    } else {
+        ENG_LOGW("Share: cannot write %s.jpg: %s", base.c_str(), std::strerror(errno));
+    }
+    if (lastShare_.first.empty() && lastShare_.second.empty()) return;
+    ENG_LOGI("Share saved: %s", (lastShare_.first.empty() ? lastShare_.second : lastShare_.first).c_str());
+    eng::Notice::show(text("NOTICE_SHARE_SAVED",
+                           lastShare_.first.empty() ? lastShare_.second : lastShare_.first));
 }
 
 void DesktopHost::trackLog(const std::string& category, const std::string& a, const std::string& b,

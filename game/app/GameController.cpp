@@ -532,19 +532,27 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
 }
 
 void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response) {
-    // A failed claim puts the screen back as a refused one would: its list returns with the
-    // push present still on offer.
+    // Only an answer that says whether the present was granted settles the claim. Anything else
+    // (no server, a time-out, a server fault, a garbled body) leaves the push present on offer
+    // and says the server could not be reached, as a present claim does.
+    bool answered = false;
     bool gettable = false;
     if (succeeded("responsePushPresentGet", response)) {
         if (TarnJSON* content = contentOf("responsePushPresentGet", response)) {
             storeUserId(content);
             TarnJSON* present = content->getJSON("present");
-            gettable = present && present->getBool("is_gettable");
+            answered = present && present->node().isObject();
+            gettable = answered && present->getBool("is_gettable");
             if (gettable) ENG_LOGD("gettable");
         }
     }
-    if (SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet"))
+    SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet");
+    if (!screen) return;
+    if (answered) {
         screen->pushPresentGet(gettable);
+    } else {
+        screen->pushPresentFailed();
+    }
 }
 
 void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* response) {

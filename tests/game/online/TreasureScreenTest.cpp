@@ -199,7 +199,7 @@ TEST_P(ClaimWithoutAnswerTest, APresentClaimRecoversTheScreenAndWritesNothing) {
     EXPECT_TRUE(tabsEnabled());
 }
 
-TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
+TEST_P(ClaimWithoutAnswerTest, APushPresentClaimSaysTheServerCouldNotBeReachedAndStaysOnOffer) {
     GameModel::setSPValue("PushPresent", 30);
     answer("/users/present/check",
            {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
@@ -208,7 +208,7 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
     const int64_t before = jewels();
     tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
     ASSERT_TRUE(awaitNetwork());
-    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
     EXPECT_EQ(jewels(), before);
     EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
     EXPECT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
