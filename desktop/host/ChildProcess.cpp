@@ -175,7 +175,13 @@ void ChildProcess::waitForAll() {
         std::lock_guard<std::mutex> lock(gMutex);
         children = gChildren;
     }
-    for (pid_t pid : children) waitFor(pid);
+    for (pid_t pid : children) {
+        // Nobody asked for these statuses yet: keep them for exitStatus as reapFinished does.
+        const int code = waitFor(pid);
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gFinished.size() >= kKeepFinished) gFinished.erase(gFinished.begin());
+        gFinished.emplace_back(pid, code);
+    }
 }
 
 }  // namespace embervale::desktop

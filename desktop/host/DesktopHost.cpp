@@ -158,9 +158,16 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     const std::string dir = dataDir("share");
     if (dir.empty()) return;
     const std::string shares = dir + kSharesDir;
-    if (::mkdir(shares.c_str(), 0755) != 0 && errno != EEXIST) {
-        ENG_LOGW("Share: cannot make %s: %s; the share is not saved", shares.c_str(),
-                 std::strerror(errno));
+    const std::string folder = shares.substr(0, shares.size() - 1);
+    struct stat st {};
+    const char* why = nullptr;
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+    } else if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "a file of that name is in the way";
+    }
+    if (why) {
+        ENG_LOGW("Share: cannot make %s: %s; the share is not saved", shares.c_str(), why);
         return;
     }
     const std::string base = freeShareBase(shares);
