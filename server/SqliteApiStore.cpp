@@ -1,6 +1,9 @@
 #include "server/SqliteApiStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace server {
 
@@ -112,14 +115,32 @@ SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
         throw StoreError("cannot open the server database " + path + ": " + why);
     }
     sqlite3_busy_timeout(db_, 5000);
-    try {
-        exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA foreign_keys=ON");
-        createSchema();
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+    // Two programs opening a fresh file at once (the server and an admin command started
+    // right after it) race to switch it to WAL and to create the tables. The switch does not
+    // wait on the busy handler: the loser gets "database is locked" at once. Each attempt is
+    // harmless to repeat, so the first open is tried again for a few seconds before giving up.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            exec("PRAGMA journal_mode=WAL");
+            exec("PRAGMA foreign_keys=ON");
+            createSchema();
+            break;
+        } catch (const StoreError&) {
+            const int code = sqlite3_errcode(db_) & 0xff;
+            if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) &&
+                std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20 * attempt, 200)));
+                continue;
+            }
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
 }
 
