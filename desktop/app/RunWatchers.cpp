@@ -7,7 +7,6 @@
 #include "data/GameModel.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/ui/Notice.h"
 #include "menu/MenuScene.h"
 #include "menu/TarnAlertView.h"
@@ -24,16 +23,18 @@ bool moving(const eng::Node* node, const eng::ActionManager& actions) {
     return false;
 }
 
-// The screen as a picture of it would show it. A field never stands still (its monsters walk
-// in): it counts as settled outside a transition. The result screen and the hub are settled
-// once nothing on them is still to end (the tally, a tab's slide, a heart floating away, an
-// alert opening); a blinking arrow repeats for ever and does not count.
-ScreenShots::Look lookAtScreen() {
+}  // namespace
+
+// A field never stands still (its monsters walk in): it counts as settled outside a
+// transition. The result screen and the hub are settled once nothing on them is still to end
+// (the tally, a tab's slide, a heart floating away, an alert opening); a blinking arrow repeats
+// for ever and does not count.
+ScreenShots::Look RunWatchers::lookAtScreen() {
     ScreenShots::Look look;
     eng::Director* director = eng::Director::getInstance();
     const eng::ActionManager& actions = *director->getActionManager();
     eng::Node* top = GameController::sharedInstance()->getRunningScene();
-    if (director->isInTransition() || !top) {
+    if (director->isInTransition() || director->isSceneChangePending() || !top) {
         look.settled = false;
     } else if (auto* battle = dynamic_cast<MainScene*>(top)) {
         if (auto* result = dynamic_cast<ResultLayer*>(battle->getChildByTag(MainScene::kTagOverlay)))
@@ -41,14 +42,11 @@ ScreenShots::Look lookAtScreen() {
     } else if (dynamic_cast<MenuScene*>(top)) {
         look.settled = !moving(director->getRunningScene(), actions);
     }
+    // The tutorial's veil is part of the screens it dims; what waits for an OK or a tap is not.
     look.overlays = static_cast<int>(TarnAlertView::runningAlerts().size()) +
                     (eng::Notice::currentPanel() ? 1 : 0);
-    if (eng::LayerColor* black = GameController::sharedInstance()->getBlackLayer())
-        look.overlays += black->getParent() ? 1 : 0;
     return look;
 }
-
-}  // namespace
 
 RunWatchers::RunWatchers(const Options& options, ScreenShots::Capture capture) {
     if (!options.shots.empty()) shots_.emplace(options.shots, std::move(capture), lookAtScreen);

@@ -73,14 +73,14 @@ void ScreenShots::tick(double now) {
     if (pending_.empty() || now < due_) return;
     const Look look = probe_ ? probe_() : Look{};
     if (held_) {
-        if (look.overlays > heldOverlays_) {
-            dropHeld();  // an alert came up: the screen is taken again once it has settled
+        if (look.overlays > 0) {
+            dropHeld();  // an alert came up: the screen is taken again once it has gone
         } else if (now - heldAt_ >= kLookAhead) {
             keepHeld();
         }
         return;
     }
-    if (!look.settled) return;
+    if (!look.settled || look.overlays > 0) return;
     if (!capture_(heldPath())) {
         ENG_LOGE("shots: cannot draw the picture of %s", pending_.c_str());
         pending_.clear();
@@ -88,7 +88,6 @@ void ScreenShots::tick(double now) {
     }
     held_ = true;
     heldAt_ = now;
-    heldOverlays_ = look.overlays;
 }
 
 void ScreenShots::keepHeld() {

@@ -2,10 +2,11 @@
 // --shots DIR: a picture of each screen the first time it appears in a run (the hub's screens,
 // each stage's field and boss, the result). It follows the run trace's scene, tab and result
 // events and takes the picture once the screen has settled: nothing on it is still moving into
-// place (a transition, a slide, a tally, a heart floating away) and no touch-blocking overlay
-// (an alert) comes up over it in the second after. A picture is drawn when the screen first
-// looks settled and kept only when that second passes without a new overlay; otherwise it is
-// taken again once the overlay has settled in turn.
+// place (a transition, a slide, a tally, a heart floating away), no touch-blocking overlay (an
+// alert waiting for its OK) over it, and none coming up in the second after. The picture is
+// drawn when the screen first looks settled and kept when that second passes without an
+// overlay (or the screen is left in it); otherwise it is taken again once the overlay has gone
+// and the screen has settled anew.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -67,7 +68,6 @@ class ScreenShots {
     // The picture drawn once the pending screen looked settled, waiting out kLookAhead.
     bool held_ = false;
     double heldAt_ = 0;
-    int heldOverlays_ = 0;
     int written_ = 0;
 };
 

@@ -206,18 +206,21 @@ TEST_F(ScreenShotsTest, APictureWaitsForTheScreenToSettleAndForAnAlertThatComesU
         shots.tick(16.0);
         EXPECT_EQ(shots.written(), 1);
 
-        // The weapon tab: settled at once, but the tutorial's alert comes up half a second later.
+        // The weapon tab: settled at once, but the tutorial's alert comes up half a second
+        // later, and while it waits for its OK the tab is not what the picture is for.
         shots.onEvent(at(20.0, {{"ev", "tab"}, {"screen", "ArmLayer"}}));
         shots.tick(20.1);  // drawing 2, without the alert
         look.overlays = 1;
         look.settled = false;  // the alert opens
         shots.tick(20.6);
-        shots.tick(21.2);
-        EXPECT_EQ(shots.written(), 1) << "the picture without the alert is dropped";
         look.settled = true;
-        shots.tick(21.3);  // drawing 3: the alert is open
-        look.overlays = 0;  // closed again within the second: that does not spoil it
-        shots.tick(22.4);
+        shots.tick(21.2);
+        shots.tick(23.0);
+        EXPECT_EQ(shots.written(), 1) << "no picture of the tab while an alert is over it";
+        EXPECT_EQ(drawn, 2);
+        look.overlays = 0;  // OK: the tab is usable
+        shots.tick(23.1);  // drawing 3
+        shots.tick(24.2);
         EXPECT_EQ(shots.written(), 2);
 
         // A screen that settled and was left within its second keeps its picture; one that is
