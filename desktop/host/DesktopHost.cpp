@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "desktop/host/AnalyticsLog.h"
@@ -180,8 +182,11 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     } else {
         ENG_LOGW("Share: cannot write %s.txt: %s", base.c_str(), std::strerror(errno));
     }
-    const std::optional<std::string> picture =
-        eng::FileUtils::getInstance()->getFileData(screenshotPath);
+    // The picture is a file of the data directory, not an asset: read it as it is named.
+    std::optional<std::string> picture;
+    if (std::ifstream in(screenshotPath, std::ios::binary); in) {
+        picture.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     if (!picture || picture->empty()) {
         ENG_LOGW("Share: no picture at %s; only the text is saved", screenshotPath.c_str());
     } else if (eng::FileUtils::writeFileAtomically(base + ".jpg", *picture)) {

@@ -27,8 +27,10 @@ constexpr float kPadding = 8;
 constexpr float kToastWidth = 296;
 constexpr float kToastCentreY = 120;
 constexpr float kPanelWidth = 290;
-constexpr float kTextScale = 0.55f;
-constexpr float kTitleScale = 0.7f;
+constexpr float kTextScale = 0.7f;
+constexpr float kTitleScale = 0.9f;
+// The panel's light frame around its dark box, so it stands out from the dimmed screen.
+constexpr float kFrame = 2;
 
 Notice* shown(int tag) {
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -134,6 +136,10 @@ bool Notice::initPanel(const std::vector<std::string>& lines, const std::string&
     auto* box = LayerColor::create(Color4B(20, 20, 40, 235), kPanelWidth, boxHeight);
     const float bottom = (win.height - boxHeight) / 2;
     box->setPosition((win.width - kPanelWidth) / 2, bottom);
+    auto* frame = LayerColor::create(Color4B(210, 210, 230, 255), kPanelWidth + 2 * kFrame,
+                                     boxHeight + 2 * kFrame);
+    frame->setPosition(box->getPosition() - Vec2(kFrame, kFrame));
+    addChild(frame);
     addChild(box);
     float top = bottom + boxHeight - kPadding;
     title->setPosition(win.width / 2, top - titleH / 2);
