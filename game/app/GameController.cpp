@@ -538,9 +538,10 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
 }
 
 void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response) {
-    // Only an answer that says whether the present was granted settles the claim. Anything else
-    // (no server, a time-out, a server fault, a garbled body) leaves the push present on offer
-    // and says the server could not be reached, as a present claim does.
+    // Only an answer that says whether the present was granted, or a refusal that says why,
+    // settles the claim. Anything else (no server, a time-out, a server fault, a garbled body)
+    // leaves the push present on offer and says the server could not be reached, as a present
+    // claim does.
     bool answered = false;
     bool gettable = false;
     if (succeeded("responsePushPresentGet", response)) {
@@ -554,6 +555,11 @@ void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse*
     }
     SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet");
     if (!screen) return;
+    // A refusal that names why (already granted: 409) is an answer too: it is no longer there.
+    if (!answered) {
+        TarnJSON* body = TarnJSON::createWithResponse(response);
+        answered = body->getJSON("error_message") || body->getJSON("error_message_ja");
+    }
     if (answered) {
         screen->pushPresentGet(gettable);
     } else {

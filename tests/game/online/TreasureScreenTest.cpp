@@ -215,6 +215,21 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentClaimSaysTheServerCouldNotBeReachedAn
     EXPECT_TRUE(tabsEnabled());
 }
 
+TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
+    // A refusal is an answer: the server says why (already granted), unlike a lost request.
+    GameModel::setSPValue("PushPresent", 30);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    answer("/users/present/get",
+           {409, R"({"error_message":"Already received.","error_message_ja":"受け取りずみです。"})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(jewels(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, ClaimWithoutAnswerTest,
     ::testing::Values(NoAnswerCase{"serverStopped", true, 0, "", 0},
