@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -86,16 +87,17 @@ void DesktopHost::openUrl(const std::string& url) {
 }
 
 // The opener hands the link to a browser and ends: a failure shows in its exit status (xdg-open
-// ends with 3 or 4 when no browser takes the link). It is looked at once a frame, not waited for.
+// ends with 3 or 4 when no browser takes the link). It is looked at once a frame, not waited
+// for, for a while of real time (a headless run's game time runs far ahead of the opener).
 void DesktopHost::watchOpener(pid_t pid, const std::string& url) {
     eng::Director* director = eng::Director::getInstance();
     auto id = std::make_shared<int>(0);
-    const double until = director->getTotalTime() + kOpenerWatchSeconds;
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(kOpenerWatchSeconds);
     *id = director->addFrameStartHook([this, pid, url, id, until] {
-        eng::Director* d = eng::Director::getInstance();
         const std::optional<int> status = ChildProcess::exitStatus(pid);
-        if (!status && d->getTotalTime() < until) return;
-        d->removeFrameStartHook(*id);
+        if (!status && std::chrono::steady_clock::now() < until) return;
+        eng::Director::getInstance()->removeFrameStartHook(*id);
         if (status && *status != 0) {
             ENG_LOGW("openURL: the opener %s ended with status %d for %s",
                      UrlOpener::getProgram().c_str(), *status, url.c_str());

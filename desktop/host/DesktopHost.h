@@ -20,7 +20,8 @@ class DesktopHost : public HostKit {
   public:
     /// The folder of the data directory shares are saved in.
     static constexpr const char* kSharesDir = "shares/";
-    /// How long a link opener is watched for a failure (then it is taken to have opened it).
+    /// How long, in real time, a link opener is watched for a failure (then it is taken to have
+    /// opened the link).
     static constexpr double kOpenerWatchSeconds = 10.0;
 
     /// Opens an http, https, mailto or market link with xdg-open (no shell); others are refused.
