@@ -33,7 +33,7 @@ TEST(SqliteApiStoreTest, OpensThatRaceOnAFreshFileAllSucceed) {
                 try {
                     server::SqliteApiStore store(path);
                     // The opened store works: each opener makes a player of its own.
-                    code = store.createUser("r" + std::to_string(i), "hash") ? 0 : 2;
+                    code = store.createUser(std::string("r").append(std::to_string(i)), "hash") ? 0 : 2;
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "round %d: %s\n", round, e.what());
                     code = 1;
