@@ -37,7 +37,8 @@ ScreenShots::Look RunWatchers::lookAtScreen() {
     if (director->isInTransition() || director->isSceneChangePending() || !top) {
         look.settled = false;
     } else if (auto* battle = dynamic_cast<MainScene*>(top)) {
-        if (auto* result = dynamic_cast<ResultLayer*>(battle->getChildByTag(MainScene::kTagOverlay)))
+        if (auto* result =
+                dynamic_cast<ResultLayer*>(battle->getChildByTag(MainScene::kTagOverlay)))
             look.settled = !moving(result, actions);
     } else if (dynamic_cast<MenuScene*>(top)) {
         look.settled = !moving(director->getRunningScene(), actions);

@@ -47,7 +47,8 @@ std::string freeShareBase(const std::string& shares) {
     for (int n = 1; n < 1000; ++n) {
         std::string base = shares + "share-" + stamp;
         if (n > 1) base.append("-").append(std::to_string(n));
-        if (::lstat((base + ".jpg").c_str(), &st) != 0 && ::lstat((base + ".txt").c_str(), &st) != 0)
+        if (::lstat((base + ".jpg").c_str(), &st) != 0 &&
+            ::lstat((base + ".txt").c_str(), &st) != 0)
             return base;
     }
     return {};
@@ -92,8 +93,8 @@ void DesktopHost::openUrl(const std::string& url) {
 void DesktopHost::watchOpener(pid_t pid, const std::string& url) {
     eng::Director* director = eng::Director::getInstance();
     auto id = std::make_shared<int>(0);
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(kOpenerWatchSeconds);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kOpenerWatchSeconds);
     *id = director->addFrameStartHook([this, pid, url, id, until] {
         const std::optional<int> status = ChildProcess::exitStatus(pid);
         if (!status && std::chrono::steady_clock::now() < until) return;
@@ -197,7 +198,8 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
         ENG_LOGW("Share: cannot write %s.jpg: %s", base.c_str(), std::strerror(errno));
     }
     if (lastShare_.first.empty() && lastShare_.second.empty()) return;
-    ENG_LOGI("Share saved: %s", (lastShare_.first.empty() ? lastShare_.second : lastShare_.first).c_str());
+    ENG_LOGI("Share saved: %s",
+             (lastShare_.first.empty() ? lastShare_.second : lastShare_.first).c_str());
     eng::Notice::show(text("NOTICE_SHARE_SAVED",
                            lastShare_.first.empty() ? lastShare_.second : lastShare_.first));
 }

@@ -70,9 +70,8 @@ Notice* Notice::show(const std::string& text) {
 Notice* Notice::showPanel(const std::vector<std::string>& lines, const std::string& hint) {
     for (const std::string& line : lines) ENG_LOGI("Notice: %s", line.c_str());
     if (!Director::getInstance()->getRunningScene()) return nullptr;
-    return place(
-        createInitialized<Notice>([&](Notice* n) { return n->initPanel(lines, hint); }),
-        kPanelTag);
+    return place(createInitialized<Notice>([&](Notice* n) { return n->initPanel(lines, hint); }),
+                 kPanelTag);
 }
 
 Notice* Notice::currentToast() { return shown(kToastTag); }
@@ -110,8 +109,8 @@ bool Notice::initToast(const std::string& text) {
         part->runAction(
             Sequence::create(DelayTime::create(kShowSeconds), FadeOut::create(kFadeSeconds)));
     }
-    runAction(Sequence::create(DelayTime::create(kShowSeconds + kFadeSeconds),
-                               RemoveSelf::create(true)));
+    runAction(
+        Sequence::create(DelayTime::create(kShowSeconds + kFadeSeconds), RemoveSelf::create(true)));
     return true;
 }
 

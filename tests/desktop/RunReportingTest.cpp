@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -187,8 +186,8 @@ TEST_F(ScreenShotsTest, EachNewScreenOnceAfterItSettles) {
     shots.onEvent(at(90.0, hub));  // seen before: no second picture
     shots.onEvent(at(92.0, field));
     shots.tick(100.0);
-    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-hub-StartLayer.png:1", "02-stage01.png:2",
-                                                       "03-boss01.png:3"}));
+    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-hub-StartLayer.png:1",
+                                                       "02-stage01.png:2", "03-boss01.png:3"}));
     EXPECT_EQ(shots.written(), 3);
 }
 
@@ -219,7 +218,7 @@ TEST_F(ScreenShotsTest, APictureWaitsForTheScreenToSettleAndForAnAlertThatComesU
         EXPECT_EQ(shots.written(), 1) << "no picture of the tab while an alert is over it";
         EXPECT_EQ(drawn, 2);
         look.overlays = 0;  // OK: the tab is usable
-        shots.tick(23.1);  // drawing 3
+        shots.tick(23.1);   // drawing 3
         shots.tick(24.2);
         EXPECT_EQ(shots.written(), 2);
 
@@ -230,9 +229,9 @@ TEST_F(ScreenShotsTest, APictureWaitsForTheScreenToSettleAndForAnAlertThatComesU
         shots.onEvent(at(30.5, {{"ev", "tab"}, {"screen", "StartLayer"}}));
         shots.tick(30.6);  // drawing 5, held when the run ends
     }
-    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-result.png:1", "02-hub-ArmLayer.png:3",
-                                                       "03-hub-GachaLayer.png:4",
-                                                       "04-hub-StartLayer.png:5"}));
+    EXPECT_EQ(pictures(dir),
+              (std::vector<std::string>{"01-result.png:1", "02-hub-ArmLayer.png:3",
+                                        "03-hub-GachaLayer.png:4", "04-hub-StartLayer.png:5"}));
 }
 
 TEST_F(ScreenShotsTest, AScreenGoneBeforeItSettledStaysNewAndAFailedPictureIsNotCounted) {
@@ -248,7 +247,8 @@ TEST_F(ScreenShotsTest, AScreenGoneBeforeItSettledStaysNewAndAFailedPictureIsNot
     shots.onEvent(at(90.0, {{"ev", "result"}, {"gold", 9}}));
     shots.tick(95.0);
     shots.tick(96.0);
-    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-hub-StartLayer.png:1", "02-result.png:2"}));
+    EXPECT_EQ(pictures(dir),
+              (std::vector<std::string>{"01-hub-StartLayer.png:1", "02-result.png:2"}));
 
     ScreenShots failing(dataDir() + "shots2", capture(false));
     failing.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));

@@ -260,7 +260,8 @@ TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSay
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
     // kDefaultClock is 2023-11-14 22:13:20 UTC; a second share in the same second gets "-2".
     const std::string base = dataDir() + "shares/share-20231114-221320";
-    EXPECT_EQ(readFile(base + ".txt"), "Reached stage 3! https://embervale.example/Embervale/?la=en\n");
+    const std::string post = "Reached stage 3! https://embervale.example/Embervale/?la=en\n";
+    EXPECT_EQ(readFile(base + ".txt"), post);
     EXPECT_TRUE(near(screenshotCentre(base + ".jpg"), {200, 40, 40, 255}));
     EXPECT_EQ(toast(), "Share saved: " + base + ".jpg");
 
@@ -268,8 +269,7 @@ TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSay
     EXPECT_EQ(readFile(base + "-2.txt"), "My id: ABC123\n");
     EXPECT_TRUE(std::filesystem::exists(base + "-2.jpg"));
     EXPECT_EQ(toast(), "Share saved: " + base + "-2.jpg");
-    EXPECT_EQ(readFile(base + ".txt"), "Reached stage 3! https://embervale.example/Embervale/?la=en\n")
-        << "an earlier share is never overwritten";
+    EXPECT_EQ(readFile(base + ".txt"), post) << "an earlier share is never overwritten";
 
 }
 
@@ -303,7 +303,8 @@ TEST_F(DesktopNoticesTest, ALinkThatCannotBeOpenedGoesToTheClipboardWithANotice)
         if (old) old->close();
         UrlOpener::setProgram(std::string(c.opener) == "missing" ? dataDir() + "no-such-opener"
                                                                   : script("open.sh", c.opener));
-        Clipboard::setCommand(c.clipboard ? std::vector<std::string>{script("clip.sh", "cat >> '" + clipped_ + "'")}
+        const std::string clip = script("clip.sh", "cat >> '" + clipped_ + "'");
+        Clipboard::setCommand(c.clipboard ? std::vector<std::string>{clip}
                                           : std::vector<std::string>{"none"});
         TarnAdLauncher::openURL(url);
         awaitOpener();

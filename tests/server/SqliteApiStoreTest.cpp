@@ -2,7 +2,6 @@
 // started right after it both find a fresh file and both switch it to WAL and create the
 // tables. Each connection here is its own, as each program's would be.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +32,8 @@ TEST(SqliteApiStoreTest, OpensThatRaceOnAFreshFileAllSucceed) {
                 try {
                     server::SqliteApiStore store(path);
                     // The opened store works: each opener makes a player of its own.
-                    code = store.createUser(std::string("r").append(std::to_string(i)), "hash") ? 0 : 2;
+                    code = store.createUser(std::string("r").append(std::to_string(i)), "hash") ? 0
+                                                                                                : 2;
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "round %d: %s\n", round, e.what());
                     code = 1;

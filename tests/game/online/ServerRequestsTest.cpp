@@ -289,7 +289,8 @@ TEST_F(ServerRequestsTest, AHugeAnswerIsRefusedByTheClientAndChangesNothing) {
     small.maxResponseBytes = 64 * 1024;
     http->setLimits(small);
     std::string apps;
-    for (int i = 0; i < 2000; ++i) apps.append(i ? "," : "").append(app("App" + std::to_string(i), i));
+    for (int i = 0; i < 2000; ++i)
+        apps.append(i ? "," : "").append(app("App" + std::to_string(i), i));
     answer("/masterdata/app2app/Android", {200, appList(apps, "")});
     controller()->requestAppToApp();
     const bool delivered = awaitNetwork();

@@ -221,8 +221,9 @@ TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
     answer("/users/present/check",
            {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
     ASSERT_NE(openTreasure(), nullptr);
-    answer("/users/present/get",
-           {409, R"({"error_message":"Already received.","error_message_ja":"受け取りずみです。"})"});
+    answer(
+        "/users/present/get",
+        {409, R"({"error_message":"Already received.","error_message_ja":"受け取りずみです。"})"});
     const int64_t before = jewels();
     tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
     ASSERT_TRUE(awaitNetwork());
