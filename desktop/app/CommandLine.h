@@ -29,6 +29,9 @@ struct Options {
     std::string apiRootUrl;   // --api-url: overrides the config's API root URL
 };
 
+/// The largest input script --script reads (16 MiB): far more than any hand-written script.
+inline constexpr unsigned long long kMaxScriptBytes = 16ull << 20;
+
 /// The longest run --seconds may ask for (about 115 days of game time).
 inline constexpr double kMaxRunSeconds = 1e7;
 /// --clock is kept to the years 1970 to 2200, so the game's clock arithmetic stays in range.
@@ -38,10 +41,15 @@ inline constexpr long long kMaxClock = 7258118400;  // 2200-01-01 00:00:00 UTC
 /// `seconds` since 1970 brought into the range --clock accepts.
 long long clampClock(long long seconds);
 
-/// Fills `options` from argv. Returns an exit code when the program should stop now
-/// (--help, a bad flag: non-zero from the flag parser; a value that cannot be used, such as
-/// --seconds nan, an empty --data-dir or a --script that is a directory: 2, with a message on
-/// stderr), nothing when it should run.
+/// Fills `options` from argv. Returns an exit code when the program should stop now (--help:
+/// 0; an unknown, repeated or malformed flag, or a value that cannot be used, such as
+/// --seconds nan, an empty --data-dir or a --script that is not a regular file: 2, with a
+/// message on stderr), nothing when it should run.
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options);
+
+/// Why the directories the flags name cannot be used, or empty: --data-dir must be a directory
+/// the game can write (a missing one is made), --assets an existing directory. Checked before
+/// anything starts.
+std::string directoryRefusal(const Options& options);
 
 }  // namespace embervale::desktop

@@ -1,5 +1,6 @@
 #include "desktop/app/DesktopMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -106,6 +107,10 @@ int runMain(int argc, char** argv) {
     if (auto code = parseCommandLine(argc, argv, options)) return *code;
     std::optional<DirectStart> directStart;
     if (!options.start.empty() && !(directStart = parseDirectStart(options.start))) return 2;
+    if (const std::string why = directoryRefusal(options); !why.empty()) {
+        fprintf(stderr, "embervale: %s\n", why.c_str());
+        return 2;
+    }
     // Start-up in order; shut-down in the reverse order.
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());

@@ -1,14 +1,15 @@
 #include "desktop/app/InputScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/EditBox.h"
 
@@ -92,17 +93,38 @@ double gestureDuration(const Command& c) {
 
 }  // namespace
 
-InputScript InputScript::parse(const std::string& text, double step, double runSeconds) {
+void InputScript::addError(std::string message) {
+    // A script of garbage (a binary file, a million bad lines) would bury the log: the first
+    // errors say what is wrong, a count says how much.
+    if (++errorCount_ <= kMostErrorsListed) {
+        errors_.push_back(std::move(message));
+        return;
+    }
+    const std::string more =
+        "... and " + std::to_string(errorCount_ - kMostErrorsListed) + " more bad lines";
+    if (errors_.size() > kMostErrorsListed) {
+        errors_.back() = more;
+    } else {
+        errors_.push_back(more);
+    }
+}
+
+InputScript InputScript::parse(const std::string& whole, double step, double runSeconds) {
     InputScript script;
+    // A byte-order mark, as some editors write at the start of a UTF-8 file, is not a command.
+    std::string_view text(whole);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (!(step > 0) || !std::isfinite(step)) step = 1.0 / 60.0;
     const double longest = runSeconds > 0 && std::isfinite(runSeconds)
                                ? std::min(runSeconds, kMaxGestureSeconds)
                                : kMaxGestureSeconds;
     std::vector<Command> commands;
-    std::istringstream in(text);
-    std::string raw;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string raw(text.substr(at, end - at));
+        at = end + 1;
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -117,7 +139,7 @@ InputScript InputScript::parse(const std::string& text, double step, double runS
         if (error.empty()) {
             commands.push_back(std::move(c));
         } else {
-            script.errors_.push_back("line " + std::to_string(lineNo) + ": " + error);
+            script.addError("line " + std::to_string(lineNo) + ": " + error);
         }
     }
     std::stable_sort(commands.begin(), commands.end(),
@@ -136,9 +158,9 @@ InputScript InputScript::parse(const std::string& text, double step, double runS
             continue;
         }
         if (previous && c.time < previous->time + gestureDuration(*previous)) {
-            script.errors_.push_back(
-                "line " + std::to_string(c.line) + ": starts before the gesture of line " +
-                std::to_string(previous->line) + " has ended (there is one finger)");
+            script.addError("line " + std::to_string(c.line) +
+                            ": starts before the gesture of line " +
+                            std::to_string(previous->line) + " has ended (there is one finger)");
             continue;
         }
         previous = &c;
@@ -159,19 +181,16 @@ InputScript InputScript::parse(const std::string& text, double step, double runS
 
 InputScript InputScript::load(const std::string& path, double step, double runSeconds) {
     InputScript script;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        script.errors_.push_back("the input script " + path + " is a directory, not a file");
+    // Only a regular file of a sane size is read: a FIFO with no writer would block the start,
+    // a device such as /dev/zero would never end.
+    std::string why;
+    auto text = eng::FileUtils::readFileAtMost(path, kMaxBytes, &why);
+    if (!text) {
+        const bool directory = errno == EISDIR;
+        script.addError("the input script " + path + " " + why + (directory ? ", not a file" : ""));
         return script;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        script.errors_.push_back("cannot read the input script " + path);
-        return script;
-    }
-    return parse(text.str(), step, runSeconds);
+    return parse(*text, step, runSeconds);
 }
 
 long InputScript::eventCount(const Gesture& g) { return g.instant ? 1 : g.moves + 2; }

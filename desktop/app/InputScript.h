@@ -13,6 +13,7 @@
 //   6    type  AB12cd34           types the word into the edit box that has the keyboard
 //
 // There is one finger: a gesture may not start before the previous one has ended.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,14 +33,20 @@ class InputScript {
   public:
     /// The longest gesture any script may hold (a day); longer ones are refused.
     static constexpr double kMaxGestureSeconds = 86400;
+    /// The largest script file read (16 MiB); a larger one is refused whole.
+    static constexpr size_t kMaxBytes = size_t{16} << 20;
+    /// Bad lines listed one by one; the rest are counted in one last error.
+    static constexpr size_t kMostErrorsListed = 20;
 
-    /// Parses a whole script. Every bad line is reported in `errors` ("line 3: ...") and left
-    /// out, among them gestures longer than `runSeconds` (the run could not use them; 0 = no
-    /// run length known, then kMaxGestureSeconds). A gesture's moves, one `step` apart, are
-    /// made as it plays, so a long gesture costs no memory.
+    /// Parses a whole script (a UTF-8 byte-order mark before it is skipped). Every bad line is
+    /// left out and reported in `errors` ("line 3: ...", the first kMostErrorsListed of them,
+    /// then "... and N more bad lines"), among them gestures longer than `runSeconds` (the run
+    /// could not use them; 0 = no run length known, then kMaxGestureSeconds). A gesture's moves,
+    /// one `step` apart, are made as it plays, so a long gesture costs no memory.
     static InputScript parse(const std::string& text, double step = 1.0 / 60.0,
                              double runSeconds = 0);
-    /// Reads and parses a file; an unreadable file (or a directory) is one error.
+    /// Reads and parses a regular file of at most kMaxBytes; anything else (a missing or
+    /// unreadable file, a directory, a FIFO, a device, a larger file) is one error.
     static InputScript load(const std::string& path, double step = 1.0 / 60.0,
                             double runSeconds = 0);
 
@@ -77,6 +84,7 @@ class InputScript {
         long sent = 0;
     };
 
+    void addError(std::string message);
     static long eventCount(const Gesture& g);
     static InputEvent eventOf(const Gesture& g, long index);
     // The next event of one track and its command's order, or false when the track is done.
@@ -91,6 +99,7 @@ class InputScript {
     std::vector<Gesture> instants_;  // back keys and typed text, sorted
     Cursor finger_, instant_;
     std::vector<std::string> errors_;
+    size_t errorCount_ = 0;
 };
 
 }  // namespace embervale::desktop

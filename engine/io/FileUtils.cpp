@@ -105,6 +105,60 @@ std::optional<std::string> FileUtils::getFileData(const std::string& name) const
     return out.str();
 }
 
+std::optional<std::string> FileUtils::readFileAtMost(const std::string& path, size_t limit,
+                                                     std::string* why) {
+    auto refuse = [why](int error, std::string text) -> std::optional<std::string> {
+        if (why) *why = std::move(text);
+        errno = error;
+        return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        return refuse(error, std::string("cannot be opened: ") + strerror(error));
+    }
+    struct stat st {};
+    std::string text;
+    int error = 0;
+    std::string problem;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        problem = std::string("cannot be read: ") + strerror(error);
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+        problem = "is a directory";
+    } else if (!S_ISREG(st.st_mode)) {
+        error = EINVAL;
+        problem = "is not a regular file (a pipe or a device)";
+    } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+        error = EFBIG;
+        problem = "is larger than " + std::to_string(limit) + " bytes";
+    } else {
+        text.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                problem = std::string("cannot be read: ") + strerror(error);
+                break;
+            }
+            if (n == 0) break;
+            // The file may grow while it is read: the limit holds for what is read.
+            if (text.size() + static_cast<size_t>(n) > limit) {
+                error = EFBIG;
+                problem = "is larger than " + std::to_string(limit) + " bytes";
+                break;
+            }
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (error != 0) return refuse(error, problem);
+    return text;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
     std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

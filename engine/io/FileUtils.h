@@ -36,6 +36,14 @@ public:
     /// The whole file, or nothing when it is missing or unreadable (logged with its name).
     std::optional<std::string> getFileData(const std::string& name) const;
 
+    /// The whole of the regular file `path` when it holds at most `limit` bytes. Nothing, with
+    /// `why` set ("is a directory", "is larger than 16777216 bytes", ...) and errno telling the
+    /// kind (ENOENT missing, EISDIR, EINVAL not a regular file such as a FIFO or a device,
+    /// EFBIG too large, else the read's error), otherwise. Never blocks on a FIFO and never
+    /// reads more than limit + 1 bytes, however the file grows.
+    static std::optional<std::string> readFileAtMost(const std::string& path, size_t limit,
+                                                     std::string* why = nullptr);
+
     /// Writes `data` to `path` atomically: temp file, fsync, rename, fsync of the directory.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
 

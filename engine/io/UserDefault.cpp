@@ -4,10 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -36,21 +34,26 @@ void UserDefault::destroyInstance() { instanceSlot().reset(); }
 UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
 
 void UserDefault::load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first start: no settings yet
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (auto kept = FileUtils::moveAside(path_, ".corrupt")) {
-            ENG_LOGE("UserDefault: %s is not a JSON object; kept as %s, starting empty",
-                     path_.c_str(), kept->c_str());
+    std::string why;
+    auto text = FileUtils::readFileAtMost(path_, kMaxFileBytes, &why);
+    if (!text) {
+        const int error = errno;
+        if (error == ENOENT) return;  // first start: no settings yet
+        if (error == EFBIG) {
+            // A few keys take a few hundred bytes; a file this large is not the game's and
+            // would cost the start seconds and memory to parse.
+            keepAside(".too-big", why);
+        } else if (error == EISDIR || error == EINVAL) {
+            keepAside(".corrupt", why);
         } else {
-            ENG_LOGE(
-                "UserDefault: %s is not a JSON object and cannot be moved aside (%s); "
-                "starting empty, the next save replaces it",
-                path_.c_str(), std::strerror(errno));
+            ENG_LOGE("UserDefault: %s %s; starting empty, the next save replaces it", path_.c_str(),
+                     why.c_str());
         }
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        keepAside(".corrupt", "is not a JSON object");
         return;
     }
     for (auto& [key, value] : doc.items()) {
@@ -59,6 +62,18 @@ void UserDefault::load() {
         } else {
             ENG_LOGW("UserDefault: %s: key %s holds no text; ignored", path_.c_str(), key.c_str());
         }
+    }
+}
+
+void UserDefault::keepAside(const char* suffix, const std::string& why) {
+    if (auto kept = FileUtils::moveAside(path_, suffix)) {
+        ENG_LOGE("UserDefault: %s %s; kept as %s, starting with the default settings",
+                 path_.c_str(), why.c_str(), kept->c_str());
+    } else {
+        ENG_LOGE(
+            "UserDefault: %s %s and cannot be moved aside (%s); starting with the default "
+            "settings, the next save replaces it",
+            path_.c_str(), why.c_str(), std::strerror(errno));
     }
 }
 
@@ -119,6 +134,15 @@ bool UserDefault::flush() {
     for (const auto& [key, value] : values_) doc[key] = value;
     // Invalid UTF-8 in a value is replaced rather than thrown on.
     std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (text.size() > kMaxFileBytes) {
+        // The next start would keep such a file aside unread and lose every setting in it:
+        // the file on disk stays as it was.
+        ENG_LOGE(
+            "UserDefault: the settings take %zu bytes, more than the %zu a start reads; "
+            "%s is left as it was and they stay in memory",
+            text.size(), kMaxFileBytes, path_.c_str());
+        return false;
+    }
     if (!FileUtils::writeFileAtomically(path_, text)) {
         ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory",
                  path_.c_str());

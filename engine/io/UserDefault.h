@@ -3,7 +3,9 @@
 // "UserDefault.json" in the writable directory. Setters change memory; flush() writes the file
 // atomically (temp file, fsync, rename, fsync of the directory), so a crash leaves either the
 // old file or the new one, never a torn one. A corrupt file is logged, kept aside as
-// "UserDefault.json.corrupt", and the store starts empty.
+// "UserDefault.json.corrupt", and the store starts empty; so is a file over kMaxFileBytes, kept
+// as "UserDefault.json.too-big" without being parsed.
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -26,16 +28,20 @@ class UserDefault {
     void deleteValueForKey(const std::string& key);
 
     /// Writes the store when it changed since the last write. False when the write failed
-    /// (logged; the old file is still whole and the values stay in memory).
+    /// (logged; the old file is still whole and the values stay in memory), or when the file
+    /// would be larger than kMaxFileBytes, which a start would not read back.
     bool flush();
     const std::string& getFilePath() const { return path_; }
 
     static constexpr const char* kFileName = "UserDefault.json";
+    /// The largest settings file read (1 MiB); the game's own is a few hundred bytes.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
   private:
     explicit UserDefault(std::string path);
     void load();
     void set(const std::string& key, std::string value);
+    void keepAside(const char* suffix, const std::string& why);
 
     std::string path_;
     std::map<std::string, std::string> values_;

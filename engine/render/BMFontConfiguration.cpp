@@ -99,6 +99,10 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
         return nullptr;
     }
     if (!font->loadPages(path)) return nullptr;
+    if (font->fallbackStyle_) {
+        font->fallbackFace_ = std::make_unique<GlyphFallback>(
+            *font->fallbackStyle_, static_cast<int>(font->pages_.size()));
+    }
     cache[fntFile] = font;
     return font;
 }
@@ -152,6 +156,26 @@ bool BMFontConfiguration::parse(const std::string& text, std::string* error) {
             g.page = static_cast<int>(line.integer("page"));
             if (glyphs_.empty()) firstGlyph_ = static_cast<char32_t>(id);
             glyphs_[static_cast<char32_t>(id)] = g;
+        } else if (line.tag == "fallback") {
+            auto face = line.values.find("face");
+            if (face == line.values.end() || face->second.empty()) continue;
+            GlyphFallbackStyle style;
+            style.face = face->second;
+            style.size = static_cast<int>(std::clamp(line.integer("size", 32), 4L, 256L));
+            style.bold = line.integer("bold") != 0;
+            style.outline = static_cast<int>(std::clamp(line.integer("outline"), 0L, 16L));
+            auto colour = [&](const char* key, Color3B fallback) {
+                auto it = line.values.find(key);
+                if (it == line.values.end() || it->second.size() != 6) return fallback;
+                char* end = nullptr;
+                const unsigned long v = std::strtoul(it->second.c_str(), &end, 16);
+                if (end != it->second.c_str() + 6) return fallback;
+                return Color3B(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+            };
+            style.top = colour("top", style.top);
+            style.bottom = colour("bottom", style.bottom);
+            style.outlineColor = colour("outlineColor", style.outlineColor);
+            fallbackStyle_ = style;
         } else if (line.tag == "kerning") {
             long first = line.integer("first", -1), second = line.integer("second", -1);
             if (first < 0 || second < 0) continue;
@@ -174,6 +198,10 @@ bool BMFontConfiguration::parse(const std::string& text, std::string* error) {
         }
     }
     if (!fallback_) fallback_ = firstGlyph_;
+    if (fallbackStyle_) {
+        fallbackStyle_->lineHeight = lineHeight_;
+        fallbackStyle_->base = base_;
+    }
     return true;
 }
 
@@ -197,9 +225,25 @@ bool BMFontConfiguration::loadPages(const std::string& fntPath) {
     return true;
 }
 
+const BMFontGlyph* BMFontConfiguration::pageGlyph(char32_t codepoint) const {
+    auto it = glyphs_.find(codepoint);
+    if (it == glyphs_.end() || it->second.page >= static_cast<int>(pageFiles_.size())) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
 const BMFontGlyph* BMFontConfiguration::glyph(char32_t codepoint) const {
     auto it = glyphs_.find(codepoint);
-    return it == glyphs_.end() ? nullptr : &it->second;
+    if (it != glyphs_.end()) return &it->second;
+    // Control characters and non-characters are never drawn from the face.
+    if (!fallbackFace_ || codepoint < 0x20 || (codepoint >= 0x7f && codepoint < 0xa0) ||
+        codepoint == 0xFFFD || codepoint > 0x10FFFF) {
+        return nullptr;
+    }
+    BMFontGlyph made;
+    if (!fallbackFace_->make(codepoint, made)) return nullptr;
+    return &glyphs_.emplace(codepoint, made).first->second;
 }
 
 float BMFontConfiguration::kerning(char32_t first, char32_t second) const {
@@ -209,7 +253,10 @@ float BMFontConfiguration::kerning(char32_t first, char32_t second) const {
 }
 
 Texture2D* BMFontConfiguration::getPageTexture(int page) const {
-    if (page < 0 || static_cast<size_t>(page) >= pages_.size()) return nullptr;
+    if (page < 0) return nullptr;
+    if (static_cast<size_t>(page) >= pages_.size()) {
+        return fallbackFace_ ? fallbackFace_->page(page) : nullptr;
+    }
     return pages_[page].get();
 }
 

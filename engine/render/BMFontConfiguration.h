@@ -2,8 +2,16 @@
 // An AngelCode bitmap font read from its text .fnt file: glyph rectangles on the page pictures,
 // offsets and advances, kerning pairs and the line height, all in the file's pixels. Fonts are
 // cached by file name; a missing or unreadable file gives null with a log line naming it.
+//
+// A font file may name a TrueType face for the characters its pages lack (a line of our own,
+// `fallback face="ipag.ttf" size=32 bold=1 outline=3 top=ffffff bottom=d8d6e4
+// outlineColor=140c1c`): a font loaded with create() then draws such a character from that face
+// the first time it is asked for, in the same size and style, and keeps it (see GlyphFallback).
+// The characters of its pages cost nothing more.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +19,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/GlyphFallback.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -32,7 +41,13 @@ public:
                                                std::string* error);
     static void purgeCache();
 
+    /// The glyph of `codepoint`: from the pages, else drawn from the fallback face; null when
+    /// neither has it.
     const BMFontGlyph* glyph(char32_t codepoint) const;
+    /// The glyph when the font's own pages hold it (the fallback face is not asked).
+    const BMFontGlyph* pageGlyph(char32_t codepoint) const;
+    /// The style of the fallback face the file names, if it names one.
+    const std::optional<GlyphFallbackStyle>& getFallbackStyle() const { return fallbackStyle_; }
     /// The glyph drawn for characters the font lacks: U+FFFD, else '?', else the first glyph.
     char32_t fallbackCodepoint() const { return fallback_; }
     /// Kerning added between `first` and `second` (pixels; usually negative).
@@ -55,7 +70,11 @@ private:
 
     std::string name_;
     float lineHeight_ = 0, base_ = 0;
-    std::unordered_map<char32_t, BMFontGlyph> glyphs_;
+    // Glyphs drawn from the fallback face join the pages' glyphs when first asked for (node
+    // based: a glyph's address stays put while others join).
+    mutable std::unordered_map<char32_t, BMFontGlyph> glyphs_;
+    std::optional<GlyphFallbackStyle> fallbackStyle_;
+    std::unique_ptr<GlyphFallback> fallbackFace_;  // only for fonts loaded with their pages
     std::unordered_map<uint64_t, float> kernings_;
     std::vector<std::string> pageFiles_;
     std::vector<RefPtr<Texture2D>> pages_;

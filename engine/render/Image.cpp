@@ -2,7 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -17,7 +21,120 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
     return s.size() >= n && SDL_strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+uint32_t littleEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+bool refuse(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+}
+
+// The frame size of a JPEG: the first start-of-frame segment, walking the segments from the
+// start-of-image marker.
+bool jpegSize(const uint8_t* p, size_t size, ImageHeader& out, std::string* why) {
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (p[at] != 0xFF) return refuse(why, "a JPEG whose segments are garbled");
+        const uint8_t marker = p[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) break;  // image data before any frame
+        const size_t length = bigEndian(p + at + 2, 2);
+        if (length < 2) return refuse(why, "a JPEG whose segments are garbled");
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > size || length < 7) break;
+            out.height = static_cast<int>(bigEndian(p + at + 5, 2));
+            out.width = static_cast<int>(bigEndian(p + at + 7, 2));
+            return true;
+        }
+        at += 2 + length;
+    }
+    return refuse(why, "a JPEG without a readable frame header");
+}
+
+// A GIF's decoder allocates by its first image's own size, not the screen size of the header:
+// both must be within the limit. Walks the blocks before the first image descriptor.
+bool gifSize(const uint8_t* p, size_t size, ImageHeader& out, std::string* why) {
+    out.width = static_cast<int>(littleEndian(p + 6, 2));
+    out.height = static_cast<int>(littleEndian(p + 8, 2));
+    if (size < 13) return refuse(why, "a GIF cut inside its header");
+    size_t at = 13;
+    if (p[10] & 0x80) at += 3u * (2u << (p[10] & 0x07));  // the global colour table
+    while (at < size) {
+        if (p[at] == 0x2C) {  // image descriptor: left, top, width, height
+            if (at + 9 > size) break;
+            out.width = std::max(out.width, static_cast<int>(littleEndian(p + at + 5, 2)));
+            out.height = std::max(out.height, static_cast<int>(littleEndian(p + at + 7, 2)));
+            return true;
+        }
+        if (p[at] != 0x21 || at + 2 > size) break;  // only extensions come before it
+        at += 2;
+        while (at < size && p[at] != 0) at += 1u + p[at];  // its sub-blocks
+        ++at;
+    }
+    return refuse(why, "a GIF without a readable image descriptor");
+}
+
 }  // namespace
+
+std::optional<ImageHeader> Image::readHeader(const void* data, size_t size, std::string* why) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    ImageHeader h;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!p || size == 0) {
+        refuse(why, "no bytes (an empty file)");
+        return std::nullopt;
+    }
+    if (size >= 8 && std::memcmp(p, kPng, 8) == 0) {
+        h.format = "PNG";
+        // The first chunk is the 13-byte header chunk: width, height, then the pixel format.
+        if (size < 24 || bigEndian(p + 8, 4) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) {
+            refuse(why, "a PNG without its IHDR header");
+            return std::nullopt;
+        }
+        h.width = static_cast<int>(std::min<uint32_t>(bigEndian(p + 16, 4), 0x7FFFFFFF));
+        h.height = static_cast<int>(std::min<uint32_t>(bigEndian(p + 20, 4), 0x7FFFFFFF));
+    } else if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        h.format = "JPEG";
+        if (!jpegSize(p, size, h, why)) return std::nullopt;
+    } else if (size >= 10 &&
+               (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) {
+        h.format = "GIF";
+        if (!gifSize(p, size, h, why)) return std::nullopt;
+    } else if (size >= 26 && p[0] == 'B' && p[1] == 'M') {
+        h.format = "BMP";
+        const int32_t w = static_cast<int32_t>(littleEndian(p + 18, 4));
+        const int32_t hh = static_cast<int32_t>(littleEndian(p + 22, 4));  // < 0: rows top down
+        h.width = w;
+        h.height = hh == INT32_MIN ? INT32_MAX : (hh < 0 ? -hh : hh);
+    } else {
+        refuse(why, "not a PNG, JPEG, GIF or BMP picture");
+        return std::nullopt;
+    }
+    if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide) {
+        refuse(why, std::string("a ") + h.format + " of " + std::to_string(h.width) + " x " +
+                        std::to_string(h.height) + " pixels (at most " + std::to_string(kMaxSide) +
+                        " x " + std::to_string(kMaxSide) + " and not empty)");
+        return std::nullopt;
+    }
+    return h;
+}
 
 Image* Image::create() { return createWithInit<Image>(); }
 
@@ -46,8 +163,15 @@ bool Image::initWithImageData(const void* data, size_t size) {
         ENG_LOGE("Image: no bytes to decode");
         return false;
     }
+    const std::string what = std::to_string(size) + " bytes";
+    std::string why;
+    if (size > kMaxFileBytes || !readHeader(data, size, &why)) {
+        ENG_LOGE("Image: cannot decode %s: %s", what.c_str(),
+                 size > kMaxFileBytes ? "larger than any picture of the game" : why.c_str());
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return adopt(rw ? IMG_Load_RW(rw, 1) : nullptr, std::to_string(size) + " bytes");
+    return adopt(rw ? IMG_Load_RW(rw, 1) : nullptr, what);
 }
 
 bool Image::initWithImageFile(const std::string& name) {
@@ -56,7 +180,14 @@ bool Image::initWithImageFile(const std::string& name) {
         ENG_LOGE("Image: picture %s not found", name.c_str());
         return false;
     }
-    return adopt(IMG_Load(path.c_str()), path);
+    auto bytes = FileUtils::readFileAtMost(path, kMaxFileBytes);
+    std::string why = bytes ? "" : "cannot be read, or larger than any picture of the game";
+    if (!bytes || !readHeader(bytes->data(), bytes->size(), &why)) {
+        ENG_LOGE("Image: cannot decode %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return adopt(rw ? IMG_Load_RW(rw, 1) : nullptr, path);
 }
 
 bool Image::initWithSurface(SDL_Surface* surface) { return adopt(surface, "pixels"); }

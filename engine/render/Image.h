@@ -1,8 +1,12 @@
 #pragma once
-// A decoded picture in memory: decodes any format SDL2_image recognises (PNG, JPEG, GIF, BMP,
-// ...) from bytes or a file, and saves as PNG (optionally without the alpha channel) or JPEG.
+// A decoded picture in memory: decodes PNG, JPEG, GIF or BMP from bytes or a file, and saves as
+// PNG (optionally without the alpha channel) or JPEG. Every decode first reads the picture's
+// size from its header: a picture larger than kMaxSide on a side, or whose header cannot be
+// read, is refused before the decoder allocates anything for it.
 #include <SDL.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -13,15 +17,35 @@ class Texture2D;
 
 enum class ImageFormat { PNG, JPEG };
 
+/// What a picture's header says, read without decoding it.
+struct ImageHeader {
+    int width = 0, height = 0;
+    const char* format = "";  // "PNG", "JPEG", "GIF", "BMP"
+};
+
 class Image : public Ref {
 public:
+    /// The largest width or height any picture of the game may have, in pixels.
+    static constexpr int kMaxSide = 4096;
+    /// The largest picture file decoded, in bytes (a picture of kMaxSide squared compresses to
+    /// far less).
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
+    /// Reads the size of the picture in `data` from its header (the bytes may stop after it).
+    /// Nothing, with `why` set, when they are not a PNG, JPEG, GIF or BMP whose header can be
+    /// read, or it is empty or larger than kMaxSide on a side. Cheap and thread-safe: it
+    /// allocates nothing.
+    static std::optional<ImageHeader> readHeader(const void* data, size_t size,
+                                                 std::string* why = nullptr);
+
     static Image* create();
     bool init() { return true; }
     ~Image() override;
 
-    /// Decodes `size` bytes; false (logged) when they are not a picture SDL2_image knows.
+    /// Decodes `size` bytes; false (logged) when their header is refused (readHeader) or they
+    /// do not decode.
     bool initWithImageData(const void* data, size_t size);
-    /// Decodes an asset or an absolute path.
+    /// Decodes an asset or an absolute path (checked the same way).
     bool initWithImageFile(const std::string& name);
     /// Takes ownership of `surface` (any format; converted). False when it is null.
     bool initWithSurface(SDL_Surface* surface);

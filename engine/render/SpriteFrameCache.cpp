@@ -80,6 +80,20 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return &instance;
 }
 
+std::string SpriteFrameCache::pictureNameOf(const std::string& plist, const PropertyList& root) {
+    std::string picture;
+    if (const PropertyList* meta = root.find("metadata")) {
+        picture = textOf(*meta, "textureFileName");
+        if (picture.empty()) picture = textOf(*meta, "realTextureFileName");
+    }
+    if (picture.empty()) {
+        picture = plist;
+        auto dot = picture.rfind('.');
+        picture = (dot == std::string::npos ? picture : picture.substr(0, dot)) + ".png";
+    }
+    return picture;
+}
+
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());
 }
@@ -101,18 +115,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                  path.c_str(), error.empty() ? "no frames dictionary" : error.c_str());
         return 0;
     }
-    std::string picture = textureFile;
-    if (picture.empty()) {
-        if (const PropertyList* meta = root->find("metadata")) {
-            picture = textOf(*meta, "textureFileName");
-            if (picture.empty()) picture = textOf(*meta, "realTextureFileName");
-        }
-    }
-    if (picture.empty()) {
-        picture = plist;
-        auto dot = picture.rfind('.');
-        picture = (dot == std::string::npos ? picture : picture.substr(0, dot)) + ".png";
-    }
+    const std::string picture = textureFile.empty() ? pictureNameOf(plist, *root) : textureFile;
     Texture2D* texture = atlasTexture(path, picture);
     if (!texture) {
         ENG_LOGE("SpriteFrameCache: picture %s of atlas %s is missing; its frames are unavailable",

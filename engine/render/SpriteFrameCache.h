@@ -24,6 +24,9 @@ public:
     /// Same, with the picture given.
     int addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    /// The picture file the parsed atlas `root` of `plist` names in its metadata, or the
+    /// plist's name with ".png" when it names none.
+    static std::string pictureNameOf(const std::string& plist, const PropertyList& root);
 
     /// The frame called `name`, or null (logged once per name).
     SpriteFrame* spriteFrameByName(const std::string& name);

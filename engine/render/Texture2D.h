@@ -34,6 +34,8 @@ public:
 
     /// The pixels as decoded (ARGB8888).
     SDL_Surface* getSurface() const { return surface_; }
+    /// After the pixels of getSurface() were changed: the next draw uploads them again.
+    void pixelsChanged() { dropUploaded(); }
 
     /// The SDL texture for `renderer`, uploaded on first use (and again for a new renderer).
     /// Null, with one log line, when SDL refuses.

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
 
 namespace eng {
 
@@ -26,10 +27,20 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    // The header is read first: a damaged or hostile picture claiming a huge size must not
+    // make the decoder allocate by it.
+    std::string why;
+    auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
+    if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
+    SDL_Surface* surface = nullptr;
+    if (bytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!surface) why = IMG_GetError();
+    }
     if (!surface) {
         if (reported_.insert(name).second) {
-            ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), IMG_GetError());
+            ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), why.c_str());
         }
         return nullptr;
     }

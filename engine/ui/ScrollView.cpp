@@ -84,9 +84,10 @@ Vec2 ScrollView::maxContainerOffset() const { return Vec2(0, 0); }
 
 Vec2 ScrollView::clampOffset(const Vec2& offset) const {
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
-    // Content smaller than the view rests at its bottom-left edge.
+    // Content narrower than the view rests at its left edge; content shorter than the view
+    // rests at its top edge, where lists start, so a tap on a short list does not move it.
     lo.x = std::min(lo.x, hi.x);
-    lo.y = std::min(lo.y, hi.y);
+    if (lo.y > hi.y) hi.y = lo.y;
     return Vec2(std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y));
 }
 

@@ -89,6 +89,8 @@ class ScrollView : public Layer {
 
   private:
     void moveContainer(const Vec2& offset);
+    /// The offset inside the limits. Content smaller than the view rests at its top-left
+    /// corner: x at 0, y at view height - content height (above 0), where a list first shows it.
     Vec2 clampOffset(const Vec2& offset) const;
     /// Slides the content back inside its limits when it was dragged past them.
     void relocateContainer(bool animated);

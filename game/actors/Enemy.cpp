@@ -1,5 +1,7 @@
 #include "actors/Enemy.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -197,11 +199,17 @@ void Enemy::dead() {
     char text[48];
     snprintf(text, sizeof text, doubled ? "%lldG x2" : "%lldG", static_cast<long long>(gold_));
     const eng::Size size = getContentSize();
-    auto* label = ScaleLabelBMFont::create(text, "Yellow_Eisu.fnt", 1.3f * size.width, 0.7f);
+    auto* label = ScaleLabelBMFont::create(text, "Yellow_Eisu.fnt", 0, kGoldLabelScale);
     if (!label) {
         remove();
         return;
     }
+    // Wider than a column, the amount shrinks on both axes (a squeezed "78G x2" is unreadable)
+    // so that neighbours killed together keep theirs apart. The label is the monster's child:
+    // its scale is in the monster's (scaled) units.
+    const float monsterScale = std::abs(getScaleX()) > 0 ? std::abs(getScaleX()) : 1.0f;
+    const float onScreen = label->getContentSize().width * kGoldLabelScale * monsterScale;
+    if (onScreen > kGoldLabelWidth) label->setScale(kGoldLabelScale * kGoldLabelWidth / onScreen);
     label->setPosition(size.width / 2, size.height / 2);
     addChild(label, 4, 1);
     label->runAction(eng::Sequence::create(

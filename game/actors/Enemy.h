@@ -17,6 +17,11 @@ extern float EnemyFrameSize;
 class Enemy : public eng::Sprite {
 public:
     static constexpr int kMeterTag = 2;
+    /// The widest the gold a defeated monster shows may be on screen: monsters stand in
+    /// columns 44 units apart, and the amounts of neighbours dying together stay apart.
+    static constexpr float kGoldLabelWidth = 40.0f;
+    /// The gold's scale when it is narrower than that.
+    static constexpr float kGoldLabelScale = 0.7f;
 
     static Enemy* create(EnemyData* row);
     using eng::Sprite::init;

@@ -1,6 +1,8 @@
 #include "app/AssetCheck.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,7 +20,9 @@
 #include "engine/base/String.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"
+#include "engine/render/Image.h"
 #include "engine/render/PropertyList.h"
+#include "engine/render/SpriteFrameCache.h"
 
 namespace {
 
@@ -29,10 +33,28 @@ constexpr const char* kCsvFiles[] = {
 constexpr const char* kLanguageFiles[] = {"Localized_ja", "Localized_en"};
 constexpr int kStages = 20;
 constexpr size_t kMostLinesShown = 1;  // the alert holds a few lines; the log has all
+// The header of every picture is read at start; these are decoded whole, since no screen works
+// without them: the map, the alert box (every message), the hero's sheet and the battle HUD.
+constexpr const char* kScreenPictures[] = {
+    "Map.png",          "AlertView.png",    "AlertViewBtn.png", "Box_GamePlayerState.png",
+    "MeterFrame_0.png", "MeterFrame_1.png", "MeterFrame_2.png", "MeterFrame_3.png",
+    "MeterMax_0.png",   "MeterMax_1.png",   "MeterMax_2.png",   "MeterMax_3.png",
+    "Icon_Gold.png",    "Icon_Monster.png"};
+constexpr const char* kScreenAtlases[] = {"Map.plist", "Player.plist"};
+// A picture's header sits in its first bytes (a JPEG's may follow its metadata segments).
+constexpr size_t kHeaderBytes = 64 * 1024;
+
+bool isOneOf(const std::string& name, const auto& list) {
+    for (const char* entry : list) {
+        if (name == entry) return true;
+    }
+    return false;
+}
 
 struct StartState {
     bool checked = false;
     std::vector<std::string> problems;
+    std::vector<std::string> screenProblems;  // the pictures no run can go without
     bool reported = false;
 };
 StartState& startState() {
@@ -93,16 +115,30 @@ bool expand(const std::string& pattern, const std::vector<std::string>& ranges,
 class Checker {
   public:
     std::vector<std::string> problems;
+    std::vector<std::string> screenProblems;
 
     void file(const std::string& name) {
         if (!files()->isFileExist(name)) note(name, "missing");
+    }
+    // A picture as the game asks for it: an asset name, or the name an atlas or a font
+    // (`owner`) gives, found beside that file first. Each is checked once.
+    void picture(const std::string& name, bool screen, const std::string& owner = "") {
+        screen = screen || isOneOf(name, kScreenPictures);
+        if (!pictures_.insert(name).second) return;
+        const size_t before = problems.size();
+        checkPicture(name, owner.empty() ? name : beside(owner, name), screen);
+        if (problems.size() > before && screen) screenProblems.push_back(problems.back());
     }
     void font(const std::string& name) {
         auto text = read(name);
         if (!text) return;
         std::string error;
-        if (!eng::BMFontConfiguration::createWithText(*text, name, &error))
+        auto config = eng::BMFontConfiguration::createWithText(*text, name, &error);
+        if (!config) {
             note(name, "not a bitmap font", error);
+            return;
+        }
+        for (const std::string& page : config->getPageFiles()) picture(page, false, name);
     }
     void atlas(const std::string& name) {
         auto text = read(name);
@@ -116,6 +152,8 @@ class Checker {
         }
         std::set<std::string>& names = atlasFrames_[name];
         for (const auto& [frame, value] : frames->dictionary) names.insert(frame);
+        picture(eng::SpriteFrameCache::pictureNameOf(name, *plist), isOneOf(name, kScreenAtlases),
+                name);
     }
     void frame(const std::string& name, const std::string& atlasName) {
         auto it = atlasFrames_.find(atlasName);
@@ -167,6 +205,39 @@ class Checker {
 
   private:
     static eng::FileUtils* files() { return eng::FileUtils::getInstance(); }
+    // A picture named by an atlas or a font: beside that file when it is there, else found
+    // through the search paths, the way the engine loads it.
+    static std::string beside(const std::string& owner, const std::string& picture) {
+        if (picture.empty() || picture[0] == '/') return picture;
+        const std::string ownerPath = files()->fullPathForFilename(owner);
+        const std::string near =
+            (std::filesystem::path(ownerPath).parent_path() / picture).string();
+        return !ownerPath.empty() && files()->isFileExist(near) ? near : picture;
+    }
+    void checkPicture(const std::string& name, const std::string& lookup, bool decodeWhole) {
+        const std::string path = files()->fullPathForFilename(lookup);
+        if (path.empty()) {
+            note(name, "missing");
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::string head(kHeaderBytes, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        std::string why;
+        if (!eng::Image::readHeader(head.data(), head.size(), &why)) {
+            note(name, "not a picture the game can show", why);
+            return;
+        }
+        if (!decodeWhole) return;
+        // Decoded from the bytes of the path found: the path is relative when the asset root
+        // is, and looking it up again as an asset name would miss it.
+        auto bytes = eng::FileUtils::readFileAtMost(path, eng::Image::kMaxFileBytes, &why);
+        eng::Image* image = eng::Image::create();
+        if (!bytes || !image || !image->initWithImageData(bytes->data(), bytes->size())) {
+            note(name, "cannot be decoded", bytes ? "" : why);
+        }
+    }
     std::optional<std::string> read(const std::string& name) {
         if (!files()->isFileExist(name)) {
             note(name, "missing");
@@ -184,6 +255,7 @@ class Checker {
                  detail.empty() ? "" : ": ", detail.c_str());
     }
     std::set<std::string> named_;
+    std::set<std::string> pictures_;
     std::map<std::string, std::set<std::string>> atlasFrames_;
 };
 
@@ -211,6 +283,8 @@ void checkManifestLine(Checker& check, const std::string& raw, int number) {
             check.font(name);
         } else if (w[0] == "frame") {
             check.frame(name, atlasName);
+        } else if (w[0] == "picture") {
+            check.picture(name, false);
         } else {
             check.file(name);
         }
@@ -254,7 +328,8 @@ std::string weaponProblem() {
 
 }  // namespace
 
-std::vector<std::string> AssetCheck::checkInstalledAssets() {
+std::vector<std::string> AssetCheck::checkInstalledAssets(
+    std::vector<std::string>* screenProblems) {
     Checker check;
     if (auto manifest = eng::FileUtils::getInstance()->getFileData(kManifest)) {
         std::istringstream lines(*manifest);
@@ -266,6 +341,10 @@ std::vector<std::string> AssetCheck::checkInstalledAssets() {
     }
     for (const char* csv : kCsvFiles) check.csv(csv);
     for (const char* language : kLanguageFiles) check.language(language);
+    // The screens' pictures are checked whatever the manifest says (a manifest cut short
+    // must not hide a broken map).
+    for (const char* picture : kScreenPictures) check.picture(picture, true);
+    if (screenProblems) *screenProblems = check.screenProblems;
     return check.problems;
 }
 
@@ -273,7 +352,7 @@ void AssetCheck::checkAtStart() {
     StartState& state = startState();
     if (state.checked) return;
     state.checked = true;
-    state.problems = checkInstalledAssets();
+    state.problems = checkInstalledAssets(&state.screenProblems);
 }
 
 std::string AssetCheck::takeStartReport() {
@@ -284,7 +363,9 @@ std::string AssetCheck::takeStartReport() {
 }
 
 std::vector<std::string> AssetCheck::runProblems() {
-    std::vector<std::string> problems;
+    // A broken map, alert, hero or HUD picture found at start: the run would show a black
+    // screen or hide the alert it waits on.
+    std::vector<std::string> problems = startState().screenProblems;
     if (!Player::create(0, 3, false, false))
         problems.push_back("the hero's picture cannot be made");
     if (std::string weapon = weaponProblem(); !weapon.empty()) problems.push_back(weapon);

@@ -1,25 +1,31 @@
 #pragma once
 // Checks of the installed assets, so a damaged install says what is wrong instead of leaving a
-// screen stuck. At start: every file the asset manifest ("manifest.txt") names exists, and the
+// screen stuck. At start: every file the asset manifest ("manifest.txt") names exists, the
 // text files parse (atlases and the frames named in them, bitmap fonts, the CSV master files,
-// the language files). Before a run: the hero, the equipped weapon's attack and every stage's
-// boss can be built, so a run that would stick is refused before its heart is spent.
+// the language files), every picture's header (pictures, atlas sheets, font pages) names a
+// size the engine decodes, and the pictures no screen works without (map, alert, hero, HUD)
+// decode whole. Before a run: those pictures were whole, and the hero, the equipped weapon's
+// attack and every stage's boss can be built, so a run that would stick is refused before its
+// heart is spent.
 #include <string>
 #include <vector>
 
 class AssetCheck {
   public:
     /// One line per damaged or missing file ("HD/Enemy.plist: not a property list"), in manifest
-    /// order; empty when the install is whole. Each is also logged as an error.
-    static std::vector<std::string> checkInstalledAssets();
+    /// order; empty when the install is whole. Each is also logged as an error. The lines about
+    /// the pictures no run can go without also go to `screenProblems` when given.
+    static std::vector<std::string> checkInstalledAssets(
+        std::vector<std::string>* screenProblems = nullptr);
     /// Runs checkInstalledAssets() once per process and keeps the result for startReport().
     static void checkAtStart();
     /// The alert text for the problems found at start, the first time it is asked for after
     /// checkAtStart() found some; empty otherwise (and on every later call).
     static std::string takeStartReport();
 
-    /// What keeps a run from being built (the hero, the equipped weapon's attack, a stage's
-    /// boss), one line each, logged as errors; empty when a run can start.
+    /// What keeps a run from being built (a map, alert, hero or HUD picture found broken at
+    /// start, the hero, the equipped weapon's attack, a stage's boss), one line each, logged as
+    /// errors; empty when a run can start.
     static std::vector<std::string> runProblems();
 
     /// The alert message listing `problems` under `heading` (at most a screenful of lines).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/CharacterDataManager.h"
 #include "data/CharacterMasterManager.h"
 #include "data/EnemyDataManager.h"
+#include "data/GameTableManager.h"
 #include "data/ItemDataManager.h"
 #include "data/ItemMasterManager.h"
 #include "data/PlayerParameterManager.h"
@@ -39,7 +41,10 @@ WriteState& writes() {
     return state;
 }
 
-TarnDatabase& gameDatabase() { return TarnDatabase::forFile(GameModel::kDatabaseFile); }
+TarnDatabase& gameDatabase() {
+    GameTableManager::expectGameSchema();  // before the file is first opened and checked
+    return TarnDatabase::forFile(GameModel::kDatabaseFile);
+}
 
 void traceParam(nlohmann::json fields) {
     if (writes().groupDepth > 0) {
@@ -133,7 +138,8 @@ struct ParameterTable {
         auto* pattern = Entity::create();
         pattern->setName(std::string(name ? name : ""));
         Entity* row = selectLast<Manager, Entity>(pattern);
-        if (!row) ENG_LOGW("GameModel: %s has no parameter named \"%s\"", table, name ? name : "");
+        if (!row && !gameDatabase().failsQuietly())
+            ENG_LOGW("GameModel: %s has no parameter named \"%s\"", table, name ? name : "");
         return row;
     }
 
@@ -299,20 +305,28 @@ std::string GameModel::takeDataAlert() {
     const int failure = TarnDatabase::firstWriteFailure();
     if (failure == 0 || writes().alertShown) return {};
     writes().alertShown = true;
-    const char* key = "DATA_SAVE_FAILED_ALERT";
-    switch (TarnDatabase::firstWriteFailureKind()) {
-        case TarnDatabase::Failure::Full:
-            key = "DATA_SAVE_FAILED_FULL_ALERT";
-            break;
-        case TarnDatabase::Failure::ReadOnly:
-            key = "DATA_SAVE_FAILED_READONLY_ALERT";
-            break;
-        default:
-            break;
+    // The alert names the real cause: the folder, the file itself, the file beside it, or a
+    // damaged file that had to stay where it is.
+    using Failure = TarnDatabase::Failure;
+    static const std::map<Failure, const char*> kKeys = {
+        {Failure::Full, "DATA_SAVE_FAILED_FULL_ALERT"},
+        {Failure::ReadOnly, "DATA_SAVE_FAILED_READONLY_ALERT"},
+        {Failure::FileReadOnly, "DATA_SAVE_FAILED_FILE_READONLY_ALERT"},
+        {Failure::SideFile, "DATA_SAVE_FAILED_SIDE_FILE_ALERT"},
+        {Failure::DamagedInReadOnlyFolder, "DATA_DAMAGED_KEPT_READONLY_ALERT"},
+        {Failure::DamagedTooManyCopies, "DATA_DAMAGED_KEPT_COPIES_ALERT"},
+        {Failure::DamagedNotMoved, "DATA_DAMAGED_KEPT_ALERT"},
+        {Failure::UnreadableHere, "DATA_UNREADABLE_HERE_ALERT"},
+    };
+    auto it = kKeys.find(TarnDatabase::firstWriteFailureKind());
+    std::string text =
+        LocalizedString(it == kKeys.end() ? "DATA_SAVE_FAILED_ALERT" : it->second, nullptr);
+    if (auto at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, TarnDatabase::firstWriteFailureFile());
     }
     ENG_LOGE("GameModel: progress cannot be saved (%s); the player has been told",
              sqlite3_errstr(failure));
-    return LocalizedString(key, nullptr);
+    return text;
 }
 
 void GameModel::resetWriteState() {

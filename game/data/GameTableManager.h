@@ -13,6 +13,10 @@ public:
     /// runSQLFile("default.sql").
     bool runAfterCreateTableOnce() override;
 
+    /// Tells the database connection of "new.db" the columns of every table of the game, so a
+    /// file whose tables lack them counts as damaged (once per process; init calls it).
+    static void expectGameSchema();
+
     /// The column definitions after "id", e.g. "name nvarchar(32), value INTEGER DEFAULT 0".
     const char* getColumnDefinitions() const { return columns_; }
 

@@ -132,7 +132,7 @@ void seedTable(const char* fileName, size_t fieldsNeeded,
         manager->store(entity, true);
     }
     const char* table = manager->getTableName().c_str();
-    if (!database.commit()) {
+    if (!database.commit() && !database.failsQuietly()) {
         ENG_LOGE(
             "%s: filling it from %s failed; it is left as it was and tried again at the next "
             "start",

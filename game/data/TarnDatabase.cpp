@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -40,12 +41,42 @@ class BusyTimer {
 struct Health {
     int firstWriteFailure = 0;
     TarnDatabase::Failure firstWriteFailureKind = TarnDatabase::Failure::None;
+    std::string firstWriteFailureFile;
     std::string damagedCopy;
     bool damagedNoticePending = false;
 };
 Health& health() {
     static Health h;
     return h;
+}
+
+// What the player is told at the first hub: a lasting reason why nothing can be saved counts as
+// the first failed write even before any write was tried.
+void noteUnsaveable(TarnDatabase::Failure kind, int code, const std::string& file) {
+    if (health().firstWriteFailure != 0) return;
+    health().firstWriteFailure = code;
+    health().firstWriteFailureKind = kind;
+    health().firstWriteFailureFile = file;
+}
+
+std::map<std::string, TarnDatabase::Schema>& schemas() {
+    static std::map<std::string, TarnDatabase::Schema> expected;
+    return expected;
+}
+
+std::string baseName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string folderOf(const std::string& path) {
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    return dir.empty() ? "." : dir;
+}
+
+// Whether this process may create files in the folder of `path`, as the kernel judges it for
+// the current file-system user (root's rights included, a read-only mount excluded).
+bool folderWritable(const std::string& path) {
+    return ::faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::map<std::string, std::unique_ptr<TarnDatabase>>& registry() {
@@ -102,6 +133,15 @@ bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
     device = static_cast<uint64_t>(st.st_dev);
     inode = static_cast<uint64_t>(st.st_ino);
     return true;
+}
+
+// The file at `path` as it is now: another file, or the same one changed, compares unequal.
+std::string fileVersion(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec);
 }
 
 bool syncFile(const std::string& path) {
@@ -167,7 +207,12 @@ int TarnDatabase::firstWriteFailure() { return health().firstWriteFailure; }
 TarnDatabase::Failure TarnDatabase::firstWriteFailureKind() {
     return health().firstWriteFailureKind;
 }
+const std::string& TarnDatabase::firstWriteFailureFile() { return health().firstWriteFailureFile; }
 const std::string& TarnDatabase::lastDamagedCopy() { return health().damagedCopy; }
+
+void TarnDatabase::expectSchema(const std::string& fileName, Schema schema) {
+    schemas()[fileName] = std::move(schema);
+}
 
 std::optional<std::string> TarnDatabase::takeDamagedNotice() {
     if (!health().damagedNoticePending) return std::nullopt;
@@ -191,6 +236,7 @@ void TarnDatabase::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     tables_.clear();
+    stuckPath_.clear();
 }
 
 bool TarnDatabase::stillOpen(const std::string& path) const {
@@ -211,6 +257,10 @@ sqlite3* TarnDatabase::handle() {
     checkFile_ = false;
     const std::string path = dir + fileName_;
     if (db_ && stillOpen(path)) return db_;
+    if (!db_ && path == stuckPath_ && fileVersion(path) == stuckVersion_) {
+        checkFile_ = true;  // asked again next time: the file may be replaced
+        return nullptr;
+    }
     // The directory changed, or the file was removed or replaced under us: what a statement
     // opening the path afresh would see is the file now at the path.
     close();
@@ -220,6 +270,7 @@ sqlite3* TarnDatabase::handle() {
 
 bool TarnDatabase::open(const std::string& path) {
     readOnlyBecause_ = Failure::None;
+    readOnlyFile_.clear();
     openError_ = 0;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
@@ -231,17 +282,25 @@ bool TarnDatabase::open(const std::string& path) {
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         const int primary = rc & 0xff;
         if (rc != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT) {
-            // The log beside the file cannot be made (a directory that cannot be written, a full
-            // disk): read the file as it stands; every write then fails and the player is told
-            // why. Damage is for the file check to judge.
-            const Failure why = failureKind(rc, sqlite3_system_errno(db_));
+            // The log beside the file cannot be made or opened (a folder that cannot be
+            // written, a full disk, a directory in the log's place): read the file without
+            // writing beside it; every write then fails and the player is told why. Damage is
+            // for the file check to judge.
+            const Failure why = readOnlyCause(path, rc, sqlite3_system_errno(db_));
             sqlite3_close(db_);
-            const std::string uri = "file:" + uriPath(path) + "?immutable=1";
-            rc =
-                sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-            readOnlyBecause_ = why == Failure::Full ? Failure::Full : Failure::ReadOnly;
-        } else {
-            rc = SQLITE_OK;
+            db_ = nullptr;
+            const std::string file = readOnlyFile_;
+            if (!openForReading(path)) return false;
+            readOnlyBecause_ = why;
+            readOnlyFile_ = file;
+            return true;
+        }
+        rc = SQLITE_OK;
+        // SQLite opens a write-protected file for reading without a word: its writes would
+        // fail as if the folder were read-only.
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            readOnlyBecause_ = folderWritable(path) ? Failure::FileReadOnly : Failure::ReadOnly;
+            if (readOnlyBecause_ == Failure::FileReadOnly) readOnlyFile_ = baseName(path);
         }
     }
     if (rc == SQLITE_OK) return true;
@@ -251,24 +310,137 @@ bool TarnDatabase::open(const std::string& path) {
     return false;
 }
 
+TarnDatabase::Failure TarnDatabase::readOnlyCause(const std::string& path, int rc,
+                                                  int systemError) {
+    // From the plainest fault to the widest: a directory in the log's place is wrong in any
+    // folder; a folder that cannot be written explains everything else.
+    readOnlyFile_.clear();
+    const std::string sides[] = {path + "-wal", path + "-shm"};
+    for (const std::string& side : sides) {
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            readOnlyFile_ = baseName(side);
+            return Failure::SideFile;
+        }
+    }
+    const Failure kind = failureKind(rc, systemError);
+    if (kind == Failure::Full) return kind;
+    if (!folderWritable(path)) return Failure::ReadOnly;
+    for (const std::string& side : sides) {
+        struct stat st {};
+        if (::lstat(side.c_str(), &st) == 0 &&
+            ::faccessat(AT_FDCWD, side.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+            readOnlyFile_ = baseName(side);
+            return Failure::SideFile;
+        }
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        readOnlyFile_ = baseName(path);
+        return Failure::FileReadOnly;
+    }
+    return kind == Failure::ReadOnly ? Failure::Other : kind;
+}
+
+bool TarnDatabase::openForReading(const std::string& path) {
+    const std::string wal = path + "-wal";
+    struct stat st {};
+    const bool committedLog =
+        ::lstat(wal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (!committedLog) {
+        // No log to miss: the file as it stands is all there is.
+        const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) return true;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    // The log holds commits the file does not: without its shared-memory index (-shm), which
+    // cannot be made here, SQLite reads it only with the index in this process's memory, that
+    // is in exclusive locking mode; with the "unix-none" file system that takes no locks,
+    // which a file opened for reading could not take. Nothing is written beside the file.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, "unix-none");
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        rc = sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    const int primary = rc & 0xff;
+    if (rc == SQLITE_OK || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return true;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    readOnlyBecause_ = Failure::UnreadableHere;
+    readOnlyFile_ = baseName(wal);
+    return false;
+}
+
 bool TarnDatabase::openChecked(const std::string& path) {
+    stuckPath_.clear();
+    quiet_ = false;
     struct stat st {};
     bool ok = false;
     if (::lstat(path.c_str(), &st) != 0) {
         ok = makeFresh(path);
     } else if (auto why = damage(path)) {
         close();
-        ok = keepDamaged(path, *why) && makeFresh(path);
+        int moveError = 0;
+        if (keepDamaged(path, *why, moveError)) {
+            ok = makeFresh(path);
+        } else {
+            useDamagedInPlace(path, *why, moveError);
+            ok = db_ != nullptr;
+        }
     } else {
         ok = db_ != nullptr;
+        if (!ok && readOnlyBecause_ == Failure::UnreadableHere) {
+            ENG_LOGE(
+                "database %s cannot be read here: its last commits are in %s, which SQLite "
+                "cannot open in a folder it may not write; no saved data is shown and nothing "
+                "is saved until the folder can be written",
+                path.c_str(), readOnlyFile_.c_str());
+            noteUnsaveable(Failure::UnreadableHere, SQLITE_CANTOPEN, readOnlyFile_);
+            giveUpOn(path);
+        }
     }
     if (!ok) {
+        const std::string stuck = stuckPath_;  // given up on: kept until the file changes
         close();
+        stuckPath_ = stuck;
         return false;
     }
     path_ = path;
     fileIdentity(path, device_, inode_);
     return true;
+}
+
+void TarnDatabase::giveUpOn(const std::string& path) {
+    stuckPath_ = path;
+    stuckVersion_ = fileVersion(path);
+    quiet_ = true;
+}
+
+void TarnDatabase::useDamagedInPlace(const std::string& path, const std::string& why,
+                                     int moveError) {
+    const Failure kind = moveError == EEXIST ? Failure::DamagedTooManyCopies
+                         : (moveError == EACCES || moveError == EPERM || moveError == EROFS)
+                             ? Failure::DamagedInReadOnlyFolder
+                             : Failure::DamagedNotMoved;
+    const char* because = kind == Failure::DamagedTooManyCopies
+                              ? "every name for a kept copy is taken: remove old copies"
+                              : std::strerror(moveError);
+    ENG_LOGE(
+        "database %s is damaged (%s) and cannot be moved aside (%s); it is read as it stands "
+        "and nothing is saved until it is removed",
+        path.c_str(), why.c_str(), because);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) openForReading(path);
+    readOnlyBecause_ = kind;
+    readOnlyFile_ = baseName(path);
+    noteUnsaveable(kind, SQLITE_CORRUPT, readOnlyFile_);
+    giveUpOn(path);
 }
 
 std::optional<std::string> TarnDatabase::damage(const std::string& path) {
@@ -303,16 +475,47 @@ std::optional<std::string> TarnDatabase::damage(const std::string& path) {
                  sqlite3_errmsg(db_));
     }
     sqlite3_finalize(check);
+    if (!why && rc == SQLITE_ROW) why = schemaProblem();
     return why;
 }
 
-bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why) {
+std::optional<std::string> TarnDatabase::schemaProblem() {
+    auto expected = schemas().find(fileName_);
+    if (expected == schemas().end()) return std::nullopt;
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?)", -1, &info, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(info);
+        return std::nullopt;
+    }
+    std::optional<std::string> why;
+    for (const auto& [table, columns] : expected->second) {
+        sqlite3_bind_text(info, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        std::set<std::string> have;
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(info, 0);
+            if (name) have.insert(reinterpret_cast<const char*>(name));
+        }
+        sqlite3_reset(info);
+        // A table the file lacks is made later; one that lacks a column is another program's
+        // (or another version's) and every read of it would fail.
+        if (have.empty()) continue;
+        for (const std::string& column : columns) {
+            if (!have.count(column)) {
+                why = "its table " + table + " has no column " + column;
+                break;
+            }
+        }
+        if (why) break;
+    }
+    sqlite3_finalize(info);
+    return why;
+}
+
+bool TarnDatabase::keepDamaged(const std::string& path, const std::string& why, int& moveError) {
     auto kept = eng::FileUtils::moveAside(path, dateTimeSuffix());
     if (!kept) {
-        ENG_LOGE(
-            "database %s is damaged (%s) and cannot be moved aside (%s); game data is not "
-            "read or saved until the file is removed",
-            path.c_str(), why.c_str(), std::strerror(errno));
+        moveError = errno;
         return false;
     }
     // A journal left beside the file belongs to it, not to the fresh database.
@@ -391,18 +594,27 @@ void TarnDatabase::noteFailure(int code, const char* message, const std::string&
     const bool expected = isExpectedFailure(code);
     if (write && !expected) {
         if (health().firstWriteFailure == 0) {
-            health().firstWriteFailure = code;
             if (systemError < 0) systemError = db_ ? sqlite3_system_errno(db_) : 0;
-            health().firstWriteFailureKind =
-                readOnlyBecause_ != Failure::None && (code & 0xff) == SQLITE_READONLY
-                    ? readOnlyBecause_
-                    : failureKind(code, systemError);
+            Failure kind = readOnlyBecause_ != Failure::None && (code & 0xff) == SQLITE_READONLY
+                               ? readOnlyBecause_
+                               : failureKind(code, systemError);
+            std::string file = readOnlyFile_;
+            if (kind == Failure::ReadOnly && readOnlyBecause_ == Failure::None && !path_.empty()) {
+                // Told as the folder's fault only when it is the folder's.
+                kind = readOnlyCause(path_, code, systemError);
+                file = readOnlyFile_;
+                readOnlyFile_.clear();
+            }
+            health().firstWriteFailure = code;
+            health().firstWriteFailureKind = kind;
+            health().firstWriteFailureFile = file;
         }
         if (depth_ > 0) failedInTransaction_ = true;
     }
     if (logged_.size() > 512) logged_.clear();
     const std::string text = shortened(sql);
     if (++logged_[text] > 1) return;  // a damaged page fails the same statement on every call
+    if (quiet_) return;               // the one line at opening said why everything fails
     if (expected) {
         ENG_LOGD("%s: %s: %s", fileName_.c_str(), message ? message : "", text.c_str());
     } else {
@@ -500,8 +712,10 @@ bool TarnDatabase::commit() {
     if (!db_) return false;
     bool ok = !failedInTransaction_ && exec("COMMIT");
     if (!ok && !sqlite3_get_autocommit(db_)) {
-        ENG_LOGW("database %s: a write of the transaction failed; all of it is rolled back",
-                 path_.c_str());
+        if (!quiet_) {
+            ENG_LOGW("database %s: a write of the transaction failed; all of it is rolled back",
+                     path_.c_str());
+        }
         exec("ROLLBACK");
     }
     failedInTransaction_ = false;

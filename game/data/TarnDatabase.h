@@ -59,6 +59,11 @@ class TarnDatabase {
     /// program started, over every connection: what the database costs a frame or a start.
     static double statementSeconds();
 
+    /// True when the file was given up at opening (a damaged file that had to stay, a log
+    /// that cannot be read here): every statement fails or reads nothing for the reason logged
+    /// then, so callers need not log their own failures again.
+    bool failsQuietly() const { return quiet_; }
+
     /// Rows changed by the last statement that changed rows.
     int changes() const { return db_ ? sqlite3_changes(db_) : 0; }
     /// The SQLite code of the last statement run through this connection.
@@ -67,8 +72,29 @@ class TarnDatabase {
     /// The first write that failed in this process (any file): its SQLite code, 0 for none,
     /// and what that means for the player.
     static int firstWriteFailure();
-    enum class Failure { None, ReadOnly, Full, Other };
+    enum class Failure {
+        None,
+        ReadOnly,  // the data folder (or its file system) cannot be written
+        Full,
+        Other,
+        FileReadOnly,  // the database file itself is write-protected; the folder is not
+        SideFile,      // the file's -wal or -shm beside it cannot be used (a directory, read-only)
+        // A damaged file that could not be moved aside, read as it stands; why it stayed:
+        DamagedInReadOnlyFolder,
+        DamagedTooManyCopies,  // every name for a kept copy is taken
+        DamagedNotMoved,       // any other reason (logged)
+        // The file's committed log cannot be read in a folder that cannot be written: nothing
+        // is shown rather than an older state of the file.
+        UnreadableHere,
+    };
     static Failure firstWriteFailureKind();
+    /// The file the first failure names, where its kind names one ("new.db-wal"), else "".
+    static const std::string& firstWriteFailureFile();
+
+    /// Column names (without "id") each table of `fileName` must have. A file whose table of
+    /// that name lacks one of them is not this game's and is treated as damaged at opening.
+    using Schema = std::map<std::string, std::vector<std::string>>;
+    static void expectSchema(const std::string& fileName, Schema schema);
     /// Where the last damaged file found at opening was kept ("" for none), and a way to take
     /// that notice once: the first call after a damaged file returns its copy's path.
     static const std::string& lastDamagedCopy();
@@ -84,12 +110,25 @@ class TarnDatabase {
     explicit TarnDatabase(std::string fileName) : fileName_(std::move(fileName)) {}
     bool stillOpen(const std::string& path) const;
     bool open(const std::string& path);
+    // Opens the file for reading only, writing nothing beside it: with its committed log
+    // when one is there, else as it stands. False when the log cannot be read.
+    bool openForReading(const std::string& path);
     bool openChecked(const std::string& path);
+    // Why writes to the file opened at `path` cannot work, judged from the folder and the
+    // files beside it; `rc`/`systemError` are what the failed first read said.
+    Failure readOnlyCause(const std::string& path, int rc, int systemError);
+    // A damaged file that could not be moved aside (`moveError` says why): read as it stands,
+    // logged once, and the player is told.
+    void useDamagedInPlace(const std::string& path, const std::string& why, int moveError);
+    // The file at `path` gave up in a way that does not change until the file does: it is not
+    // tried again on every statement, and what failed is not logged again.
+    void giveUpOn(const std::string& path);
+    std::optional<std::string> schemaProblem();
     /// Why the file at `path` cannot be used, or nothing when it is a healthy database. Leaves
     /// the handle open when it is healthy.
     std::optional<std::string> damage(const std::string& path);
     bool makeFresh(const std::string& path);
-    bool keepDamaged(const std::string& path, const std::string& why);
+    bool keepDamaged(const std::string& path, const std::string& why, int& moveError);
     sqlite3_stmt* prepared(const std::string& sql);
     void finalizeAll();
     /// `systemError` < 0: the connection's last system error.
@@ -105,7 +144,11 @@ class TarnDatabase {
     int depth_ = 0;
     // Why the file is open for reading only (None: it is not), which its writes' failures mean.
     Failure readOnlyBecause_ = Failure::None;
+    std::string readOnlyFile_;  // the file readOnlyBecause_ names, if any
     int openError_ = 0;  // the system's error of the last failed open
+    // The file given up on (giveUpOn): its path and identity; statements fail quietly.
+    std::string stuckPath_, stuckVersion_;
+    bool quiet_ = false;
     bool failedInTransaction_ = false;
     int lastCode_ = SQLITE_OK;
     bool checkFile_ = false;  // a statement failed: the next use asks whether the file changed

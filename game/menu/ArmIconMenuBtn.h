@@ -3,10 +3,14 @@
 // ("x2" when three are owned) and a star on the equipped weapon. The start tab shows the
 // equipped weapon with it; the weapon screen's grid is made of them.
 #include "engine/ui/MenuItemImage.h"
+#include "menu/IconMarks.h"
 
 class ArmIconMenuBtn : public eng::MenuItemImage {
   public:
     static constexpr int kContentTag = 3;
+    /// The frame's border, design units: the level, copies and star stay inside it, in strips
+    /// of their own above and below the weapon picture.
+    static constexpr float kFrameBorder = iconmarks::kFrameBorder;
 
     template <class T>
     static ArmIconMenuBtn* create(T* target, void (T::*selector)(eng::Ref*), int armId) {

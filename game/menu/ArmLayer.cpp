@@ -1,5 +1,8 @@
 #include "menu/ArmLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/GameController.h"
 #include "app/LocalizedString.h"
 #include "data/GameModel.h"
@@ -272,7 +275,7 @@ void ArmLayer::tutorialFreeButton(int tag, float arrowX) {
     refresh();
     const float width = getContentSize().width;
     if (TutorialLayer* tutorial = TutorialLayer::create()) {
-        tutorial->addArrow(eng::Vec2(arrowX * width, kTutorialArrowY), kDirectionDown);
+        tutorial->addArrow(eng::Vec2(arrowX * width, tutorialArrowY()), kDirectionDown);
         addChild(tutorial, 1, kTagTutorial);
     }
     setControll(false);
@@ -286,6 +289,29 @@ void ArmLayer::tutorialFreeButton(int tag, float arrowX) {
     menu->setPosition(0, 0);
     addChild(menu, 1, kTagTutorialMenu);
     menu->addChild(free, 0, tag);
+}
+
+// The arrow stands just above the buttons, and the description box steps up above the arrow
+// (and its bob) for the tutorial's steps, so the arrow covers none of the weapon's texts.
+float ArmLayer::tutorialArrowY() {
+    float half = 0;
+    if (eng::Sprite* arrow = eng::Sprite::create(TutorialLayer::kArrowPicture))
+        half = 0.5f * arrow->getContentSize().height * TutorialLayer::kArrowScale;
+    float buttonsTop = kActionY;
+    if (eng::Node* actions = getChildByTag(kTagActionMenu)) {
+        for (const auto& button : actions->getChildren()) {
+            buttonsTop = std::max(buttonsTop,
+                                  button->getPositionY() + 0.5f * button->getContentSize().height *
+                                                               std::abs(button->getScaleY()));
+        }
+    }
+    const float arrowY = buttonsTop + kTutorialArrowGap + half;
+    if (eng::Node* box = getChildByTag(kTagDiscriptionBox)) {
+        const float boxBottom = arrowY + half + TutorialLayer::kArrowBob + kTutorialArrowGap;
+        box->setPositionY(boxBottom +
+                          0.5f * box->getContentSize().height * std::abs(box->getScaleY()));
+    }
+    return arrowY;
 }
 
 void ArmLayer::tutorialOne() { tutorialFreeButton(kTagLevelUpBtn, 0.2f); }

@@ -30,7 +30,8 @@ class ArmLayer : public eng::Layer {
     static constexpr float kGridTopMargin = 70.0f;
     /// The centres of the action buttons stand this far above the bottom plus half a button.
     static constexpr float kActionY = 100.0f;
-    static constexpr float kTutorialArrowY = 165.0f;
+    /// Clear space around the tutorial's arrow, between the buttons and the description box.
+    static constexpr float kTutorialArrowGap = 2.0f;
     /// Price of the tutorial's level-up and combine.
     static constexpr int kFreePrice = 0;
     /// The weapon that receives the tutorial's spare copy.
@@ -76,6 +77,8 @@ class ArmLayer : public eng::Layer {
     /// Rebuilds, points at the action button `tag` and swaps it for a free one that is the
     /// only button the player can press.
     void tutorialFreeButton(int tag, float arrowX);
+    /// Where the tutorial's arrow stands above the buttons; steps the description box up.
+    float tutorialArrowY();
 
     int selectedId_ = 0;
     float contentOffset_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/actions/FiniteTimeAction.h"
 #include "engine/actions/RemoveSelf.h"
@@ -13,10 +15,12 @@
 #include "engine/base/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "engine/ui/MenuItemSprite.h"
 
 namespace {
 
@@ -32,13 +36,44 @@ constexpr float kOpenStep = 0.15f;
 constexpr float kMessageWidth = 0.8f;
 constexpr float kMessageTop = 0.85f;
 constexpr float kMessageScale = 0.9f;
-constexpr float kMessageGap = 3.0f;
+// Clear space between the message's last line and the buttons, so that even a long message
+// stands apart from them.
+constexpr float kMessageGap = 10.0f;
+
+// The pictures' sizes in pixels, for the plain boxes that stand in for them.
+constexpr int kPictureWide = 560, kPictureHigh = 400;
+constexpr int kButtonWide = 220, kButtonHigh = 80;
+
+// A damaged install tells the player what is damaged through an alert: when the alert's own
+// picture cannot be shown, a plain box of its size stands in (logged once per picture), so the
+// message and its buttons still appear.
+eng::Sprite* pictureOrPlainBox(const char* file, int wide, int high, eng::Color4B color) {
+    if (eng::Sprite* picture = eng::Sprite::create(file)) return picture;
+    static std::set<std::string> told;
+    if (told.insert(file).second) {
+        ENG_LOGE("TarnAlertView: the picture %s cannot be shown; a plain box stands in", file);
+    }
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormat(0, wide, high, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) return nullptr;
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, color.r, color.g, color.b, color.a));
+    eng::Texture2D* texture =
+        eng::Texture2D::createWithSurface(pixels, std::string(file) + " (plain box)");
+    return texture ? eng::Sprite::createWithTexture(texture) : nullptr;
+}
 
 // One alert button: the button picture (dimmed while pressed) with its word centred on it.
 void addButton(eng::Menu* menu, const char* word, int tag, const eng::Vec2& position, float scale,
                std::function<void()> press) {
-    eng::MenuItemImage* button =
-        eng::MenuItemImage::create(kButtonPicture, kButtonPicture, [press](eng::Ref*) { press(); });
+    auto callback = [press](eng::Ref*) { press(); };
+    eng::MenuItemSprite* button =
+        eng::MenuItemImage::create(kButtonPicture, kButtonPicture, callback);
+    if (!button) {
+        const eng::Color4B box(90, 60, 30, 255);
+        button = eng::MenuItemSprite::create(
+            pictureOrPlainBox(kButtonPicture, kButtonWide, kButtonHigh, box),
+            pictureOrPlainBox(kButtonPicture, kButtonWide, kButtonHigh, box), nullptr, callback);
+    }
     if (!button) {
         ENG_LOGE("TarnAlertView: the button picture %s is missing; no %s button", kButtonPicture,
                  word);
@@ -77,7 +112,8 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
     veil->setPosition(-0.5f * win.width, -win.height);
     addChild(veil, 0);
 
-    eng::Sprite* picture = eng::Sprite::create(kPicture);
+    eng::Sprite* picture =
+        pictureOrPlainBox(kPicture, kPictureWide, kPictureHigh, eng::Color4B(40, 30, 20, 240));
     if (!picture) {
         ENG_LOGE("TarnAlertView: the alert picture %s is missing; the alert is not shown",
                  kPicture);
@@ -111,6 +147,7 @@ bool TarnAlertView::init(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction*
         picture->addChild(label);
         fitMessage(*label, kMessageWidth * box.width,
                    kMessageTop * box.height - buttonsTop(*menu) - kMessageGap);
+        balanceLines(*label);
     }
     return true;
 }
@@ -162,6 +199,25 @@ void TarnAlertView::fitMessage(eng::LabelBMFont& label, float wrapWidth, float r
     const float scale = room / height;
     label.setWidth(wrapWidth * kMessageScale / scale);
     label.setScale(std::min(scale, room / label.getContentSize().height));
+}
+
+void TarnAlertView::balanceLines(eng::LabelBMFont& label) {
+    const float widest = label.getWidth();
+    const size_t lines = label.getLayout().lines.size();
+    if (widest <= 0 || lines < 2) return;
+    // The narrowest wrap that keeps the number of lines: the lines come out about even, and no
+    // word or character is left alone on the last line.
+    float lo = widest / static_cast<float>(lines), hi = widest;
+    for (int i = 0; i < 12 && hi - lo > 0.5f; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        label.setWidth(mid);
+        if (label.getLayout().lines.size() > lines) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    label.setWidth(hi);
 }
 
 void TarnAlertView::show() {

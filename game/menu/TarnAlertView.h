@@ -52,6 +52,9 @@ class TarnAlertView : public eng::Layer {
     /// The message label fitted into `room` units of height above the buttons: unchanged when it
     /// fits at its scale of 0.9, otherwise shrunk on both axes and wrapped wider in proportion.
     static void fitMessage(eng::LabelBMFont& label, float wrapWidth, float room);
+    /// The message wrapped at the narrowest width that keeps its number of lines, so that its
+    /// lines come out about even (nothing left alone on the last line).
+    static void balanceLines(eng::LabelBMFont& label);
 
   private:
     void close(eng::FiniteTimeAction* action);

@@ -37,13 +37,13 @@ void TutorialLayer::addDarkLayer() {
 }
 
 void TutorialLayer::addArrow(const eng::Vec2& point, kDirection direction) {
-    eng::Sprite* arrow = eng::Sprite::create("Icon_Arrow.png");
+    eng::Sprite* arrow = eng::Sprite::create(kArrowPicture);
     if (!arrow) return;
     const ArrowLook look = lookOf(direction);
     arrow->setPosition(point);
-    arrow->setScale(1.2f);
+    arrow->setScale(kArrowScale);
     arrow->setRotation(look.rotation);
-    const eng::Vec2 there = look.vertical ? eng::Vec2(0, 10) : eng::Vec2(-10, 0);
+    const eng::Vec2 there = look.vertical ? eng::Vec2(0, kArrowBob) : eng::Vec2(-kArrowBob, 0);
     arrow->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::MoveBy::create(0.5f, there), eng::MoveBy::create(0.5f, eng::Vec2(-there.x, -there.y)))));
     addChild(arrow, 3, kArrowTag);

@@ -15,6 +15,10 @@ class TutorialLayer : public eng::Layer {
 public:
     static constexpr int kDarkLayerTag = 1;
     static constexpr int kArrowTag = 3;
+    /// The arrow's picture and scale, and how far it bobs towards its tail and back.
+    static constexpr const char* kArrowPicture = "Icon_Arrow.png";
+    static constexpr float kArrowScale = 1.2f;
+    static constexpr float kArrowBob = 10.0f;
 
     static TutorialLayer* create();
     bool init() override;

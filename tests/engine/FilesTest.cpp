@@ -155,7 +155,8 @@ TEST_F(FilesTest, AWriterKilledMidFlushLeavesTheOldFileWhole) {
     settings->setStringForKey("user_id", "old-value");
     ASSERT_TRUE(settings->flush());
     const std::string oldFile = readFile(dataDir() + "UserDefault.json");
-    const std::string big(2 * 1024 * 1024, 'x');
+    // Large enough for the kill to land inside the write, within what a start reads back.
+    const std::string big(UserDefault::kMaxFileBytes - 4096, 'x');
     int killedMidWrite = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         pid_t child = fork();

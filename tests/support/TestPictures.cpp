@@ -31,6 +31,32 @@ void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color) {
     writePng(path, w, h, [color](int, int) { return color; });
 }
 
+namespace {
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+void putBigEndian(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+}  // namespace
+
+void writePngClaimingSize(const std::string& path, uint32_t width, uint32_t height) {
+    writeSolidPng(path, 1, 1, eng::Color4B(255, 0, 0, 255));
+    std::string bytes = readText(path);
+    // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 format bytes, CRC.
+    ASSERT_GE(bytes.size(), 33u);
+    ASSERT_EQ(bytes.compare(12, 4, "IHDR"), 0);
+    putBigEndian(bytes, 16, width);
+    putBigEndian(bytes, 20, height);
+    putBigEndian(bytes, 29, crc32(bytes.substr(12, 17)));
+    writeText(path, bytes);
+}
+
 void writeBoxFont(const std::string& dir, const std::string& name) {
     writeSolidPng(dir + "/" + name + ".png", 8, 12, eng::Color4B(255, 255, 255, 255));
     std::string fnt =

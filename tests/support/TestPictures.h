@@ -3,6 +3,7 @@
 // sprites and labels without depending on the shipped artwork, and pixel reads of drawn frames.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,11 @@ void writePng(const std::string& path, int w, int h, const PixelFn& fn);
 
 /// Writes a w x h pixel PNG of one colour to `path` (directories are created).
 void writeSolidPng(const std::string& path, int w, int h, eng::Color4B color);
+
+/// Writes a real 1 x 1 PNG to `path` whose header (IHDR, its checksum made right) claims
+/// `width` x `height` pixels: about 70 bytes that a decoder trusting the header would allocate
+/// gigabytes for. Directories are created.
+void writePngClaimingSize(const std::string& path, uint32_t width, uint32_t height);
 
 /// Writes `name`.fnt with its page `name`.png into `dir`: printable ASCII and the hiragana
 /// U+3042..U+3093, every glyph a box advancing 8 pixels, line height 20 pixels.

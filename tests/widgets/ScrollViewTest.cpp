@@ -173,6 +173,51 @@ TEST_F(ScrollViewTest, AnimatedOffsetArrivesAfterTheBounceDuration) {
     EXPECT_FALSE(view_->isScrolling());
 }
 
+// Content shorter than the view stays where a list first shows it, its top at the view's top,
+// whatever the finger does: a tap, a drag either way or a fling, with bounce or without.
+TEST_F(ScrollViewTest, ShortContentRestsAtTheTopOfTheView) {
+    constexpr float kShort = 120;
+    constexpr float kShortTop = kView - kShort;  // 80: the content's top at the view's top
+    struct Case {
+        const char* name;
+        bool bounce;
+        Vec2 from, to;
+        double seconds;  // 0: a tap at `from`
+    };
+    const Case cases[] = {
+        {"tap", true, Vec2(150, 200), Vec2(150, 200), 0},
+        {"drag up", true, Vec2(150, 150), Vec2(150, 260), 0.5},
+        {"drag down", true, Vec2(150, 260), Vec2(150, 150), 0.5},
+        {"fling up", true, Vec2(150, 110), Vec2(150, 280), 0.05},
+        {"drag up without bounce", false, Vec2(150, 150), Vec2(150, 260), 0.5},
+        {"drag down without bounce", false, Vec2(150, 260), Vec2(150, 150), 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->setBounceable(c.bounce);
+        view_->setContentSize(Size(kView, kShort));
+        view_->setContentOffset(Vec2(0, kShortTop));
+        EXPECT_EQ(view_->getContentOffset(), Vec2(0, kShortTop));
+        if (c.seconds == 0) {
+            tap(c.from);
+        } else {
+            drag(c.from, c.to, c.seconds);
+        }
+        step(3.0);
+        EXPECT_FALSE(view_->isScrolling());
+        EXPECT_EQ(view_->getContentOffset(), Vec2(0, kShortTop));
+    }
+    // An offset set from outside is kept at the top as well when bounce is off.
+    view_->setBounceable(false);
+    view_->setContentOffset(Vec2(0, 0));
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, kShortTop));
+    // Content narrower than a horizontal view rests at its left edge.
+    view_->setDirection(ScrollView::Direction::Horizontal);
+    view_->setContentSize(Size(120, kView));
+    view_->setContentOffset(Vec2(50, 0));
+    EXPECT_EQ(view_->getContentOffset(), Vec2(0, 0));
+}
+
 TEST_F(ScrollViewTest, TouchesOutsideTheViewOrOnAHiddenViewPassThrough) {
     tap(Vec2(20, 200));   // left of the view
     tap(Vec2(150, 320));  // above it

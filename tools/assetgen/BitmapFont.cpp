@@ -115,10 +115,20 @@ bool writeBitmapFont(FontSet& fonts, const BitmapFontSpec& spec, const std::stri
                   "aa=1 padding=0,0,0,0 spacing=%d,%d outline=%d\n"
                   "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0 alphaChnl=0 "
                   "redChnl=0 greenChnl=0 blueChnl=0\n"
-                  "page id=0 file=\"%s.png\"\n"
-                  "chars count=%zu\n",
-                  spec.name.c_str(), px, gap, gap, r, lineHeight, base, spec.pageWidth, pageH, spec.name.c_str(),
-                  glyphs.size());
+                  "page id=0 file=\"%s.png\"\n",
+                  spec.name.c_str(), px, gap, gap, r, lineHeight, base, spec.pageWidth, pageH, spec.name.c_str());
+    fnt += buf;
+    // Not an AngelCode tag: the game's reader draws a character this font lacks from the named
+    // face at run time, styled as here (the line metrics come from the "common" line).
+    if (!spec.fallbackFace.empty()) {
+        auto hex = [](const Rgba& c) { return (unsigned(c.r) << 16) | (unsigned(c.g) << 8) | unsigned(c.b); };
+        std::snprintf(buf, sizeof buf,
+                      "fallback face=\"%s\" size=%d bold=1 outline=%d top=%06x bottom=%06x outlineColor=%06x\n",
+                      spec.fallbackFace.c_str(), px, r, hex(spec.style.top), hex(spec.style.bottom),
+                      hex(spec.style.outline));
+        fnt += buf;
+    }
+    std::snprintf(buf, sizeof buf, "chars count=%zu\n", glyphs.size());
     fnt += buf;
     for (const Packed& p : glyphs) {
         std::snprintf(buf, sizeof buf,

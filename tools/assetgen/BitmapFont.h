@@ -14,6 +14,9 @@ struct BitmapFontSpec {
     TextStyle style;
     std::set<uint32_t> chars;  // code points to include; 32 (space) is always added
     int pageWidth = 1024;
+    // A TrueType face (file name) the game draws the characters this font lacks from, in the
+    // same size and style ("" = none).
+    std::string fallbackFace;
 };
 
 /// Renders every character, packs them and writes "<name>.fnt" and "<name>.png" into `dir`.

@@ -39,7 +39,7 @@ void makeFonts(Context& ctx) {
     white.outlinePx = 3;
 
     // LevelUp: every text of the game, Japanese included.
-    BitmapFontSpec levelUp{"LevelUp", 32, Face::Latin, white, ascii(), 2048};
+    BitmapFontSpec levelUp{"LevelUp", 32, Face::Latin, white, ascii(), 2048, ""};
     std::set<uint32_t>& c = levelUp.chars;
     addRange(c, 0xa0, 0xff);        // Latin-1 letters and signs
     addRange(c, 0x2010, 0x2027);    // dashes, quotes, ellipsis
@@ -57,13 +57,16 @@ void makeFonts(Context& ctx) {
     for (uint32_t cp : ctx.data.textChars) c.insert(cp);
     // Texts the code itself shows: the settings screen uses this Japanese text as its key.
     for (uint32_t cp : decodeUtf8("全力でおすすめするアプリ")) c.insert(cp);
+    // Texts from the server and typed ones may hold any character: the game draws those this
+    // font lacks from IPA Gothic (the face its Japanese comes from) when a text first needs them.
+    levelUp.fallbackFace = "ipag.ttf";
     if (!writeBitmapFont(ctx.fonts, levelUp, ctx.hdDir)) ctx.ok = false;
     ctx.written.push_back("HD/LevelUp.fnt");
     ctx.written.push_back("HD/LevelUp.png");
 
     // LevelUp_En: digits and Latin letters for numbers and levels, plus every character of the
     // language files, since the battle HUD draws a localised caption ("GAME_FRIEND") in it.
-    BitmapFontSpec en{"LevelUp_En", 32, Face::Latin, white, ascii(), 1024};
+    BitmapFontSpec en{"LevelUp_En", 32, Face::Latin, white, ascii(), 1024, ""};
     for (uint32_t cp : ctx.data.languageChars) en.chars.insert(cp);
     if (!writeBitmapFont(ctx.fonts, en, ctx.hdDir)) ctx.ok = false;
     ctx.written.push_back("HD/LevelUp_En.fnt");
@@ -75,7 +78,7 @@ void makeFonts(Context& ctx) {
     yellowStyle.bottom = orange;
     yellowStyle.outline = dkbrown;
     yellowStyle.outlinePx = 4;
-    BitmapFontSpec yellow{"Yellow_Eisu", 56, Face::Latin, yellowStyle, ascii(), 1024};
+    BitmapFontSpec yellow{"Yellow_Eisu", 56, Face::Latin, yellowStyle, ascii(), 1024, ""};
     yellow.chars.insert(0x25cf);  // ●
     yellow.chars.insert(0x25ef);  // ◯
     if (!writeBitmapFont(ctx.fonts, yellow, ctx.hdDir)) ctx.ok = false;

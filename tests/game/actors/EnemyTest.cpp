@@ -3,7 +3,9 @@
 // pay once, the reward label, the boss's end, and scrolling off the bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +207,66 @@ INSTANTIATE_TEST_SUITE_P(Gold, EnemyRewardTest,
                          ::testing::Values(RewardCase{"Single", false, "2G", 2},
                                            RewardCase{"DoubleGoldLabelsTheSingleAmount", true, "2G x2", 4}),
                          [](const ::testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.name); });
+
+// The screen box of a node, design units.
+eng::Rect screenBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace(eng::Vec2(0, 0));
+    const eng::Vec2 b = node->convertToWorldSpace(eng::Vec2(size.width, size.height));
+    return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                     std::abs(b.y - a.y));
+}
+
+struct NeighbourCase {
+    const char* name;
+    int kind;
+    int64_t gold;
+    bool doubleGold;
+};
+void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
+
+class NeighbourGoldTest : public EnemyTest, public ::testing::WithParamInterface<NeighbourCase> {};
+
+// A row of monsters in neighbouring columns, 44 units apart, all killed in one frame: each
+// amount stays apart from its neighbours' and keeps its shape at a readable size.
+TEST_P(NeighbourGoldTest, AmountsOfNeighboursKilledTogetherStayApart) {
+    const NeighbourCase c = GetParam();
+    MainScene* scene = quietField();
+    ASSERT_NE(scene, nullptr);
+    scene->getplayer()->setisDoubleGold(c.doubleGold);
+    std::vector<eng::RefPtr<Enemy>> row;
+    for (int column = 0; column < 5; ++column) {
+        Enemy* enemy = addEnemy(c.kind, eng::Vec2(28 + 44.0f * column, 400));
+        ASSERT_NE(enemy, nullptr);
+        enemy->setgold(c.gold);
+        row.emplace_back(enemy);
+    }
+    for (auto& enemy : row) hit(enemy.get(), enemy->gethitPoint());
+    frames(2);
+    std::vector<eng::Rect> boxes;
+    for (auto& enemy : row) {
+        auto* label = dynamic_cast<ScaleLabelBMFont*>(enemy->getChildByTag(1));
+        ASSERT_NE(label, nullptr);
+        boxes.push_back(screenBox(label));
+        EXPECT_FLOAT_EQ(label->getScaleX(), label->getScaleY())
+            << "not squeezed: " << label->getString();
+        EXPECT_GE(boxes.back().size.height, 10.0f) << "still readable: " << label->getString();
+    }
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        EXPECT_LT(boxes[i - 1].getMaxX(), boxes[i].getMinX())
+            << "columns " << i - 1 << " and " << i << ": " << boxes[i - 1].getMaxX() << " > "
+            << boxes[i].getMinX();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gold, NeighbourGoldTest,
+                         ::testing::Values(NeighbourCase{"TwoDigits", 0, 78, false},
+                                           NeighbourCase{"Doubled", 0, 78, true},
+                                           NeighbourCase{"FourDigitsOfABigMonster", 2, 1234,
+                                                         false}),
+                         [](const ::testing::TestParamInfo<NeighbourCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EnemyTest, TwoHitsLandingInOneFramePayOnce) {
     ASSERT_NE(quietField(), nullptr);

@@ -2,6 +2,7 @@
 // a directory) are moved aside at the first use, a fresh database is seeded, and the player is
 // told once; a read-only data directory keeps the values, says so in the trace and the alert.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "DataTestFixture.h"
@@ -267,3 +269,216 @@ TEST_F(DamagedDatabaseTest, AFullDiskKeepsTheValuesAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The alert text for `key`, with the file it names.
+std::string alertFor(const char* key, const std::string& file = "new.db") {
+    std::string text = LocalizedString(key, nullptr);
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file);
+    return text;
+}
+
+// Bytes of a healthy SQLite file holding this game's table names with other columns: another
+// program's file, or a version of the game whose tables differ.
+std::string foreignDatabase(const fs::path& where) {
+    fs::remove(where);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(where.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE PlayerParameter (id integer primary key, label text, "
+                           "amount int); INSERT INTO PlayerParameter VALUES (1, 'Gold', 70);"
+                           "CREATE TABLE ArmMaster (id integer primary key, title text)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string bytes = readAll(where);
+    fs::remove(where);
+    return bytes;
+}
+
+void makeWorldReadable(const fs::path& root) {
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+}  // namespace
+
+TEST_F(DamagedDatabaseTest, AFileWithThisGamesTablesButOtherColumnsIsDamaged) {
+    const std::string reference = freshDump();
+    const std::string foreign = foreignDatabase(root_ / "foreign.db");
+    writeAll(databasePath(), foreign);
+
+    MasterDataSeeder::seedTables();
+    EXPECT_EQ(GameModel::getPPValue("Heart"), 5);
+    EXPECT_TRUE(GameModel::getArmMaster(1)) << "the fresh file has the weapons";
+    EXPECT_EQ(
+        rawdb::query((dir() / kKeptName).string(), "SELECT label, amount FROM PlayerParameter"),
+        (std::vector<rawdb::Row>{{"Gold", "70"}}))
+        << "the other program's rows are kept";
+    EXPECT_EQ(rawdb::dump(databasePath()), reference);
+    EXPECT_NE(log().find("has no column name"), std::string::npos) << log();
+    EXPECT_EQ(GameModel::takeDataAlert(), LocalizedString("DATA_DAMAGED_ALERT", nullptr));
+    EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once";
+}
+
+// A damaged file that cannot be moved aside is read as it stands, never written, logged once
+// however often the game asks, and the player is told what keeps it there.
+TEST_F(DamagedDatabaseTest, ADamagedFileThatCannotBeMovedAsideIsReadOnlyLoggedOnceAndExplained) {
+    useReadableAssets();
+    makeWorldReadable(root_);
+    const std::string foreign = foreignDatabase(root_ / "foreign.db");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool readOnlyFolder;  // else every name for a kept copy is taken
+        const char* alert;
+    } cases[] = {
+        {"garbage in a read-only folder", std::string(9000, 'x'), true,
+         "DATA_DAMAGED_KEPT_READONLY_ALERT"},
+        {"other columns in a read-only folder", foreign, true, "DATA_DAMAGED_KEPT_READONLY_ALERT"},
+        {"garbage with 999 kept copies", std::string(9000, 'y'), false,
+         "DATA_DAMAGED_KEPT_COPIES_ALERT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chmod(dir().c_str(), 0755);
+        fs::remove_all(dir());
+        fs::create_directories(dir());
+        TarnDatabase::closeAll();
+        GameModel::resetWriteState();
+        writeAll(logPath_, "");
+        writeAll(databasePath(), c.bytes);
+        if (!c.readOnlyFolder) {
+            writeAll(dir() / kKeptName, "first copy");
+            for (int n = 2; n < 1000; ++n)
+                writeAll(dir() / (std::string(kKeptName) + "-" + std::to_string(n)), "copy");
+        }
+        chmod(databasePath().c_str(), 0644);
+        chmod(dir().c_str(), c.readOnlyFolder ? 0555 : 0777);
+        {
+            AsOrdinaryUser user;
+            MasterDataSeeder::seedTables();
+            // A minute of play asks the file hundreds of times.
+            for (int i = 0; i < 300; ++i) {
+                GameModel::getPPValue("Heart");
+                GameModel::getArmMaster(1 + i % 5);
+                GameModel::addPPValue("Gold", 1);
+                GameModel::setSPValue("Score", i);
+            }
+            EXPECT_EQ(GameModel::takeDataAlert(), alertFor(c.alert));
+            EXPECT_EQ(GameModel::takeDataAlert(), "") << "told once";
+        }
+        chmod(dir().c_str(), 0755);
+        EXPECT_EQ(readAll(databasePath()), c.bytes) << "the damaged file is never written";
+        const std::string text = log();
+        EXPECT_EQ(countOf(text, "cannot be moved aside"), 1u) << text;
+        EXPECT_EQ(countOf(text, "statement failed"), 0u) << text;
+        EXPECT_EQ(countOf(text, databasePath()), 1u) << "one line names the file\n" << text;
+        EXPECT_FALSE(fs::exists(databasePath() + "-wal")) << "nothing is made beside it";
+    }
+}
+
+// "The folder is read-only" is said only when it is so; a file that cannot be written names
+// itself.
+TEST_F(DamagedDatabaseTest, AFailedWriteNamesItsRealCause) {
+    playedDatabase();
+    useReadableAssets();
+    makeWorldReadable(root_);
+    const struct {
+        const char* name;
+        std::function<void()> apply;
+        const char* alert;
+        const char* file;
+    } cases[] = {
+        {"only the save file is read-only", [this] { chmod(databasePath().c_str(), 0444); },
+         "DATA_SAVE_FAILED_FILE_READONLY_ALERT", "new.db"},
+        {"the log's name is taken by a directory",
+         [this] { fs::create_directories(databasePath() + "-wal/inside"); },
+         "DATA_SAVE_FAILED_SIDE_FILE_ALERT", "new.db-wal"},
+        {"the folder is read-only", [this] { chmod(dir().c_str(), 0555); },
+         "DATA_SAVE_FAILED_READONLY_ALERT", ""},
+    };
+    const std::string played = readAll(databasePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarnDatabase::closeAll();
+        GameModel::resetWriteState();
+        chmod(dir().c_str(), 0777);
+        fs::remove_all(databasePath() + "-wal");
+        fs::remove(databasePath() + "-shm");
+        writeAll(databasePath(), played);
+        chmod(databasePath().c_str(), 0644);
+        c.apply();
+        {
+            AsOrdinaryUser user;
+            EXPECT_EQ(GameModel::getPPValue("Gold"), 12345) << "read as it stands";
+            GameModel::addPPValue("Gold", 100);
+            EXPECT_FALSE(GameModel::lastWriteOk());
+            EXPECT_EQ(GameModel::takeDataAlert(), alertFor(c.alert, c.file));
+        }
+        chmod(dir().c_str(), 0777);
+        TarnDatabase::closeAll();
+        fs::remove_all(databasePath() + "-wal");
+        EXPECT_EQ(
+            rawdb::query(databasePath(), "SELECT value FROM PlayerParameter WHERE name='Gold'"),
+            (std::vector<rawdb::Row>{{"12345"}}));
+    }
+}
+
+// A game killed with commits in its log, its folder then made read-only: the log is read
+// without its index file, so the player sees the last commits, not an older game.
+TEST_F(DamagedDatabaseTest, ALogWithoutItsIndexInAReadOnlyFolderIsReadWithItsCommits) {
+    playedDatabase();
+    useReadableAssets();
+    makeWorldReadable(root_);
+    GameModel::setPPValue("Gold", 777);  // committed to new.db-wal only
+    ASSERT_GT(fs::file_size(databasePath() + "-wal"), 0u);
+    // What a kill leaves: the file and its log as they stand, without the index file.
+    const std::string file = readAll(databasePath());
+    const std::string wal = readAll(databasePath() + "-wal");
+    TarnDatabase::closeAll();
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(databasePath() + side);
+    writeAll(databasePath(), file);
+    writeAll(databasePath() + "-wal", wal);
+    const struct {
+        const char* name;
+        int walMode;
+        int64_t gold;       // what the game shows
+        const char* alert;  // told after a write
+        const char* alertFile;
+    } cases[] = {
+        {"a readable log", 0644, 777, "DATA_SAVE_FAILED_READONLY_ALERT", ""},
+        {"a log it may not read", 0, 0, "DATA_UNREADABLE_HERE_ALERT", "new.db-wal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarnDatabase::closeAll();
+        GameModel::resetWriteState();
+        writeAll(logPath_, "");
+        chmod(databasePath().c_str(), 0644);
+        chmod((databasePath() + "-wal").c_str(), c.walMode);
+        chmod(dir().c_str(), 0555);
+        {
+            AsOrdinaryUser user;
+            for (int i = 0; i < 50; ++i) EXPECT_EQ(GameModel::getPPValue("Gold"), c.gold);
+            GameModel::addPPValue("Gold", 1);  // with nothing read there is nothing to add to
+            if (c.gold != 0) {
+                EXPECT_FALSE(GameModel::lastWriteOk());
+            }
+            EXPECT_EQ(GameModel::takeDataAlert(), alertFor(c.alert, c.alertFile));
+        }
+        chmod(dir().c_str(), 0755);
+        chmod((databasePath() + "-wal").c_str(), 0644);
+        EXPECT_FALSE(fs::exists(databasePath() + "-shm")) << "nothing is made beside it";
+        EXPECT_EQ(readAll(databasePath()), file);
+        EXPECT_EQ(readAll(databasePath() + "-wal"), wal);
+        EXPECT_LE(countOf(log(), databasePath()), 1u) << log();
+    }
+}

@@ -333,6 +333,30 @@ TEST_F(ArmLayerTest, ARebuildKeepsTheGridsScrollPositionAndTheTabShowsTheTopAgai
     EXPECT_EQ(armLayer()->getselectedId(), 1);
 }
 
+// A grid shorter than its view (15 weapons or fewer: four rows or less) stays where the tab
+// first shows it after a drag either way, so the weapon the player then taps is still under
+// the finger.
+TEST_F(ArmLayerTest, AShortGridStaysAtTheTopAfterADragEitherWay) {
+    for (int owned : {1, 8, 15}) {
+        SCOPED_TRACE(owned);
+        for (int id = 1; id <= 24; ++id) setWeapon(id, 0, id <= owned ? 1 : 0);
+        ASSERT_NE(openArmTab(), nullptr);
+        ASSERT_LT(grid()->getContainer()->getContentSize().height, 268);
+        const float top = 268 - grid()->getContainer()->getContentSize().height;
+        ASSERT_FLOAT_EQ(grid()->getContentOffset().y, top);
+        ArmIconMenuBtn* first = icon(1);
+        ASSERT_NE(first, nullptr);
+        const eng::Vec2 shown = first->convertToWorldSpace(eng::Vec2(0, 0));
+        drag({160, 300}, {160, 400}, 0.5);
+        step(2);
+        EXPECT_FLOAT_EQ(grid()->getContentOffset().y, top) << "after a drag up";
+        drag({160, 400}, {160, 300}, 0.5);
+        step(2);
+        EXPECT_FLOAT_EQ(grid()->getContentOffset().y, top) << "after a drag down";
+        EXPECT_EQ(first->convertToWorldSpace(eng::Vec2(0, 0)), shown);
+    }
+}
+
 TEST_F(ArmLayerTest, TheTutorialEndsWithOneSpareCopyAFreeLevelUpAFreeCombineAndTenJewels) {
     GameModel::setSPValue("Tutorial", 3);
     GameModel::setPPValue("Gold", 50);

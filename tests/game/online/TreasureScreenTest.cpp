@@ -385,6 +385,39 @@ TEST_F(TreasureScreenTest, TheIdRowSharesTheIdAndBackReturnsToTheSettings) {
     EXPECT_EQ(treasure(), nullptr);
 }
 
+// The shortest list is shorter than its view: a tap on the empty space below its rows or a
+// drag on them leaves the rows where they were first shown, so the next tap aimed at "Back"
+// (at the place the player saw it) still goes back.
+TEST_F(TreasureScreenTest, AShortListStaysPutSoATapAimedAtBackStillHitsIt) {
+    GameModel::setSPValue("Invitation", 1);
+    SettingTeasureLayer* screen = openTreasure();
+    ASSERT_NE(screen, nullptr);
+    auto* view =
+        dynamic_cast<eng::ScrollView*>(screen->getChildByTag(SettingTeasureLayer::kTagScroll));
+    ASSERT_NE(view, nullptr);
+    const eng::Rect viewRect = view->getViewRect();
+    ASSERT_LT(view->getContentSize().height, viewRect.size.height) << "the list is short";
+    eng::MenuItem* back = rowWithText(text("MENU_BACK"));
+    ASSERT_NE(back, nullptr);
+    const eng::Size size = back->getContentSize();
+    const eng::Vec2 backAt = back->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    const eng::Vec2 idAt = backAt + eng::Vec2(0, size.height);
+    const eng::Vec2 empty(viewRect.getMidX(), viewRect.getMinY() + 10);
+    ASSERT_LT(empty.y, backAt.y - size.height) << "the probe lies below the rows";
+
+    tap(empty);
+    step(1.0);
+    drag(idAt, idAt + eng::Vec2(0, 60), 0.4);  // on the id row: scrolls, shares nothing
+    step(1.0);
+    drag(idAt, idAt - eng::Vec2(0, 60), 0.4);
+    step(1.0);
+    EXPECT_TRUE(eventsNamed("share").empty());
+    EXPECT_EQ(view->getContentOffset().y, viewRect.size.height - view->getContentSize().height);
+    tap(backAt);
+    EXPECT_EQ(hub()->getLayerState(), kLayerStateSetting);
+    EXPECT_EQ(treasure(), nullptr);
+}
+
 TEST_F(TreasureScreenTest, AJapaneseDeviceListsAndAnnouncesTheJapaneseNames) {
     eng::platform::setCurrentLanguage(eng::LanguageType::Japanese);
     addPresentRow("7", "Launch gift", 50);
