@@ -30,6 +30,7 @@ struct BuiltInText {
 };
 const BuiltInText kBuiltInTexts[] = {
     {"NOTICE_SHARE_SAVED", "Share saved: %s"},
+    {"NOTICE_SHARE_FAILED", "The share could not be saved."},
     {"NOTICE_LINK_COPIED", "The link could not be opened; it is on the clipboard: %s"},
     {"NOTICE_LINK_FAILED", "The link could not be opened: %s"},
     {"NOTICE_NO_ADVERTS", "Recommended apps are shown on phones only."},
@@ -160,8 +161,10 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     const std::string post = url.empty() ? message : message + " " + url;
     Clipboard::copy(post);
     lastShare_ = {};
+    // A share that cannot be saved says so too (the log says why), or the button does nothing.
+    const auto notSaved = [this] { eng::Notice::show(text("NOTICE_SHARE_FAILED")); };
     const std::string dir = dataDir("share");
-    if (dir.empty()) return;
+    if (dir.empty()) return notSaved();
     const std::string shares = dir + kSharesDir;
     const std::string folder = shares.substr(0, shares.size() - 1);
     struct stat st {};
@@ -173,12 +176,12 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     }
     if (why) {
         ENG_LOGW("Share: cannot make %s: %s; the share is not saved", shares.c_str(), why);
-        return;
+        return notSaved();
     }
     const std::string base = freeShareBase(shares);
     if (base.empty()) {
         ENG_LOGW("Share: no free file name in %s; the share is not saved", shares.c_str());
-        return;
+        return notSaved();
     }
     if (eng::FileUtils::writeFileAtomically(base + ".txt", post + "\n")) {
         lastShare_.second = base + ".txt";
@@ -197,7 +200,7 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     } else {
         ENG_LOGW("Share: cannot write %s.jpg: %s", base.c_str(), std::strerror(errno));
     }
-    if (lastShare_.first.empty() && lastShare_.second.empty()) return;
+    if (lastShare_.first.empty() && lastShare_.second.empty()) return notSaved();
     ENG_LOGI("Share saved: %s",
              (lastShare_.first.empty() ? lastShare_.second : lastShare_.first).c_str());
     eng::Notice::show(text("NOTICE_SHARE_SAVED",

@@ -62,8 +62,8 @@ class DesktopHost : public HostKit {
 
     /// Where the player-facing texts come from: key → text in the game's language. An empty
     /// answer (or none set) shows the English built-in. Keys: "NOTICE_SHARE_SAVED",
-    /// "NOTICE_LINK_COPIED", "NOTICE_LINK_FAILED", "NOTICE_NO_ADVERTS", "NOTICE_CLOSE",
-    /// "NOTICE_NO_SCORES" ("%s" stands for a path or a link).
+    /// "NOTICE_SHARE_FAILED", "NOTICE_LINK_COPIED", "NOTICE_LINK_FAILED", "NOTICE_NO_ADVERTS",
+    /// "NOTICE_CLOSE", "NOTICE_NO_SCORES" ("%s" stands for a path or a link).
     void setTexts(std::function<std::string(const std::string& key)> texts) {
         texts_ = std::move(texts);
     }

@@ -25,6 +25,7 @@
 #include "desktop/host/UrlOpener.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/net/JsonReader.h"
 #include "engine/render/Image.h"
@@ -273,11 +274,26 @@ TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSay
 
 }
 
-TEST_F(DesktopNoticesTest, AShareThatCannotBeSavedIsLoggedAndStillCopied) {
+TEST_F(DesktopNoticesTest, AShareInADataFolderNamedRelativelyKeepsItsPicture) {
+    // --data-dir rel: the picture is a file of that folder, not an asset of the search paths.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dataDir());
+    std::filesystem::create_directory("rel");
+    eng::FileUtils::getInstance()->setWritablePath("rel/");
+    TarnSocialLauncher::tweet("Relative", "", 1);
+    const bool picture = std::filesystem::exists("rel/shares/share-20231114-221320.jpg");
+    const std::string shown = toast();
+    eng::FileUtils::getInstance()->setWritablePath(dataDir());
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(picture);
+    EXPECT_EQ(shown, "Share saved: rel/shares/share-20231114-221320.jpg");
+}
+
+TEST_F(DesktopNoticesTest, AShareThatCannotBeSavedSaysSoIsLoggedAndStillCopied) {
     std::ofstream(dataDir() + "shares") << "a file where the folder would go";
     TarnSocialLauncher::tweet("Blocked", "", 1);
     EXPECT_EQ(finished(clipped_), "Blocked");
-    EXPECT_EQ(eng::Notice::currentToast(), nullptr);
+    EXPECT_EQ(toast(), "The share could not be saved.");
     EXPECT_NE(readFile(logPath_).find("Share: cannot make " + dataDir() + "shares/"),
               std::string::npos)
         << readFile(logPath_);
