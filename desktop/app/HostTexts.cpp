@@ -4,6 +4,7 @@
 
 #include "app/GameSettings.h"
 #include "app/LocalizedString.h"
+#include "bridge/ShareScreenshot.h"
 #include "desktop/host/DesktopHost.h"
 
 namespace embervale::desktop {
@@ -14,6 +15,8 @@ void attachHostTexts(DesktopHost& host) {
         // An unknown key comes back as itself: the host then uses its English text.
         return text && key != text ? std::string(text) : std::string();
     });
+    // A share's picture is written on a worker thread; the host copies it once it is there.
+    host.setPictureWait([] { return ShareScreenshot::finishWriting(); });
     host.setBoardTitles([](const std::string& board) {
         const GameSettings& settings = GameSettings::getInstance();
         const char* key = board == settings.getLeaderboardDistance()   ? "SETTING_SCORE_SCORE"

@@ -196,9 +196,12 @@ void DesktopHost::share(const std::string& message, const std::string& url, int 
     } else {
         ENG_LOGW("Share: cannot write %s.txt: %s", base.c_str(), std::strerror(errno));
     }
-    // The picture is a file of the data directory, not an asset: read it as it is named.
+    // The picture is a file of the data directory, not an asset: read it as it is named, once
+    // its write (begun just before the share) is done.
     std::optional<std::string> picture;
-    if (std::ifstream in(screenshotPath, std::ios::binary); in) {
+    if (pictureWait_ && !pictureWait_()) {
+        ENG_LOGW("Share: the picture %s was not written", screenshotPath.c_str());
+    } else if (std::ifstream in(screenshotPath, std::ios::binary); in) {
         picture.emplace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     if (!picture || picture->empty()) {

@@ -72,6 +72,9 @@ class DesktopHost : public HostKit {
     void setBoardTitles(std::function<std::string(const std::string& board)> titles) {
         boardTitles_ = std::move(titles);
     }
+    /// Waits until the share's picture is written in full (it may still be on its way when
+    /// share is called); false when its write failed. None set: the file is read as it is.
+    void setPictureWait(std::function<bool()> wait) { pictureWait_ = std::move(wait); }
     /// The text for `key` with "%s" replaced by `value`.
     std::string text(const std::string& key, const std::string& value = "") const;
 
@@ -82,6 +85,7 @@ class DesktopHost : public HostKit {
     std::function<void()> exitAdHandler_;
     std::function<std::string(const std::string&)> texts_;
     std::function<std::string(const std::string&)> boardTitles_;
+    std::function<bool()> pictureWait_;
     std::pair<std::string, std::string> lastShare_;
 };
 
