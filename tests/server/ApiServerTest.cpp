@@ -371,14 +371,9 @@ TEST_P(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
     const std::string url = app["icon_url"];
     const std::string root = server_->rootUrl();
     ASSERT_EQ(url.rfind(root, 0), 0u) << url;
-<<<<<<< HEAD
     httplib::Client http("127.0.0.1", server_->port());
-    auto icon = http.Get(("/" + url.substr(root.size())).c_str());
-=======
-    httplib::Client http("127.0.0.1", server_.port());
     const std::string path = std::string("/").append(url, root.size());
     auto icon = http.Get(path.c_str());
->>>>>>> h25b
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->status, 200);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
