@@ -6,7 +6,7 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
 #include "battle/ExpLabel.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/GameSettings.h"
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
@@ -23,8 +23,9 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "menu/TarnAlertView.h"
+#include "rules/Progression.h"
 // Server requests.
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
@@ -139,65 +140,27 @@ void GameController::removeArrow() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Progression formulas. Every operation is written out step by step in the order the results
-// depend on: reordering a multiplication or dividing before multiplying changes the integers
-// the screens show.
+// Progression formulas: the rules' own, under the names the screens call.
 
-int GameController::times(int n) { return (n + 4) / 5; }
-
-int64_t GameController::playerNextLevelExp(int level) {
-    const int m = level + 1;
-    double exp = std::pow(static_cast<double>(m), 1.4);
-    exp = exp * 30.0;
-    exp = exp * static_cast<double>(times(m));
-    return static_cast<int64_t>(exp);
-}
-
-int64_t GameController::playerHitPoint(int level) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(level + 1), 1.2) * 30.0);
-}
-
-int64_t GameController::armBaseAttack(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 3.0);
-}
-
-int64_t GameController::armBaseLevelUpGold(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 10.0);
-}
-
+int GameController::times(int n) { return Progression::times(n); }
+int64_t GameController::playerNextLevelExp(int level) { return Progression::playerNextLevelExp(level); }
+int64_t GameController::playerHitPoint(int level) { return Progression::playerHitPoint(level); }
+int64_t GameController::armBaseAttack(int n) { return Progression::armBaseAttack(n); }
+int64_t GameController::armBaseLevelUpGold(int n) { return Progression::armBaseLevelUpGold(n); }
 int64_t GameController::armAtack(int level, int atackPoint) {
-    // Multiply first, then divide: the attack point is a factor in tenths.
-    return armBaseAttack(level + 1) * static_cast<int64_t>(atackPoint) / 10;
+    return Progression::armAtack(level, atackPoint);
 }
-
 int64_t GameController::armNextLevelGold(int level, int defaultGold) {
-    return armBaseLevelUpGold(level + 1) * static_cast<int64_t>(defaultGold) / 10;
+    return Progression::armNextLevelGold(level, defaultGold);
 }
-
-int64_t GameController::armCompositeGold(int /*composite*/, int /*defaultGold*/) { return 30000; }
-
+int64_t GameController::armCompositeGold(int composite, int defaultGold) {
+    return Progression::armCompositeGold(composite, defaultGold);
+}
 int64_t GameController::characterNextLevelGold(int level, int base) {
-    const int m = level + 1;
-    double gold = static_cast<double>(base) * std::pow(static_cast<double>(m), 1.618);
-    gold = gold * static_cast<double>(m);
-    gold = gold * static_cast<double>(times(m));
-    return static_cast<int64_t>(gold);
+    return Progression::characterNextLevelGold(level, base);
 }
-
-int GameController::characterSkillNum(int level) { return level + 1; }
-
-int64_t GameController::treasureGold(int stageIndex) {
-    // The first stage would pay nothing with armBaseLevelUpGold(0).
-    const int64_t base =
-        stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
-    const uint32_t k = eng::platform::arc4random() % 11u;
-    // The factor goes through single precision twice (k, then the sum); the product is a
-    // single-precision multiplication. Doing any of it in double changes some results by one.
-    const float factor =
-        static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
-    const float gold = static_cast<float>(base * 100) * factor;
-    return static_cast<int64_t>(gold);
-}
+int GameController::characterSkillNum(int level) { return Progression::characterSkillNum(level); }
+int64_t GameController::treasureGold(int stageIndex) { return Progression::treasureGold(stageIndex); }
 
 // ---------------------------------------------------------------------------------------------
 // Data and language.
@@ -269,6 +232,7 @@ void GameController::showAst(float height, int hide) {
 void GameController::openUrl(const std::string& url) { TarnAdLauncher::openURL(url); }
 
 void GameController::openAppStore(const std::string& appId) {
+    GameSettings::getInstance();  // made here at the latest: the launcher reads the page from it
     if (isApplePlatform()) {
         TarnApp2AppLauncher::openAppStore(appId);
     } else {
@@ -277,6 +241,7 @@ void GameController::openAppStore(const std::string& appId) {
 }
 
 bool GameController::isInsalled(const std::string& appName) {
+    GameSettings::getInstance();  // the launcher reads the desktop's installed apps from it
     const auto package = packageOfOffer(appName);
     return package && TarnApp2AppLauncher::isInstalled(*package);
 }

@@ -1,7 +1,7 @@
 #include "app/SplashScene.h"
 
 #include "app/AppDelegate.h"
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/SkillNumMeter.h"
 #include "battle/StatusMeter.h"

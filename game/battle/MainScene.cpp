@@ -11,7 +11,7 @@
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
 #include "battle/GameStatusBox.h"

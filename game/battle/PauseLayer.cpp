@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/BattleAudio.h"
 #include "battle/MainScene.h"
 #include "battle/ScaleLabelBMFont.h"

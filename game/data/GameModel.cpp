@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
-#include "app/RunTrace.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/AppToAppManager.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
 #include "data/CharacterDataManager.h"
 #include "data/CharacterMasterManager.h"
+#include "data/DataEvents.h"
 #include "data/EnemyDataManager.h"
 #include "data/GameTableManager.h"
 #include "data/ItemDataManager.h"
@@ -51,7 +51,7 @@ void traceParam(nlohmann::json fields) {
         writes().pendingEvents.push_back(std::move(fields));
         return;
     }
-    RunTrace::instance().event("param", std::move(fields));
+    dataevents::event("param", std::move(fields));
 }
 
 // a + b, held at the ends of the 64-bit range instead of wrapping.
@@ -112,7 +112,7 @@ nlohmann::json traceValue(const std::string& text) {
 template <class Manager, class Entity>
 void saveTracedRow(Entity* row, const char* table) {
     if (!row) return;
-    if (!RunTrace::instance().isRecording()) {
+    if (!dataevents::isRecording()) {
         // Nobody takes the event: no need to read the stored row to tell what changed.
         saveRow<Manager>(row);
         return;
@@ -128,7 +128,7 @@ void saveTracedRow(Entity* row, const char* table) {
         if (was && was->str() == text) continue;
         fields[key] = traceValue(text);
     }
-    RunTrace::instance().event("row", fields);
+    dataevents::event("row", fields);
 }
 
 // One parameter table: its manager, entity type and the name the run trace gives it.
@@ -290,7 +290,7 @@ bool GameModel::commitWrites() {
     events.swap(writes().pendingEvents);
     for (auto& fields : events) {
         if (!ok) fields["ok"] = false;
-        RunTrace::instance().event("param", std::move(fields));
+        dataevents::event("param", std::move(fields));
     }
     return ok;
 }

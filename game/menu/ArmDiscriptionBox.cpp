@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"

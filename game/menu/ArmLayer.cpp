@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "actors/Character.h"
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

@@ -1,6 +1,6 @@
 #include "menu/CharaEquipBtn.h"
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
 #include "engine/ui/UiSupport.h"

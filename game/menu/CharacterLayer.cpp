@@ -1,7 +1,7 @@
 #include "menu/CharacterLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
 #include "engine/audio/AudioEngine.h"

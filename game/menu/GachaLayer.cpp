@@ -5,8 +5,8 @@
 
 #include "actors/EffectLightMagic.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"

@@ -4,7 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "battle/MainScene.h"
 #include "data/GameModel.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"

@@ -1,7 +1,7 @@
 #include "menu/SettingLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "menu/MenuScene.h"

@@ -4,7 +4,7 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "engine/base/AutoreleasePool.h"
 #include "menu/SettingBtn.h"

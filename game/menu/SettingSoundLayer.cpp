@@ -1,6 +1,6 @@
 #include "menu/SettingSoundLayer.h"
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
 #include "engine/audio/AudioEngine.h"

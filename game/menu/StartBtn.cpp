@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
 #include "engine/actions/CallFunc.h"

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "app/AssetCheck.h"
+#include "battle/RunCheck.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/CsvReader.h"
 #include "data/GameModel.h"
@@ -209,7 +210,7 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     }
     // A run whose hero, weapon or boss cannot be made would stick after the heart is spent:
     // refuse it first, say why, and give the hub back.
-    if (const auto problems = AssetCheck::runProblems(); !problems.empty()) {
+    if (const auto problems = RunCheck::runProblems(); !problems.empty()) {
         GameController::sharedInstance()->showAlert(
             eng::CallFunc::create(this, &StartLayer::alertCancel), nullptr, this,
             AssetCheck::alertText(LocalizedString("RUN_CANNOT_START"), problems), 1);

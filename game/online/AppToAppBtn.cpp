@@ -1,7 +1,7 @@
 #include "online/AppToAppBtn.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"

@@ -1,7 +1,7 @@
 #include "online/InputLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"

@@ -5,8 +5,8 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/AppToApp.h"
 #include "data/GameModel.h"
 #include "data/Present.h"

@@ -1,8 +1,8 @@
 #include "rules/GameStateModel.h"
 
-#include "app/GameController.h"
 #include "data/CharacterData.h"
 #include "data/GameModel.h"
+#include "rules/Progression.h"
 #include "engine/base/Log.h"
 
 GameStateModel* GameStateModel::sharedInstance() {
@@ -12,14 +12,13 @@ GameStateModel* GameStateModel::sharedInstance() {
 }
 
 void GameStateModel::startNewRun(int heroLevel, std::optional<int> companionLevel) {
-    GameController* gc = GameController::sharedInstance();
-    const int64_t hp = gc->playerHitPoint(heroLevel);
+    const int64_t hp = Progression::playerHitPoint(heroLevel);
     setmaxPlayerHp(hp);
     setplayerHp(hp);
     setgetGold(0);
     setgetExp(0);
     setmonsterCnt(0);
-    const int skills = companionLevel ? gc->characterSkillNum(*companionLevel) : 0;
+    const int skills = companionLevel ? Progression::characterSkillNum(*companionLevel) : 0;
     setmaxSkillNum(skills);
     setskillNum(skills);
     if (!getarmIdArray()) setarmIdArray(eng::Array::create());

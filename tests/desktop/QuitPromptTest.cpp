@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "battle/Player.h"

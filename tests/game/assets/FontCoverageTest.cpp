@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AssetManifest.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/CsvReader.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"

@@ -6,7 +6,7 @@
 
 #include "actors/Character.h"
 #include "actors/Enemy.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/GameStatusBox.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"

@@ -8,7 +8,7 @@
 #include "actors/ResultLayer.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "engine/base/Platform.h"
 #include "battle/MainScene.h"

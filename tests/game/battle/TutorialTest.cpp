@@ -1,7 +1,7 @@
 // The first battle's tutorial: swipe left, swipe right to start, the skill prompt, the skill.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "data/GameModel.h"

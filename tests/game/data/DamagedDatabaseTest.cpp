@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "DataTestFixture.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
 #include "data/MasterDataSeeder.h"

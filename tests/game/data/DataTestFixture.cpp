@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/Player.h"
 #include "data/GameModel.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"

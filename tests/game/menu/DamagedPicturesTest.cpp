@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/AssetCheck.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "data/MasterDataSeeder.h"
 #include "engine/io/FileUtils.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/ArmMaster.h"
 #include "data/GameModel.h"
 #include "engine/base/Array.h"

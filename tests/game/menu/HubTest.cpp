@@ -11,7 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/Player.h"
 #include "battle/StatusMeter.h"

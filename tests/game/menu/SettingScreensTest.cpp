@@ -12,7 +12,7 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "desktop/host/ChildProcess.h"
 #include "desktop/host/UrlOpener.h"

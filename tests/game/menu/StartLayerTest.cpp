@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "data/GameModel.h"
 #include "engine/base/Platform.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/GameModel.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"

@@ -10,7 +10,7 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
 #include "data/GameModel.h"

@@ -13,7 +13,7 @@
 #include "actors/ResultLayer.h"
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/ExpLabel.h"
 #include "battle/MainScene.h"
