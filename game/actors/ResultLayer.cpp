@@ -10,7 +10,7 @@
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
 #include "battle/ExpLabel.h"
-#include "battle/MainScene.h"
+#include "actors/BattleContext.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
@@ -172,7 +172,7 @@ void ResultLayer::show() {
 }
 
 void ResultLayer::payOut() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) ENG_LOGW("ResultLayer: no battle scene is running; the distance counts as 0");
     distance_ = scene ? scene->getMeter() : 0;
     const int monsters = state()->getmonsterCnt();
@@ -199,7 +199,7 @@ void ResultLayer::payOut() {
     payWeapons();
     if (isQuest_) GameModel::addPPValue("Jewel", 1);
     // A run that ends on the last stage counts, whether the boss fell or the hero did.
-    if (scene && scene->getstageNum() == MainScene::kLastStage) GameModel::addSPValue("Clear", 1);
+    if (scene && scene->getstageNum() == BattleContext::kLastStage) GameModel::addSPValue("Clear", 1);
     if (!GameModel::commitWrites()) {
         ENG_LOGE("ResultLayer: the results of the run could not be saved; none of them was kept");
     }

@@ -7,8 +7,7 @@
 #include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
-#include "battle/Player.h"
+#include "actors/BattleContext.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
 #include "engine/actions/MoveBy.h"
@@ -70,8 +69,8 @@ void TreasureBox::item() {
 void TreasureBox::gold() {
     battle::playSound("System_ItemGet.wav");
     setOpacity(0);
-    MainScene* scene = runningMainScene();
-    const bool doubled = scene && scene->getplayer() && scene->getplayer()->getisDoubleGold();
+    BattleContext* scene = runningBattle();
+    const bool doubled = scene && scene->isPlayerDoubleGold();
     const int64_t amount = GameController::sharedInstance()->treasureGold(scene ? scene->getstageNum() : 0);
     char text[48];
     snprintf(text, sizeof text, doubled ? "%lldG x2" : "%lldG", static_cast<long long>(amount));

@@ -169,6 +169,11 @@ void GameController::initData() { MasterDataSeeder::initData(); }
 
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 
+std::string gameWebLink() {
+    return GameSettings::getInstance().getWebPageUrl() + "/Embervale/?la=" +
+           GameController::sharedInstance()->getCurrentLanguageStr();
+}
+
 std::string GameController::urlEncode(const std::string& text) {
     return eng::url::percentEncode(text);
 }

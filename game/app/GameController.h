@@ -159,3 +159,6 @@ class GameController : public eng::Ref {
     // Icons being downloaded, so that two app lists in flight fetch each icon once.
     std::set<std::string> iconsInFlight_;
 };
+
+/// The game's web page with the share path and the device language: ".../Embervale/?la=xx".
+std::string gameWebLink();

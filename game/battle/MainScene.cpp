@@ -10,7 +10,6 @@
 #include "actors/SkillManager.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
-#include "app/GameSettings.h"
 #include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
@@ -91,11 +90,6 @@ std::string formatted(const char* format, int value) {
 }
 
 }  // namespace
-
-std::string gameWebLink() {
-    return GameSettings::getInstance().getWebPageUrl() + "/Embervale/?la=" +
-           GameController::sharedInstance()->getCurrentLanguageStr();
-}
 
 MainScene* runningMainScene() {
     return dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
@@ -364,6 +358,16 @@ void MainScene::startField() {
 void MainScene::update(float dt) { touchTime_ += dt; }
 
 // ---- the end of a field and of a boss ----
+
+eng::Scene* MainScene::createBossScene() const { return MainScene::scene(stageNum_, true, false); }
+
+void MainScene::playerDoubleGoldStart() {
+    if (player_) player_->doubleGoldStart();
+}
+
+void MainScene::playerDoubleAtackStart() {
+    if (player_) player_->doubleAtackStart();
+}
 
 void MainScene::startBossBattle() {
     isGameStop_ = true;
