@@ -26,7 +26,9 @@ trap cleanup EXIT
 
 start_server() {
   rm -f "$WORK/port"
+  # Thousands of players come from this one address: no new-player limit for the run.
   EMBERVALE_API_KEY="$KEY" "$BIN" --port 0 --port-file "$WORK/port" --db "$WORK/load.db" \
+    --new-players-per-minute 0 \
     >>"$WORK/server.log" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 1 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done

@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core fonts-ipafont-gothic zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libtomlplusplus-dev libcli11-dev
-  libcpp-httplib-dev libssl-dev wrk
+  libcpp-httplib-dev libssl-dev libboost1.81-dev wrk curl
   openjdk-17-jdk-headless
   xvfb xauth
   xdg-utils

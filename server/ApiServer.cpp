@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "server/FormBody.h"
+#include "server/LogWriter.h"
+#include "server/NewPlayerLimit.h"
+#include "server/RefusalLog.h"
 #include "server/SecureToken.h"
 
 namespace server {
@@ -29,6 +32,11 @@ enum class Refusal {
     InvitationOwn,
     TooLarge,
     ServerError,
+    HeadersTooLarge,
+    TooManyNewPlayers,
+    Busy,
+    Deadline,
+    Count,
 };
 
 struct RefusalText {
@@ -55,7 +63,15 @@ const RefusalText kRefusals[] = {
     {413, "The request is too large.", "リクエストが大きすぎます。"},
     {500, "The server could not complete the request. Please try again later.",
      "サーバーで問題が発生しました。しばらくしてからもう一度お試しください。"},
+    {431, "The request headers are too large.", "リクエストのヘッダーが大きすぎます。"},
+    {429, "Too many new players from this network. Please try again later.",
+     "このネットワークからの新規登録が多すぎます。しばらくしてからもう一度お試しください。"},
+    {503, "The server is busy. Please try again later.",
+     "サーバーが混み合っています。しばらくしてからもう一度お試しください。"},
+    // Never sent: a request not in by its deadline is dropped. Kept for its log line.
+    {408, "The request took too long.", "リクエストに時間がかかりすぎました。"},
 };
+static_assert(std::size(kRefusals) == static_cast<std::size_t>(Refusal::Count));
 
 // A refusal raised inside a call; `detail` goes to the log only.
 struct Refused {
@@ -69,7 +85,7 @@ std::string dump(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void writeRefusal(httplib::Response& res, Refusal refusal) {
+void writeRefusal(HttpResponse& res, Refusal refusal) {
     // The answers never change: each is built once, not for every refused call.
     static const std::vector<std::string> kBodies = [] {
         std::vector<std::string> bodies;
@@ -92,11 +108,25 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
 
 const char* const kUserIdParam = "user_id";
 
+// The app id of an icon path "/icons/<1 to 18 digits>.png".
+std::optional<std::int64_t> iconId(const std::string& path) {
+    const std::string prefix = "/icons/", suffix = ".png";
+    if (path.size() <= prefix.size() + suffix.size() || path.rfind(prefix, 0) != 0 ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    const std::string digits =
+        path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return parseInteger(digits);
+}
+
+
 }  // namespace
 
 struct ApiServer::Call {
-    const httplib::Request& req;
-    httplib::Response& res;
+    const HttpRequest& req;
+    HttpResponse& res;
     FormBody form;
     std::string userId;     // empty for a call that names no player
     std::string newSecret;  // set when this call created the player
@@ -107,63 +137,37 @@ ApiServer::ApiServer(ApiStore& store, ApiServerConfig config)
     : store_(store), config_(std::move(config)) {
     // Comparing fixed-length digests keeps the comparison's time independent of the key's length.
     apiKeyHash_ = SecureToken::sha256Hex(config_.apiKey);
-    if (config_.threads > 0) {
-        const auto n = static_cast<std::size_t>(config_.threads);
-        http_.new_task_queue = [n] { return new httplib::ThreadPool(n); };
-    }
-    http_.set_payload_max_length(config_.maxBodyBytes);
-    // Answers go out in several writes; without this, Nagle's algorithm holds each answer's
-    // tail until the client's delayed ACK, some 40 ms per call.
-    http_.set_tcp_nodelay(true);
-    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a second
-    // server share a port that is in use instead of failing to bind it.
-    http_.set_socket_options([this](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenSocket_ = sock;
-    });
-    // A client keeps its connection (and its worker thread) for this many calls.
-    http_.set_keep_alive_max_count(100);
+    if (config_.threads > 0) config_.http.threads = config_.threads;
+    refusalLog_ = std::make_unique<RefusalLog>([this](const std::string& line) { writeLog(line); });
+    newPlayers_ = std::make_unique<NewPlayerLimit>(config_.newPlayersPerMinute);
 
     addApiRoute("/masterdata/app2app/Android", Caller::Optional, &ApiServer::appToApp);
     addApiRoute("/users/present/check", Caller::CreateIfMissing, &ApiServer::pushPresentCheck);
     addApiRoute("/users/present/get", Caller::Required, &ApiServer::pushPresentGet);
     addApiRoute("/users/get/treasure_present", Caller::Required, &ApiServer::treasurePresent);
     addApiRoute("/users/invitation/input/user_id", Caller::Required, &ApiServer::invitation);
-    http_.Get(R"(/icons/(\d{1,18})\.png)",
-              [this](const httplib::Request& req, httplib::Response& res) { icon(req, res); });
 
-    // Answers the HTTP library makes itself (no route, body too large, unreadable request)
-    // get the same JSON error shape as the calls' own refusals.
-    http_.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            Refusal refusal = Refusal::BadForm;
-            if (res.status == 404) refusal = Refusal::UnknownPath;
-            if (res.status == 405) refusal = Refusal::WrongMethod;
-            if (res.status == 413) refusal = Refusal::TooLarge;
-            if (res.status >= 500) refusal = Refusal::ServerError;
-            const int status = res.status;
-            writeRefusal(res, refusal);
-            res.status = status;
-            writeLog(req.method + " " + req.path + " " + std::to_string(status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http_.set_exception_handler(
-        [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-            writeRefusal(res, Refusal::ServerError);
-            writeLog(req.method + " " + req.path + " 500 unexpected failure");
-        });
+    HttpHandlers handlers;
+    handlers.head = [this](const HttpRequest& req, HttpResponse& res) {
+        return checkHead(req, res);
+    };
+    handlers.request = [this](const HttpRequest& req, HttpResponse& res) {
+        handleRequest(req, res);
+    };
+    handlers.refused = [this](FrontRefusal why, const HttpRequest& req, HttpResponse& res) {
+        handleFrontRefusal(why, req, res);
+    };
+    handlers.tick = [this] { refusalLog_->flush(!front_->isRunning()); };
+    front_ = std::make_unique<HttpFront>(config_.http, std::move(handlers));
 }
 
-ApiServer::~ApiServer() { stop(); }
+ApiServer::~ApiServer() {
+    stop();
+    front_.reset();
+}
 
 int ApiServer::bind(const std::string& host, int port) {
-    const int bound =
-        port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
-    // The library listens with a backlog of 5, so a burst of new connections sees refused or
-    // retried SYNs (seconds of delay); listening again on the bound socket raises the backlog.
-    if (bound > 0 && listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
+    const int bound = front_->bind(host, port);
     if (bound > 0 && config_.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         config_.publicUrl =
@@ -172,44 +176,100 @@ int ApiServer::bind(const std::string& host, int port) {
     return bound;
 }
 
-bool ApiServer::serve() { return http_.listen_after_bind(); }
+bool ApiServer::serve() { return front_->serve(); }
 
 void ApiServer::stop() {
-    if (http_.is_running()) http_.stop();
+    if (front_) front_->stop();
 }
 
 void ApiServer::writeLog(const std::string& line) const {
     if (!config_.log) return;
-    // Paths and ids come from the caller (decoded): a line break in them must not forge lines.
-    std::string clean = line;
-    for (char& c : clean) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    config_.log(clean);
+    // Paths and ids come from the caller (decoded): a line break in them must not forge lines,
+    // nor raw bytes reach the log.
+    config_.log(LogWriter::printable(line));
+}
+
+void ApiServer::logRefusal(int kind, const std::string& line) {
+    const RefusalText& text = kRefusals[kind];
+    refusalLog_->add(kind, std::to_string(text.status) + " " + text.en, line);
 }
 
 void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route) {
-    http_.Post(path, [this, policy, route](const httplib::Request& req, httplib::Response& res) {
-        handleApi(req, res, policy, route);
-    });
-    auto wrongMethod = [](const httplib::Request&, httplib::Response& res) {
-        writeRefusal(res, Refusal::WrongMethod);
-        res.set_header("Allow", "POST");
-    };
-    http_.Get(path, wrongMethod);
-    http_.Put(path, wrongMethod);
-    http_.Delete(path, wrongMethod);
-    http_.Patch(path, wrongMethod);
+    routes_[path] = ApiRoute{policy, route};
 }
 
-void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, Caller policy,
-                          Route route) {
+bool ApiServer::checkHead(const HttpRequest& req, HttpResponse& res) {
+    const auto found = routes_.find(req.path);
+    const std::string from = " from " + req.remoteAddress;
+    if (found != routes_.end()) {
+        if (req.method == "POST") {
+            const auto key = req.header("APIKEY");
+            if (key && SecureToken::equalConstantTime(SecureToken::sha256Hex(*key), apiKeyHash_))
+                return false;
+            writeRefusal(res, Refusal::BadKey);
+            logRefusal(static_cast<int>(Refusal::BadKey),
+                       "POST " + req.path + " 401 wrong or missing API key" + from);
+            return true;
+        }
+        for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "PATCH"}) {
+            if (req.method == method) {
+                writeRefusal(res, Refusal::WrongMethod);
+                res.headers.emplace_back("Allow", "POST");
+                return true;
+            }
+        }
+    } else if ((req.method == "GET" || req.method == "HEAD") && iconId(req.path)) {
+        return false;
+    }
+    writeRefusal(res, Refusal::UnknownPath);
+    logRefusal(static_cast<int>(Refusal::UnknownPath), req.method + " " + req.path + " 404" + from);
+    return true;
+}
+
+void ApiServer::handleRequest(const HttpRequest& req, HttpResponse& res) {
+    const auto found = routes_.find(req.path);
+    if (found == routes_.end()) return icon(req, res);
+    handleApi(req, res, found->second.policy, found->second.route);
+}
+
+void ApiServer::handleFrontRefusal(FrontRefusal why, const HttpRequest& req, HttpResponse& res) {
+    Refusal refusal = Refusal::BadForm;
+    const char* detail = "unreadable request";
+    switch (why) {
+        case FrontRefusal::BadRequest:
+            break;
+        case FrontRefusal::BodyTooLarge:
+            refusal = Refusal::TooLarge;
+            detail = "body over the limit";
+            break;
+        case FrontRefusal::HeadersTooLarge:
+            refusal = Refusal::HeadersTooLarge;
+            detail = "header over the limit";
+            break;
+        case FrontRefusal::TooManyConnections:
+            refusal = Refusal::Busy;
+            detail = "over the connection cap";
+            break;
+        case FrontRefusal::Deadline:
+            refusal = Refusal::Deadline;
+            detail = "dropped: not in by its deadline";
+            break;
+    }
+    writeRefusal(res, refusal);
+    const std::string what = req.method.empty()
+                                 ? std::string("request")
+                                 : req.method + " " + (req.path.empty() ? req.target : req.path);
+    // A dropped request gets no answer: its line names no status.
+    const std::string status =
+        why == FrontRefusal::Deadline ? std::string() : std::to_string(res.status) + " ";
+    logRefusal(static_cast<int>(refusal),
+               what + " " + status + detail + " from " + req.remoteAddress);
+}
+
+void ApiServer::handleApi(const HttpRequest& req, HttpResponse& res, Caller policy, Route route) {
     Call call{req, res, FormBody(), {}, {}, json::object()};
     try {
-        const std::string key = req.get_header_value("APIKEY");
-        if (!req.has_header("APIKEY") ||
-            !SecureToken::equalConstantTime(SecureToken::sha256Hex(key), apiKeyHash_))
-            throw Refused{Refusal::BadKey, "wrong or missing API key"};
+        // The API key was checked from the headers, before the body was read.
         auto form = FormBody::parse(req.body);
         if (!form) throw Refused{Refusal::BadForm, "undecodable form body"};
         call.form = std::move(*form);
@@ -225,11 +285,13 @@ void ApiServer::handleApi(const httplib::Request& req, httplib::Response& res, C
         res.set_content(dump(answer), kJson);
     } catch (const Refused& refused) {
         writeRefusal(res, refused.refusal);
-        writeLog("POST " + req.path + " " + std::to_string(res.status) + " " + refused.detail +
-                 (call.userId.empty() ? "" : " (user " + call.userId + ")"));
+        logRefusal(static_cast<int>(refused.refusal),
+                   "POST " + req.path + " " + std::to_string(res.status) + " " + refused.detail +
+                       (call.userId.empty() ? "" : " (user " + call.userId + ")") + " from " +
+                       req.remoteAddress);
     } catch (const std::exception& e) {
         writeRefusal(res, Refusal::ServerError);
-        writeLog("POST " + req.path + " 500 " + e.what());
+        logRefusal(static_cast<int>(Refusal::ServerError), "POST " + req.path + " 500 " + e.what());
     }
 }
 
@@ -255,6 +317,10 @@ void ApiServer::authenticate(Call& call, Caller policy) {
 }
 
 void ApiServer::createUser(Call& call) {
+    if (!newPlayers_->allow(call.req.remoteAddress))
+        throw Refused{Refusal::TooManyNewPlayers, "new players from this address over " +
+                                                      std::to_string(config_.newPlayersPerMinute) +
+                                                      " a minute"};
     ApiStore::NewUser user = store_.issueUser();
     call.userId = std::move(user.id);
     call.newSecret = std::move(user.secret);
@@ -333,14 +399,14 @@ void ApiServer::invitation(Call& call) {
                                {"present_name_ja", "招待ボーナス"}};
 }
 
-void ApiServer::icon(const httplib::Request& req, httplib::Response& res) {
-    const auto appId = parseInteger(req.matches[1]);
+void ApiServer::icon(const HttpRequest& req, HttpResponse& res) {
+    const auto appId = iconId(req.path);
     std::optional<std::string> png;
     try {
         if (appId) png = store_.appIcon(*appId);
     } catch (const std::exception& e) {
         writeRefusal(res, Refusal::ServerError);
-        writeLog("GET " + req.path + " 500 " + e.what());
+        logRefusal(static_cast<int>(Refusal::ServerError), "GET " + req.path + " 500 " + e.what());
         return;
     }
     if (!png) {

@@ -2,13 +2,17 @@
 // The HTTP side of embervale-server: the game's five POST calls and the icon pictures, over one
 // ApiStore. Checks the API key, decodes the form body, authenticates the player by id and
 // secret, and answers JSON ("content" on success, "error_message"/"error_message_ja" on refusal).
-#include <httplib.h>
-
+// The transport and its hard limits are HttpFront's; the abuse limits are here.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "server/ApiStore.h"
+#include "server/HttpFront.h"
+#include "server/NewPlayerLimit.h"
+#include "server/RefusalLog.h"
 
 namespace server {
 
@@ -18,11 +22,14 @@ struct ApiServerConfig {
     std::string publicUrl;
     /// Jewels for redeeming an invitation id, and for the inviting player's present.
     std::int64_t invitationJewels = 50;
-    std::size_t maxBodyBytes = 8192;
-    /// Worker threads: the connections served at once (more wait their turn); 0 keeps the
-    /// HTTP library's default.
+    /// Header, body, time and connection limits of the transport.
+    HttpLimits http;
+    /// Threads serving every connection; 0 keeps `http.threads`.
     int threads = 0;
-    /// Where refusals and failures are written (one line each, never a body or a secret).
+    /// New players one client address (an IPv6 /64) may create per minute; 0: no limit.
+    int newPlayersPerMinute = 60;
+    /// Where refusals and failures are written (never a body or a secret). Refusals of one
+    /// kind are written whole once a second; the rest of that second as one count.
     std::function<void(const std::string&)> log;
 };
 
@@ -39,15 +46,26 @@ class ApiServer {
     bool serve();
     /// Stops serving; safe from any thread.
     void stop();
-    bool isRunning() const { return http_.is_running(); }
+    bool isRunning() const { return front_->isRunning(); }
+    /// The limits in force (the connection cap as the descriptor limit allows it).
+    const HttpLimits& limits() const { return front_->limits(); }
 
   private:
     enum class Caller { Optional, CreateIfMissing, Required };
     struct Call;
     using Route = void (ApiServer::*)(Call&);
 
+    struct ApiRoute {
+        Caller policy;
+        Route route;
+    };
+
     void addApiRoute(const std::string& path, Caller policy, Route route);
-    void handleApi(const httplib::Request& req, httplib::Response& res, Caller policy, Route route);
+    /// The head stage: the route, the method and the API key, before any body is read.
+    bool checkHead(const HttpRequest& req, HttpResponse& res);
+    void handleRequest(const HttpRequest& req, HttpResponse& res);
+    void handleFrontRefusal(FrontRefusal why, const HttpRequest& req, HttpResponse& res);
+    void handleApi(const HttpRequest& req, HttpResponse& res, Caller policy, Route route);
     /// Sets the call's player as the policy asks; a refusal is thrown.
     void authenticate(Call& call, Caller policy);
     void createUser(Call& call);
@@ -57,15 +75,19 @@ class ApiServer {
     void pushPresentGet(Call& call);
     void treasurePresent(Call& call);
     void invitation(Call& call);
-    void icon(const httplib::Request& req, httplib::Response& res);
+    void icon(const HttpRequest& req, HttpResponse& res);
 
     void writeLog(const std::string& line) const;
+    /// A refusal's log line, through the once-a-second summary of its kind.
+    void logRefusal(int kind, const std::string& line);
 
     ApiStore& store_;
     ApiServerConfig config_;
     std::string apiKeyHash_;
-    httplib::Server http_;
-    int listenSocket_ = -1;
+    std::map<std::string, ApiRoute> routes_;
+    std::unique_ptr<RefusalLog> refusalLog_;
+    std::unique_ptr<NewPlayerLimit> newPlayers_;
+    std::unique_ptr<HttpFront> front_;
 };
 
 }  // namespace server

@@ -28,17 +28,19 @@ void fillRandom(unsigned char* out, std::size_t n) {
 
 }  // namespace
 
-std::string SecureToken::randomText(std::size_t length) {
-    // 248 is the largest multiple of 62 below 256: bytes at or above it are drawn again, so
-    // every character is equally likely.
-    constexpr unsigned kLimit = 256 - 256 % kAlphabet.size();
+std::string SecureToken::randomText(std::size_t length) { return randomText(length, kAlphabet); }
+
+std::string SecureToken::randomText(std::size_t length, std::string_view alphabet) {
+    // The largest multiple of the alphabet's size up to 256 (248 for 62 characters): bytes at
+    // or above it are drawn again, so every character is equally likely.
+    const unsigned kLimit = 256 - 256 % static_cast<unsigned>(alphabet.size());
     std::string text;
     unsigned char buffer[64];
     while (text.size() < length) {
         fillRandom(buffer, sizeof buffer);
         for (unsigned char b : buffer) {
             if (b >= kLimit || text.size() == length) continue;
-            text.push_back(kAlphabet[b % kAlphabet.size()]);
+            text.push_back(alphabet[b % alphabet.size()]);
         }
     }
     return text;

@@ -2,15 +2,18 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <cmath>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 #include "server/AdminCommand.h"
 #include "server/ApiServer.h"
+#include "server/LogWriter.h"
 #include "server/SqliteApiStore.h"
 
 namespace server {
@@ -24,8 +27,16 @@ struct ServeOptions {
     std::string bind = "127.0.0.1";
     std::string publicUrl;
     std::string portFile;
-    int threads = 256;
+    int threads = 4;
+    int callThreads = 8;
     std::int64_t invitationJewels = 50;
+    int newPlayersPerMinute = 60;
+    std::size_t maxConnections = 10000;
+    std::size_t maxHeaderBytes = 8192;
+    std::size_t maxHeaderCount = 64;
+    std::size_t maxBodyBytes = 8192;
+    double requestDeadline = 10;  // seconds
+    double idleTimeout = 30;      // seconds
 };
 
 struct AdminOptions {
@@ -37,10 +48,22 @@ struct AdminOptions {
     std::string appIcon;
 };
 
+// The log is standard error: a line that cannot be written (a full disk) is tried again with
+// the next one.
 void logLine(const std::string& line) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::cerr << "embervale-server: " << line << std::endl;
+    static LogWriter log(STDERR_FILENO, "embervale-server: ");
+    log.write(line);
+}
+
+bool isLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(host, ec);
+    return !ec && address.is_loopback();
+}
+
+std::chrono::milliseconds toMillis(double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
 }
 
 bool writePortFile(const std::string& path, int port) {
@@ -57,6 +80,13 @@ bool writePortFile(const std::string& path, int port) {
 int serve(const ServeOptions& o) {
     if (o.apiKey.empty()) {
         logLine("the API key is empty; give --api-key or EMBERVALE_API_KEY");
+        return 2;
+    }
+    // The development key is in the repository for anyone to read: it serves loopback only.
+    if (!isLoopback(o.bind) && o.apiKey == kDevelopmentApiKey) {
+        logLine("--bind " + o.bind +
+                " is reachable from other machines: give a key of its own with --api-key or "
+                "EMBERVALE_API_KEY (the development key serves loopback only)");
         return 2;
     }
     // Signals go to one waiting thread (blocked everywhere else, also in the HTTP workers).
@@ -77,9 +107,20 @@ int serve(const ServeOptions& o) {
     config.apiKey = o.apiKey;
     config.publicUrl = o.publicUrl;
     config.threads = o.threads;
+    config.http.callThreads = o.callThreads;
     config.invitationJewels = o.invitationJewels;
+    config.newPlayersPerMinute = o.newPlayersPerMinute;
+    config.http.maxConnections = o.maxConnections;
+    config.http.maxHeaderBytes = o.maxHeaderBytes;
+    config.http.maxHeaderCount = o.maxHeaderCount;
+    config.http.maxBodyBytes = o.maxBodyBytes;
+    config.http.requestDeadline = toMillis(o.requestDeadline);
+    config.http.idleTimeout = toMillis(o.idleTimeout);
     config.log = logLine;
     ApiServer api(*store, config);
+    if (api.limits().maxConnections < o.maxConnections)
+        logLine("at most " + std::to_string(api.limits().maxConnections) +
+                " connections: the descriptor limit (ulimit -n) allows no more");
     const int port = api.bind(o.bind, o.port);
     if (port <= 0) {
         logLine("cannot listen on " + o.bind + ":" + std::to_string(o.port) +
@@ -90,8 +131,7 @@ int serve(const ServeOptions& o) {
         logLine("cannot write the port file " + o.portFile);
         return 1;
     }
-    if (o.bind != "127.0.0.1" && o.bind != "::1" && o.bind != "localhost")
-        logLine("listening on " + o.bind + ", reachable from other machines");
+    if (!isLoopback(o.bind)) logLine("listening on " + o.bind + ", reachable from other machines");
     logLine("serving http://" + o.bind + ":" + std::to_string(port) + "/ with database " + o.db);
 
     std::thread waiter([&] {
@@ -121,7 +161,8 @@ int ServerCommandLine::run(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--db", serveOptions.db, "SQLite database file")->capture_default_str();
     app.add_option("--api-key", serveOptions.apiKey,
-                   "key every call must send in its APIKEY header (default: the development key)")
+                   "key every call must send in its APIKEY header (default: the development key, "
+                   "which serves loopback only)")
         ->envname("EMBERVALE_API_KEY");
     app.add_option("--bind", serveOptions.bind, "address to listen on")->capture_default_str();
     app.add_option("--public-url", serveOptions.publicUrl,
@@ -129,8 +170,40 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--port-file", serveOptions.portFile,
                    "write the port in use to this file once listening");
     app.add_option("--threads", serveOptions.threads,
-                   "HTTP worker threads: connections served at once")
+                   "threads serving every connection (any number of connections)")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--call-threads", serveOptions.callThreads,
+                   "threads running calls (the database's work), apart from the connections' threads")
         ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    app.add_option("--max-connections", serveOptions.maxConnections,
+                   "open connections; more get a quick 503")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--max-header-bytes", serveOptions.maxHeaderBytes,
+                   "bytes of a request line and its header fields; more: 431")
+        ->check(CLI::Range(256, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--max-header-count", serveOptions.maxHeaderCount,
+                   "header fields of a request; more: 431")
+        ->check(CLI::Range(1, 10000))
+        ->capture_default_str();
+    app.add_option("--max-body-bytes", serveOptions.maxBodyBytes,
+                   "bytes of a request body, any transfer encoding; more: 413")
+        ->check(CLI::Range(1, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--request-deadline", serveOptions.requestDeadline,
+                   "seconds from a request's first byte until its body must be in")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--idle-timeout", serveOptions.idleTimeout,
+                   "seconds a connection may wait for its next request")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--new-players-per-minute", serveOptions.newPlayersPerMinute,
+                   "new players one client address may create per minute (0: no limit)")
+        ->check(CLI::Range(0, 1000000))
         ->capture_default_str();
     app.add_option("--invitation-jewels", serveOptions.invitationJewels,
                    "jewels for redeeming an invitation id, and for the inviting player")

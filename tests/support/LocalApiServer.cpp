@@ -43,6 +43,8 @@ bool LocalApiServer::start(const std::string& apiKey) {
     server::ApiServerConfig config;
     config.apiKey = apiKey;
     config.threads = 16;
+    // Tests make hundreds of players from this one address; the limit has tests of its own.
+    config.newPlayersPerMinute = 0;
     auto log = log_;
     config.log = [log](const std::string& line) {
         std::lock_guard lock(log->mutex);
