@@ -26,6 +26,7 @@
 #include "menu/SettingSoundLayer.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
+#include "menu/TarnAlertView.h"
 #include "online/SettingTeasureLayer.h"
 
 namespace {
@@ -250,6 +251,7 @@ MenuScene* runningMenuScene() {
 }
 
 void registerMenuHub() {
+    TarnAlertView::registerAsAlertPresenter();
     AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });
     AppDelegate::setHubForegroundHook(
         typeid(MenuScene), [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });

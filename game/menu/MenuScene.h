@@ -76,6 +76,7 @@ class MenuScene : public eng::Layer {
 /// The hub, when it is exactly the top layer of the running scene (not a subclass); else null.
 MenuScene* runningMenuScene();
 
-/// Makes the hub the application's menu: the splash hands over to MenuScene::scene(), and
-/// coming back to the foreground while the hub is on top runs its stateCheck().
+/// Makes the hub the application's menu: the splash hands over to MenuScene::scene(), coming
+/// back to the foreground while the hub is on top runs its stateCheck(), and the alerts open
+/// the TarnAlertView.
 void registerMenuHub();

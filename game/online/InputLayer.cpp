@@ -100,7 +100,8 @@ void InputLayer::sendId(eng::Ref*) {
         edit->setTouchEnabled(false);
     }
     sent_ = true;
-    GameController::sharedInstance()->requestSendIdResult(edit ? edit->getText().c_str() : "");
+    GameController::sharedInstance()->requestSendIdResult(edit ? edit->getText().c_str() : "",
+                                                          this);
 }
 
 void InputLayer::sendIdResult(bool success, int jewels, const std::string& message) {

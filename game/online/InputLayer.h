@@ -4,10 +4,11 @@
 // while it is shown, so nothing underneath reacts.
 #include <string>
 
+#include "app/ScreenInterfaces.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/EditBox.h"
 
-class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
+class InputLayer : public eng::Layer, public eng::EditBoxDelegate, public InvitationListener {
   public:
     enum Tag {
         kTagLabel = 1,    // z 2
@@ -28,7 +29,7 @@ class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
     void sendId(eng::Ref* item = nullptr);
     /// The server's answer: on success the jewels are paid and "Invitation" set. Either way an
     /// alert shows `message`; its OK closes the dialog. Ignored unless an id was sent.
-    void sendIdResult(bool success, int jewels, const std::string& message);
+    void sendIdResult(bool success, int jewels, const std::string& message) override;
     /// Closes the dialog; the treasure screen rebuilds its list and enables the tabs.
     void close(eng::Ref* item = nullptr);
 

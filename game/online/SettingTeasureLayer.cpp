@@ -176,7 +176,7 @@ void SettingTeasureLayer::pressPushPresentBtn(eng::Ref*) {
     removeList();
     setControll(false);
     waiting_ = Waiting::PushPresent;
-    GameController::sharedInstance()->requestPushPresentGet();
+    GameController::sharedInstance()->requestPushPresentGet(this);
 }
 
 void SettingTeasureLayer::pushPresentGet(bool gettable) {
@@ -200,7 +200,7 @@ void SettingTeasureLayer::pressInvitationIdPresentGetBtn(eng::Ref* item) {
     playEffect("System_BtnPush.wav");
     pressPresentId_ = row->getPresentId();
     waiting_ = Waiting::Present;
-    GameController::sharedInstance()->requestPresentResult(pressPresentId_.c_str());
+    GameController::sharedInstance()->requestPresentResult(pressPresentId_.c_str(), this);
     removeList();
     setControll(false);
 }

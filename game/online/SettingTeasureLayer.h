@@ -6,13 +6,14 @@
 // an OK-only alert, whose OK rebuilds the list.
 #include <string>
 
+#include "app/ScreenInterfaces.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
 class Ref;
 }
 
-class SettingTeasureLayer : public eng::Layer {
+class SettingTeasureLayer : public eng::Layer, public PresentClaimListener {
   public:
     enum Tag {
         kTagMenu = 1,    // the list's MenuEx inside the scroll view, z 1
@@ -49,13 +50,13 @@ class SettingTeasureLayer : public eng::Layer {
     void pressBackBtn(eng::Ref* item);
 
     /// The server's answer to the push-present claim. Ignored unless that claim is waiting.
-    void pushPresentGet(bool gettable);
+    void pushPresentGet(bool gettable) override;
     /// The server's answer to the present claim: granted, or refused with `message` (the
     /// present leaves the list either way). Ignored unless a present claim is waiting.
-    void presentGet(bool success, const std::string& message);
+    void presentGet(bool success, const std::string& message) override;
     /// The present claim got no usable answer (no connection, time-out, server fault, garbled
     /// body): the player is told, nothing is written, and the present stays on offer.
-    void presentFailed();
+    void presentFailed() override;
 
     /// The invitation dialog (child tag 3), or null.
     eng::Layer* getModalLayer();
