@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/GameSettings.h"
 #include "battle/MainScene.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
@@ -15,6 +16,8 @@
 inline MainScene* startBenchField(const std::string& name, int stage, double seconds) {
     namespace fs = std::filesystem;
     eng::setLogLevel(eng::LogLevel::Warning);
+    // No benchmark reaches a network address: the HTTP client refuses this scheme at once.
+    GameSettings::getInstance().setApiRootUrl("offline://embervale-bench/");
     fs::path dir = fs::temp_directory_path() / "embervale-bench-data" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
+#include "app/GameSettings.h"
 #include "app/RunTrace.h"
 #include "battle/MainScene.h"
 #include "data/ArmDataManager.h"
@@ -51,6 +52,10 @@ fs::path freshDirectory(const char* name) {
 
 void useShippedAssets() {
     eng::setLogLevel(eng::LogLevel::Warning);
+    // The hub asks the API server for its offers. A benchmark reaches no address at all: a
+    // scheme the HTTP client refuses fails each request at once, before any connection, so a
+    // server that happens to listen on this machine changes no figure.
+    GameSettings::getInstance().setApiRootUrl("offline://embervale-bench/");
     auto* files = eng::FileUtils::getInstance();
     files->setAssetRoot(EMBERVALE_ASSET_DIR);
     files->setSearchPaths({"HD"});

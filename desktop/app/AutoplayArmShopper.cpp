@@ -102,7 +102,19 @@ bool AutoplayArmShopper::worthShopping() {
 }
 
 eng::Node* AutoplayArmShopper::nextPress(MenuScene* hub) {
-    if (!hub || hub == doneOn_) return nullptr;
+    if (!hub || hub == doneOn_.get()) return nullptr;
+    if (failuresBefore_ >= 0 && GameModel::failedActions() > failuresBefore_) {
+        failuresBefore_ = -1;
+        doneOn_ = hub;
+        return nullptr;
+    }
+    failuresBefore_ = -1;
+    eng::Node* press = choosePress(hub);
+    if (press) failuresBefore_ = GameModel::failedActions();
+    return press;
+}
+
+eng::Node* AutoplayArmShopper::choosePress(MenuScene* hub) {
     eng::Node* content = hub->getModalLayer();
     if (auto* layer = dynamic_cast<ArmLayer*>(content)) {
         eng::Node* press = shopOn(layer);

@@ -151,7 +151,7 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
         }
     }
     const double dt = lastLook_ >= 0 ? now - lastLook_ : 0;
-    std::unordered_map<const eng::Node*, eng::Vec2> centres;
+    std::unordered_map<const eng::Node*, SeenShot> centres;
     if (eng::Node* shots = scene->getEnemyAtackNode()) {
         const eng::Vec2 fall(0, -(scene->getisBoss() ? kBossShotFall : kFieldShotFall));
         for (const auto& node : shots->getChildren()) {
@@ -160,9 +160,9 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
             eng::Vec2 velocity = fall;
             auto seen = shotCentres_.find(node.get());
             if (seen != shotCentres_.end() && dt > 0) {
-                velocity = (centre - seen->second) * static_cast<float>(1.0 / dt);
+                velocity = (centre - seen->second.centre) * static_cast<float>(1.0 / dt);
             }
-            centres[node.get()] = centre;
+            centres[node.get()] = {node, centre};
             v.shots.push_back({rect, velocity});
         }
     }
@@ -303,7 +303,7 @@ bool AutoplayBot::planAlert(double now) {
         alert_ = nullptr;
         return false;
     }
-    if (alert != alert_) {
+    if (alert != alert_.get()) {
         alert_ = alert;
         alertSince_ = now;
     }

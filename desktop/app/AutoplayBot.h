@@ -15,6 +15,8 @@
 #include "desktop/app/AutoplayJewelShopper.h"
 #include "desktop/app/InputScript.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
 
 class MainScene;
 namespace eng {
@@ -84,9 +86,16 @@ class AutoplayBot {
     void drag(eng::Vec2 from, eng::Vec2 to, double now, int moves);
 
     std::deque<InputEvent> gesture_;
-    std::unordered_map<const eng::Node*, eng::Vec2> shotCentres_;
+    // Each shot seen at the last look, held so that a new shot can never take over a gone
+    // one's address (and with it its old centre): velocities would then depend on the heap.
+    struct SeenShot {
+        eng::RefPtr<eng::Node> node;
+        eng::Vec2 centre;
+    };
+    std::unordered_map<const eng::Node*, SeenShot> shotCentres_;
     double lastLook_ = -1;
-    const eng::Node* alert_ = nullptr;  // the alert being waited on, only compared
+    eng::RefPtr<eng::Node>
+        alert_;  // the alert being waited on, held so no other shares its address
     double alertSince_ = 0;
     double nextTap_ = 0;                 // menus get one tap per second at most
     double nextSteer_ = 0;               // a short pause after each drag lets the hero settle

@@ -54,8 +54,13 @@ std::optional<Purchase> AutoplayJewelShopper::choose() {
 
 std::optional<const eng::Node*> AutoplayJewelShopper::next(eng::Node* hub) {
     if (!hub || hub == doneHub_.get()) return std::nullopt;
-    std::optional<const eng::Node*> step = decide(hub);
+    // A purchase that could not be saved would fail again at every press: the bot stops
+    // shopping on this hub and plays on.
+    const bool failed = failuresBefore_ >= 0 && GameModel::failedActions() > failuresBefore_;
+    failuresBefore_ = -1;
+    std::optional<const eng::Node*> step = failed ? std::nullopt : decide(hub);
     if (!step) doneHub_ = hub;
+    if (step && *step) failuresBefore_ = GameModel::failedActions();
     return step;
 }
 

@@ -15,7 +15,7 @@ class AutoplayJewelShopper {
     /// What to do on the hub now: no value when there is nothing to buy (the bot goes on to the
     /// stage tab), a button to tap, or null to wait (the gacha's effect is playing). Once it
     /// has had nothing to do on a hub, it leaves that hub alone: a purchase that cannot be made
-    /// never keeps the bot from the next run.
+    /// never keeps the bot from the next run, nor does one that could not be saved.
     std::optional<const eng::Node*> next(eng::Node* hub);
 
     /// The purchase the saved jewels allow, in the order above.
@@ -32,6 +32,7 @@ class AutoplayJewelShopper {
     std::optional<const eng::Node*> decide(eng::Node* hub) const;
 
     eng::RefPtr<eng::Node> doneHub_;  // kept so that a new hub can never share its address
+    int failuresBefore_ = -1;         // the failed actions counted before the last tap; -1: none
 };
 
 }  // namespace embervale::desktop

@@ -63,8 +63,10 @@ void setUpHost() {
 }
 void shutDownHost() { HostKit::install(nullptr); }
 
-void setUpAudio() {
-    eng::AudioEngine::getInstance()->init();
+// Headless runs get the silent mixer: no device, no mixer thread to start and wait out.
+void setUpAudio(const Options& o) {
+    using Output = eng::AudioEngine::Output;
+    eng::AudioEngine::getInstance()->init(o.headless ? Output::Silent : Output::Automatic);
     installAudioTrace();
 }
 void shutDownAudio() {
@@ -113,7 +115,7 @@ int runMain(int argc, char** argv) {
     setUpPlatform(options);
     applyConfiguration(options, GameSettings::getInstance());
     setUpHost();
-    setUpAudio();
+    setUpAudio(options);
     setUpHttpClient();
     setUpDirector();
     setUpTrace(options);

@@ -18,6 +18,7 @@
 #include "engine/base/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "menu/MenuScene.h"
 
@@ -42,13 +43,29 @@ std::string whereNow() {
     return "the start screen";
 }
 
-// While a request is on its way, frames run no faster than real time: the server answers
-// after about the same game time as it would in a window, so a script's tap on the alert that
-// shows the answer lands, and the client's time-outs keep their meaning.
-void waitForNetwork() {
+// A frame does not start while a request is on its way: the answer (or its failure) is
+// handled at the frame after the one that sent it, however long the server or the wall clock
+// took, so the seed, the clock, the script and the server's answers decide the whole run. The
+// client's own time-outs still bound the wait. Returns the seconds waited.
+double waitForNetwork() {
     eng::HttpClient* http = eng::HttpClient::getInstance();
-    if (http->pendingCount() == 0) return;
-    http->waitForResponses(1, std::chrono::milliseconds(static_cast<int>(kHeadlessStep * 1000)));
+    if (http->pendingCount() == 0) return 0;
+    const auto& limits = http->getLimits();
+    const auto bound = limits.connectTimeout + limits.requestTimeout + std::chrono::seconds(5);
+    const auto started = std::chrono::steady_clock::now();
+    if (!http->waitForAllResponses(bound)) {
+        ENG_LOGW("headless: %zu HTTP requests still unanswered after %lld ms; the run goes on",
+                 http->pendingCount(), static_cast<long long>(bound.count()));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+// Pictures decoded ahead are ready a few frames before the game time they were asked for,
+// however fast the workers were, so the splash hands over at the same frame in every run.
+// Returns the seconds waited.
+double waitForPictures(double nextFrameEnds) {
+    auto* cache = eng::TextureCache::getInstance();
+    if (cache->backgroundDecodeNeededBy() > nextFrameEnds + 0.1) return 0;
+    return cache->waitForBackgroundDecode();
 }
 }  // namespace
 
@@ -106,11 +123,14 @@ int runHeadless(const Options& options) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
-        waitForNetwork();
+        // The wait belongs to the server, not to the frame.
+        double waited = waitForNetwork();
+        if (waited > 0) stats.addNetworkWait(waited);
+        waited += waitForPictures(director->getTotalTime() + kHeadlessStep);
         director->mainLoop(kHeadlessStep);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();
-        stats.add(std::chrono::duration<double>(frameEnd - frameStart).count(),
+        stats.add(std::chrono::duration<double>(frameEnd - frameStart).count() - waited,
                   director->getTotalTime(), whereNow);
         frameStart = frameEnd;
     }

@@ -45,6 +45,14 @@ void DesktopHost::postScore(int64_t score, const std::string& board) {
         ENG_LOGI("postScore %lld to leaderboard %s", static_cast<long long>(score), board.c_str());
 }
 
+void DesktopHost::postScores(const std::vector<std::pair<std::string, int64_t>>& scores) {
+    const std::string dir = dataDir("postScore");
+    if (dir.empty()) return;
+    if (!LocalLeaderboard(dir).postAll(scores, eng::platform::time())) return;
+    for (const auto& [board, score] : scores)
+        ENG_LOGI("postScore %lld to leaderboard %s", static_cast<long long>(score), board.c_str());
+}
+
 std::vector<std::string> DesktopHost::scoreLines(const std::string& board) {
     const std::string dir = dataDir("showScore");
     if (dir.empty()) return {};

@@ -28,6 +28,7 @@ class DesktopHost : public HostKit {
 
     /// Records the score in the local leaderboard file.
     void postScore(int64_t score, const std::string& board) override;
+    void postScores(const std::vector<std::pair<std::string, int64_t>>& scores) override;
     /// Writes the board to the log.
     void showScore(const std::string& board) override;
     /// The board's lines as showScore logs them (a screen may show them).

@@ -70,18 +70,26 @@ bool LocalLeaderboard::save(const std::vector<Board>& boards) const {
 }
 
 bool LocalLeaderboard::post(const std::string& board, int64_t score, time_t when) {
+    return postAll({{board, score}}, when);
+}
+
+bool LocalLeaderboard::postAll(const std::vector<std::pair<std::string, int64_t>>& scores,
+                               time_t when) {
+    if (scores.empty()) return true;
     std::vector<Board> boards = load();
-    auto it =
-        std::find_if(boards.begin(), boards.end(), [&](const Board& b) { return b.id == board; });
-    if (it == boards.end()) {
-        boards.push_back({board, {}});
-        it = boards.end() - 1;
+    for (const auto& [board, score] : scores) {
+        auto it = std::find_if(boards.begin(), boards.end(),
+                               [&](const Board& b) { return b.id == board; });
+        if (it == boards.end()) {
+            boards.push_back({board, {}});
+            it = boards.end() - 1;
+        }
+        it->entries.push_back({score, when});
+        // Stable: among equal scores the one posted first stays ahead.
+        std::stable_sort(it->entries.begin(), it->entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.score > b.score; });
+        if (it->entries.size() > kKeep) it->entries.resize(kKeep);
     }
-    it->entries.push_back({score, when});
-    // Stable: among equal scores the one posted first stays ahead.
-    std::stable_sort(it->entries.begin(), it->entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.score > b.score; });
-    if (it->entries.size() > kKeep) it->entries.resize(kKeep);
     return save(boards);
 }
 

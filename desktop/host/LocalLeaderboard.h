@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace embervale::desktop {
@@ -26,6 +27,8 @@ public:
     /// Records a score; keeps the best kKeep of the board (higher first, earlier first on a
     /// tie). False, logged, when the file could not be written.
     bool post(const std::string& board, int64_t score, time_t when);
+    /// Records several scores (board, score) in order, reading and writing the file once.
+    bool postAll(const std::vector<std::pair<std::string, int64_t>>& scores, time_t when);
     /// The board's entries, best first; empty for an unknown board.
     std::vector<Entry> entries(const std::string& board) const;
     /// The board as text lines for the log or a screen: a title line, then "1. <score>" ...

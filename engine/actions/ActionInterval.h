@@ -11,6 +11,9 @@ class ActionInterval : public FiniteTimeAction {
     bool initWithDuration(double duration);
 
     bool isDone() const override;
+    /// Its time has run out (isDone() may still wait for steps of a group). Never false when
+    /// isDone() is true: a cheap first test for whoever checks every frame.
+    bool reachedItsTime() const { return elapsed_ + kTimeEpsilon >= duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 

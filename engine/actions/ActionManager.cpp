@@ -121,10 +121,9 @@ void ActionManager::stepElement(Element& element, float dt) {
     }
 }
 
-bool ActionManager::startedThisFrame(const Action* action) const {
-    return !startedThisFrame_.empty() &&
-           std::find(startedThisFrame_.begin(), startedThisFrame_.end(), action) !=
-               startedThisFrame_.end();
+bool ActionManager::startedThisFrameSlow(const Action* action) const {
+    return std::find(startedThisFrame_.begin(), startedThisFrame_.end(), action) !=
+           startedThisFrame_.end();
 }
 
 void ActionManager::beginFrame() {
@@ -140,7 +139,22 @@ void ActionManager::endFrame() {
 void ActionManager::update(float dt) {
     const bool ownFrame = !inFrame_;
     if (ownFrame) beginFrame();
+    // Each element leads through its node and its actions to separate blocks of memory; with
+    // thousands of nodes the frame waits on those reads. So they are requested a few elements
+    // ahead, each request reading only lines asked for two elements earlier: the element, then
+    // its node and action list, then its first action.
+    const size_t count = elements_.size();
     for (size_t i = 0; i < elements_.size(); ++i) {
+        if (i + 8 < count) __builtin_prefetch(elements_[i + 8].get());
+        if (i + 6 < count) {
+            const Element* ahead = elements_[i + 6].get();
+            __builtin_prefetch(ahead->target);
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.data());
+        }
+        if (i + 4 < count) {
+            const Element* ahead = elements_[i + 4].get();
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front().get());
+        }
         Element* element = elements_[i].get();
         if (element->dead || !element->target->isTicking()) continue;
         stepElement(*element, dt);

@@ -50,7 +50,11 @@ class ActionManager {
     struct Element;
     Element* elementFor(const Node* target) const;
     void stepElement(Element& element, float dt);
-    bool startedThisFrame(const Action* action) const;
+    /// Inline: asked for every action every frame, and nearly always answered by the empty list.
+    bool startedThisFrame(const Action* action) const {
+        return !startedThisFrame_.empty() && startedThisFrameSlow(action);
+    }
+    bool startedThisFrameSlow(const Action* action) const;
     void sweep();
 
     std::vector<std::unique_ptr<Element>> elements_;

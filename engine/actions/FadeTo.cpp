@@ -29,7 +29,8 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (!target_) return;
     float value = t >= 1 ? to_ : from_ + (to_ - from_) * t;
-    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+    // Rounded to the nearest step (value is 0 to 255; not lround, which is a call per node).
+    target_->setOpacity(static_cast<uint8_t>(value + 0.5f));
 }
 
 }  // namespace eng

@@ -28,7 +28,7 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::step(float dt) {
     const unsigned run = startCount_;
     inner_->step(dt);
-    while (stillRunning(run) && inner_->isDone()) {
+    while (stillRunning(run) && inner_->reachedItsTime() && inner_->isDone()) {
         double over = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);

@@ -15,12 +15,20 @@ Sequence* Sequence::createWithArray(const std::vector<FiniteTimeAction*>& action
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    const size_t count = static_cast<size_t>(
+        std::count_if(actions.begin(), actions.end(), [](auto* a) { return a != nullptr; }));
+    if (count > kInlineSteps) {
+        moreSteps_.resize(count);
+        steps_ = moreSteps_.data();
+    } else {
+        steps_ = inlineSteps_.data();
+    }
     double end = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
-        actions_.emplace_back(action);
+        const double begin = end;
         end += action->getDuration();
-        ends_.push_back(end);
+        steps_[stepCount_++] = {RefPtr<FiniteTimeAction>(action), begin, end};
     }
     return initWithDuration(end);
 }
@@ -33,36 +41,38 @@ void Sequence::startWithTarget(Node* target) {
 
 double Sequence::advanceTo(double now) {
     const unsigned run = startCount_;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_].get();
+    while (current_ < stepCount_) {
+        const Step& entry = steps_[current_];
+        FiniteTimeAction* action = entry.action.get();
         if (!currentStarted_) {
             action->startWithTarget(target_);
             currentStarted_ = true;
         }
-        const double begin = ends_[current_] - action->getDuration();
-        if (now + kTimeEpsilon < ends_[current_]) {
+        const double begin = entry.begin;
+        const double end = entry.end;
+        if (now + kTimeEpsilon < end) {
             const double reached = begin + action->updateAt(std::max(0.0, now - begin));
             return stillRunning(run) && targetStopped() ? reached : now;
         }
         const double reached = begin + action->updateAt(action->getDuration());
         if (!stillRunning(run)) return now;
-        if (reached + kTimeEpsilon < ends_[current_] || (targetStopped() && action->hasStepsLeft()))
+        if (reached + kTimeEpsilon < end || (targetStopped() && action->hasStepsLeft()))
             return reached;  // paused inside it
         action->stop();
         ++current_;
         currentStarted_ = false;
         // Paused by this step: the steps after it wait for the resume.
-        if (targetStopped()) return ends_[current_ - 1];
+        if (targetStopped()) return end;
     }
     return now;
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
+    if (current_ < stepCount_ && currentStarted_) steps_[current_].action->stop();
     currentStarted_ = false;
     ActionGroup::stop();
 }
 
-bool Sequence::hasStepsLeft() const { return current_ < actions_.size(); }
+bool Sequence::hasStepsLeft() const { return current_ < stepCount_; }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // gives the rest of its time to the next, so the whole sequence keeps the same timing at any
 // frame rate; instant actions run when the sequence reaches them. Null entries are skipped
 // (so a trailing null, as some callers write, is harmless).
+#include <array>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
@@ -29,8 +30,19 @@ class Sequence : public ActionGroup {
   private:
     double advanceTo(double now) override;
 
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // end time of each action from the sequence's start
+    // Each step with its times from the sequence's start, side by side: a frame reads one
+    // entry, not two arrays and the action's own duration. Short sequences (nearly all) keep
+    // their steps inside the object, so a frame does not wait for another block of memory.
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        double begin = 0;
+        double end = 0;
+    };
+    static constexpr size_t kInlineSteps = 4;
+    std::array<Step, kInlineSteps> inlineSteps_{};
+    std::vector<Step> moreSteps_;  // used instead for longer sequences
+    Step* steps_ = nullptr;
+    size_t stepCount_ = 0;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };

@@ -1,9 +1,15 @@
 #pragma once
-// Background music and sound effects on SDL2_mixer. Files are found through FileUtils' search
-// paths. A missing or undecodable file is logged with its name (once, however often it is
-// asked for: buttons play their click on every press) and the call does nothing; with
-// no usable audio device the engine falls back to SDL's silent dummy driver, so the game (and
-// every test) runs the same with or without sound.
+// Background music and sound effects on SDL2_mixer, or on a silent mixer of our own. Files are
+// found through FileUtils' search paths. A missing or undecodable file is logged with its name
+// (once, however often it is asked for: buttons play their click on every press) and the call
+// does nothing.
+//
+// The silent mixer opens no device and starts no thread: it reads each file's header (WAV and
+// MP3) for its length and keeps the same state as the real mixer (current piece, paused,
+// volumes, which effect plays on which of the 16 channels), with effects ending after their
+// length in game time (the Director's clock). Headless runs and tests use it; so does a
+// machine without a usable audio device. The game, its trace and every test then behave the
+// same with or without sound, and nothing depends on a mixer thread's timing.
 #include <functional>
 #include <map>
 #include <set>
@@ -19,13 +25,30 @@ class AudioEngine {
   public:
     static AudioEngine* getInstance();
 
-    /// Opens the audio device and the decoders (MP3 included). Called by the start-up code;
-    /// every other call opens it on first use as well. False (logged) when no device, not even
-    /// the silent one, can be opened: every call is then a no-op.
-    bool init();
+    /// The device format the mixer opens: 44.1 kHz, 16-bit little-endian, stereo. Effects
+    /// shipped in it load without any conversion.
+    static constexpr int kDeviceFrequency = 44100;
+    static constexpr int kDeviceChannels = 2;
+
+    /// Where the sound goes.
+    enum class Output {
+        /// The device, unless SDL_AUDIODRIVER asks for "dummy" (no sound wanted): then, as
+        /// when no device opens, the silent mixer.
+        Automatic,
+        /// The device through SDL_mixer (SDL's own dummy driver when none opens).
+        Device,
+        /// The silent mixer.
+        Silent,
+    };
+    /// Opens the output and the decoders (MP3 included). Called by the start-up code; every
+    /// other call opens it (Automatic) on first use as well. False (logged) when nothing can
+    /// be opened: every call is then a no-op.
+    bool init(Output output = Output::Automatic);
     /// Stops everything, frees every loaded file and closes the device. init() may follow.
     void end();
     bool isOpen() const { return open_; }
+    /// True while the silent mixer is the output.
+    bool isSilent() const { return open_ && silent_; }
     /// True when the MP3 decoder was initialised (the music of the game is MP3).
     bool hasMp3Decoder() const { return mp3_; }
 
@@ -74,27 +97,50 @@ class AudioEngine {
     void setEffectListener(EffectListener listener) { effectListener_ = std::move(listener); }
 
   private:
+    /// A loaded file: the mixer's data, or for the silent mixer only its length.
+    struct Clip {
+        _Mix_Music* music = nullptr;
+        Mix_Chunk* chunk = nullptr;
+        double seconds = 0;
+    };
+    /// What plays on one effect channel.
+    struct Channel {
+        unsigned id = 0;             // the effect id last started on it
+        const Clip* clip = nullptr;  // silent mixer: what plays, until `ends` (game time)
+        bool loop = false;
+        double ends = 0;
+    };
+
     AudioEngine() = default;
     ~AudioEngine();
     bool ensureOpen();
-    bool openDevice();
-    _Mix_Music* loadMusic(const std::string& file);
-    Mix_Chunk* loadEffect(const std::string& file);
+    bool openDevice(bool allowDummyDriver);
+    const Clip* loadClip(const std::string& file, bool music);
+    void freeClip(Clip& clip);
     int channelOf(unsigned id) const;
+    bool channelBusy(int channel) const;
+    void haltChannel(int channel);
     void notifyMusic(const std::string& action, bool loop = false);
+    bool musicRunning() const;
 
     bool open_ = false;
     bool triedOpen_ = false;
+    bool silent_ = false;
     bool mp3_ = false;
     int channels_ = 0;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     std::string currentMusic_;
     bool musicPaused_ = false;
-    std::map<std::string, _Mix_Music*> music_;   // by full path
-    std::map<std::string, Mix_Chunk*> effects_;  // by full path
-    std::set<std::string> reported_;             // names and paths already logged as bad
-    std::vector<unsigned> channelIds_;           // the effect id last started on each channel
+    // Silent mixer: the current piece's length, and where in it the music is.
+    double musicSeconds_ = 0;
+    bool musicLoop_ = false;
+    double musicEnds_ = 0;                 // game time the piece ends when playing (not looped)
+    double musicRemaining_ = 0;            // while paused
+    std::map<std::string, Clip> music_;    // by full path
+    std::map<std::string, Clip> effects_;  // by full path
+    std::set<std::string> reported_;       // names and paths already logged as bad
+    std::vector<Channel> channelState_;
     unsigned nextEffectId_ = 1;
     MusicListener musicListener_;
     EffectListener effectListener_;

@@ -18,13 +18,6 @@ std::vector<AutoreleasePool>& poolStack() {
 Ref::Ref() { ++gLiveObjects; }
 Ref::~Ref() { --gLiveObjects; }
 
-void Ref::retain() { ++referenceCount_; }
-
-void Ref::release() {
-    assert(referenceCount_ > 0);
-    if (--referenceCount_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::current().addObject(this);
     return this;

@@ -2,6 +2,7 @@
 // Intrusive reference counting. Objects made by create() start owned by the autorelease pool,
 // which drops that reference when it is drained after every frame; whoever keeps an object
 // holds a RefPtr (or calls retain/release in pairs).
+#include <cassert>
 #include <cstdint>
 
 namespace eng {
@@ -12,9 +13,13 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: every frame retains and releases each stepped action and ticking node.
+    void retain() { ++referenceCount_; }
     /// Drops one reference; the object is deleted when none is left.
-    void release();
+    void release() {
+        assert(referenceCount_ > 0);
+        if (--referenceCount_ == 0) delete this;
+    }
     /// Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
 

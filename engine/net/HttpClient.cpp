@@ -258,7 +258,7 @@ void HttpClient::stop() {
     }
     detachFrameHook();
     // Dropping these releases each request and, with it, the target it kept alive.
-    std::map<uint64_t, RefPtr<HttpRequest>> dropped;
+    std::map<uint64_t, InFlight> dropped;
     dropped.swap(inFlight_);
 }
 
@@ -271,7 +271,7 @@ void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     start();
     const uint64_t id = nextId_++;
-    inFlight_[id] = request;
+    inFlight_[id] = {RefPtr<HttpRequest>(request), Director::getInstance()->getFramesBegun()};
 
     const std::string problem = validate(*request);
     if (!problem.empty() || !isRunning()) {
@@ -307,11 +307,29 @@ size_t HttpClient::dispatchResponses() {
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(results_);
     }
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](const auto& a, const auto& b) { return a->id < b->id; });
+    if (deliverOnFrameStart_) {
+        // Answers to requests of this very frame wait for the next one, in their order.
+        const uint64_t frame = Director::getInstance()->getFramesBegun();
+        std::deque<std::unique_ptr<Result>> later;
+        std::erase_if(batch, [&](std::unique_ptr<Result>& result) {
+            auto it = inFlight_.find(result->id);
+            if (it == inFlight_.end() || it->second.sentInFrame < frame) return false;
+            later.push_back(std::move(result));
+            return true;
+        });
+        if (!later.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = later.rbegin(); it != later.rend(); ++it)
+                results_.push_front(std::move(*it));
+        }
+    }
     size_t delivered = 0;
     for (auto& result : batch) {
         auto it = inFlight_.find(result->id);
         if (it == inFlight_.end()) continue;  // dropped by stop() from an earlier callback
-        RefPtr<HttpRequest> request = it->second;
+        RefPtr<HttpRequest> request = it->second.request;
         inFlight_.erase(it);
 
         auto* raw = new HttpResponse();
@@ -336,6 +354,13 @@ size_t HttpClient::dispatchResponses() {
 bool HttpClient::waitForResponses(size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
     return resultReady_.wait_for(lock, timeout, [this, count] { return results_.size() >= count; });
+}
+
+bool HttpClient::waitForAllResponses(std::chrono::milliseconds timeout) {
+    const size_t pending = inFlight_.size();
+    if (pending == 0) return true;
+    // Every queued result belongs to a request still in flight (stop() drops both together).
+    return waitForResponses(pending, timeout);
 }
 
 void HttpClient::workerLoop() {

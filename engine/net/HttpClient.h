@@ -21,7 +21,7 @@
 namespace eng {
 
 class HttpClient {
-public:
+  public:
     /// Limits copied into every request when it is sent.
     struct Limits {
         std::chrono::milliseconds connectTimeout{10000};
@@ -56,14 +56,24 @@ public:
     /// Queues `request` (retained until its response is delivered). Main thread only.
     void send(HttpRequest* request);
 
-    /// Runs the callback of every finished request, in the order the responses arrived.
-    /// Main thread only. Returns the number delivered. Callbacks may send new requests; those
-    /// are delivered by a later call.
+    /// Runs the callback of every finished request, in the order the requests were sent
+    /// (not the order the worker finished them, which depends on thread timing). Main thread
+    /// only. Returns the number delivered. Callbacks may send new requests; those are
+    /// delivered by a later call. The game's client (delivering at frame start) never delivers
+    /// an answer in the frame that sent its request (a scene entering at the frame's start
+    /// may send one before the delivery runs), however fast the server answered.
     size_t dispatchResponses();
 
     /// Blocks until at least `count` finished responses wait for dispatch or `timeout` has
     /// passed; true when they do. For headless drivers and tests that wait for the network.
     bool waitForResponses(size_t count, std::chrono::milliseconds timeout);
+
+    /// Blocks until every request sent so far has its response (or failure) waiting for
+    /// dispatch, or `timeout` has passed; true when all are there. A headless run calls it
+    /// before each frame so that an answer is handled at the frame after its request whatever
+    /// the wall clock did: the seed, the clock, the script and the server's answers then
+    /// decide the run. Main thread only.
+    bool waitForAllResponses(std::chrono::milliseconds timeout);
 
     /// Requests sent whose responses have not been delivered yet.
     size_t pendingCount() const { return inFlight_.size(); }
@@ -82,7 +92,7 @@ public:
     struct Job;
     struct Result;
 
-private:
+  private:
     void workerLoop();
     void attachFrameHook();
     void detachFrameHook();
@@ -92,7 +102,11 @@ private:
     void* multi_ = nullptr;  // CURLM*, owned by the client, used by the worker
 
     // Main thread only: what every in-flight request id stands for.
-    std::map<uint64_t, RefPtr<HttpRequest>> inFlight_;
+    struct InFlight {
+        RefPtr<HttpRequest> request;
+        uint64_t sentInFrame = 0;  // Director::getFramesBegun() at send
+    };
+    std::map<uint64_t, InFlight> inFlight_;
     uint64_t nextId_ = 1;
     bool deliverOnFrameStart_ = false;
     int frameHookId_ = -1;

@@ -2,11 +2,171 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 
 namespace eng {
+namespace {
+
+// The picture at `path` decoded, or null with `why` set. The header is read first: a damaged
+// or hostile picture claiming a huge size must not make the decoder allocate by it. Safe on
+// any thread.
+SDL_Surface* decodePicture(const std::string& path, std::string& why) {
+    auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
+    if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
+    SDL_Surface* surface = nullptr;
+    if (bytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!surface) why = IMG_GetError();
+    }
+    return surface;
+}
+
+}  // namespace
+
+// The pictures decoded ahead, by full path, and the workers decoding them. Workers only read
+// files and fill surfaces; textures are made on the main thread.
+struct TextureCache::Background {
+    struct Picture {
+        SDL_Surface* surface = nullptr;  // ARGB8888 when decoded, null when it failed
+        std::string error;
+        bool done = false;
+    };
+    std::mutex mutex;
+    std::condition_variable decoded;
+    std::map<std::string, Picture> pictures;
+    std::vector<std::string> queue;  // paths not yet taken by a worker, largest first
+    size_t next = 0;
+    size_t pending = 0;  // pictures asked for and not yet done
+    double neededBy = std::numeric_limits<double>::infinity();
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
+    ~Background() {
+        for (auto& [path, picture] : pictures)
+            if (picture.surface) SDL_FreeSurface(picture.surface);
+    }
+
+    static void work(const std::shared_ptr<Background>& self) {
+        for (;;) {
+            std::string path;
+            {
+                std::lock_guard<std::mutex> lock(self->mutex);
+                if (self->stopping || self->next >= self->queue.size()) return;
+                path = self->queue[self->next++];
+            }
+            std::string error;
+            SDL_Surface* surface = decodePicture(path, error);
+            if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(surface);
+                surface = converted;
+                if (!surface) error = SDL_GetError();
+            }
+            std::lock_guard<std::mutex> lock(self->mutex);
+            Picture& picture = self->pictures[path];
+            picture.surface = surface;
+            picture.error = error;
+            picture.done = true;
+            --self->pending;
+            self->decoded.notify_all();
+        }
+    }
+};
+
+TextureCache::~TextureCache() {
+    // At exit a worker may still be decoding a picture nobody will show: it is told to stop
+    // and left to end with the process, which need not wait for it.
+    if (!background_) return;
+    {
+        std::lock_guard<std::mutex> lock(background_->mutex);
+        background_->stopping = true;
+    }
+    for (auto& worker : background_->workers) worker.detach();
+}
+
+void TextureCache::decodeInBackground(const std::vector<std::string>& names, double neededBy) {
+    if (!background_) background_ = std::make_shared<Background>();
+    Background& bg = *background_;
+    std::vector<std::pair<uintmax_t, std::string>> sized;
+    {
+        std::lock_guard<std::mutex> lock(bg.mutex);
+        for (const std::string& name : names) {
+            const std::string path = keyFor(name);
+            if (path.empty() || textures_.count(path) || bg.pictures.count(path)) continue;
+            bg.pictures[path];  // on its way
+            std::error_code ec;
+            sized.emplace_back(std::filesystem::file_size(path, ec), path);
+        }
+        if (sized.empty()) return;
+        // The largest first, so the last one done is a small one.
+        std::stable_sort(sized.begin(), sized.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [size, path] : sized) bg.queue.push_back(std::move(path));
+        bg.pending += sized.size();
+        bg.neededBy = std::min(bg.neededBy, neededBy);
+    }
+    // The decoders are set up here, once, not by two workers at the same time.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // A few workers: the pictures of a screen decode side by side on a phone's cores too.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({sized.size(), 3, cores > 1 ? cores - 1 : 1});
+    for (size_t i = 0; i < workers; ++i) {
+        bg.workers.emplace_back([self = background_] {
+            Background::work(self);
+            // SDL keeps an error message per thread (a failed decode sets one); this thread's
+            // goes with it.
+            SDL_TLSCleanup();
+        });
+    }
+}
+
+bool TextureCache::backgroundDecodeDone() const {
+    if (!background_) return true;
+    std::lock_guard<std::mutex> lock(background_->mutex);
+    return background_->pending == 0;
+}
+
+double TextureCache::backgroundDecodeNeededBy() const {
+    if (!background_) return std::numeric_limits<double>::infinity();
+    std::lock_guard<std::mutex> lock(background_->mutex);
+    return background_->pending ? background_->neededBy : std::numeric_limits<double>::infinity();
+}
+
+double TextureCache::waitForBackgroundDecode() {
+    if (!background_) return 0;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        std::unique_lock<std::mutex> lock(background_->mutex);
+        background_->decoded.wait(lock, [&] { return background_->pending == 0; });
+        background_->neededBy = std::numeric_limits<double>::infinity();
+    }
+    // Every worker has run out of pictures: they end now.
+    for (auto& worker : background_->workers) worker.join();
+    background_->workers.clear();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void TextureCache::stopBackgroundDecode() {
+    if (!background_) return;
+    {
+        std::lock_guard<std::mutex> lock(background_->mutex);
+        background_->stopping = true;
+    }
+    for (auto& worker : background_->workers) worker.join();
+    background_.reset();
+}
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -27,17 +187,28 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
-    // The header is read first: a damaged or hostile picture claiming a huge size must not
-    // make the decoder allocate by it.
-    std::string why;
-    auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
-    if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
-    SDL_Surface* surface = nullptr;
-    if (bytes) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!surface) why = IMG_GetError();
+    if (background_) {
+        // Decoded ahead (or being decoded: wait for this one only).
+        std::unique_lock<std::mutex> lock(background_->mutex);
+        auto it = background_->pictures.find(path);
+        if (it != background_->pictures.end() && !background_->stopping) {
+            background_->decoded.wait(lock, [&] { return it->second.done; });
+            SDL_Surface* surface = it->second.surface;
+            const std::string error = it->second.error;
+            background_->pictures.erase(it);
+            lock.unlock();
+            if (!surface) {
+                if (reported_.insert(name).second)
+                    ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), error.c_str());
+                return nullptr;
+            }
+            Texture2D* texture = Texture2D::createWithSurface(surface, name);
+            if (texture) textures_[path] = texture;
+            return texture;
+        }
     }
+    std::string why;
+    SDL_Surface* surface = decodePicture(path, why);
     if (!surface) {
         if (reported_.insert(name).second) {
             ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), why.c_str());
@@ -82,6 +253,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    stopBackgroundDecode();
     textures_.clear();
     reported_.clear();
 }

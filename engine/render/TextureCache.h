@@ -1,9 +1,14 @@
 #pragma once
 // Loads pictures through the file search paths (SDL2_image decodes them) and keeps one texture per
 // file. A picture that is missing or cannot be decoded yields null and is logged once by name.
+//
+// Pictures a screen will need can be decoded ahead on worker threads (decodeInBackground):
+// addImage then only wraps the decoded pixels, waiting for a picture still being decoded.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture2D.h"
@@ -30,9 +35,27 @@ public:
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
 
+    /// Starts decoding the pictures `names` (found as addImage finds them; missing ones, and
+    /// ones already loaded or on their way, are left out) on worker threads. `neededBy` is the
+    /// game time (Director::getTotalTime) by which the caller will want them: a headless run,
+    /// which must not depend on how fast the workers are, waits for them before that frame.
+    void decodeInBackground(const std::vector<std::string>& names, double neededBy);
+    /// True when no picture asked for by decodeInBackground is still being decoded.
+    bool backgroundDecodeDone() const;
+    /// The neededBy of the pictures still being decoded (infinity when none is).
+    double backgroundDecodeNeededBy() const;
+    /// Blocks until every background decode has finished; returns the seconds waited.
+    double waitForBackgroundDecode();
+
+    ~TextureCache();
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
+    void stopBackgroundDecode();
+
+    struct Background;
+    std::shared_ptr<Background> background_;  // shared with the worker threads
 
     std::map<std::string, RefPtr<Texture2D>> textures_;  // by full path
     std::set<std::string> reported_;                    // names already logged as missing

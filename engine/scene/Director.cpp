@@ -129,6 +129,7 @@ void Director::runFrameStartHooks() {
 }
 
 void Director::mainLoop(float dt) {
+    ++framesBegun_;
     if (animationPaused_) {
         drainPool();
         return;

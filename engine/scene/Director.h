@@ -71,6 +71,10 @@ class Director {
     /// Game seconds run by mainLoop since start (or reset), and frames run.
     double getTotalTime() const { return totalTime_; }
     uint64_t getFrameCount() const { return frameCount_; }
+    /// Calls of mainLoop begun since the program started (never reset): it counts up at the
+    /// very start of a frame, before the scene change, so work can tell "sent in this frame"
+    /// from "sent before it".
+    uint64_t getFramesBegun() const { return framesBegun_; }
 
     /// A function called at the start of every frame; returns an id for removal. Hooks may
     /// add or remove hooks (added ones run from the next frame).
@@ -127,6 +131,7 @@ class Director {
     float contentScale_ = 2.0f;
     double totalTime_ = 0;
     uint64_t frameCount_ = 0;
+    uint64_t framesBegun_ = 0;
 };
 
 }  // namespace eng

@@ -23,7 +23,10 @@ Node::~Node() {
     // A node dropped without clean-up must not leave entries pointing at it.
     getScheduler()->unscheduleAllForTarget(this);
     getActionManager()->targetDestroyed(this);
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_) {
+        child->parent_ = nullptr;
+        child->invalidateWorldTransform();
+    }
 }
 
 Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
@@ -102,14 +105,22 @@ AffineTransform Node::getParentToNodeTransform() const {
     return getNodeToParentTransform().inverse();
 }
 
-AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->getNodeToParentTransform());
-    return t;
+const AffineTransform& Node::getNodeToWorldTransform() const {
+    if (worldDirty_) {
+        world_ = parent_ ? getNodeToParentTransform().then(parent_->getNodeToWorldTransform())
+                         : getNodeToParentTransform();
+        worldDirty_ = false;
+    }
+    return world_;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const {
-    return getNodeToWorldTransform().inverse();
+const AffineTransform& Node::getWorldToNodeTransform() const {
+    const AffineTransform& world = getNodeToWorldTransform();
+    if (worldInverseDirty_) {
+        worldInverse_ = world.inverse();
+        worldInverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
@@ -144,6 +155,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
     child->tag_ = tag;
     child->parent_ = this;
+    child->invalidateWorldTransform();
     insertChild(child, zOrder);
     if (frozen_) child->setFrozenRecursively(true);
     if (running_) {
@@ -179,6 +191,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     size_t now = indexOfChild(child.get());
     if (now < children_.size()) children_.erase(children_.begin() + static_cast<long>(now));
     child->parent_ = nullptr;
+    child->invalidateWorldTransform();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {

@@ -115,9 +115,11 @@ class Node : public Ref {
     /// From this node's space to its parent's: position, anchor, scale, rotation.
     const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const;
-    /// Through every ancestor up to the root (the scene).
-    AffineTransform getNodeToWorldTransform() const;
-    AffineTransform getWorldToNodeTransform() const;
+    /// Through every ancestor up to the root (the scene). Cached per node: a move, scale,
+    /// rotation, anchor or content-size change of the node or of any ancestor, and adding or
+    /// removing it (re-parenting), make the next call compute it again.
+    const AffineTransform& getNodeToWorldTransform() const;
+    const AffineTransform& getWorldToNodeTransform() const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     /// The touch's location in this node's space.
@@ -189,7 +191,18 @@ class Node : public Ref {
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
     size_t indexOfChild(const Node* child) const;
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = true;
+        invalidateWorldTransform();
+    }
+    /// A node whose world transform is stale has only stale descendants (a clean one was
+    /// computed from clean ancestors), so the walk stops at the first stale node.
+    void invalidateWorldTransform() {
+        if (worldDirty_) return;
+        worldDirty_ = true;
+        worldInverseDirty_ = true;
+        for (auto& child : children_) child->invalidateWorldTransform();
+    }
 
     Vec2 position_;
     Vec2 anchor_;
@@ -213,6 +226,10 @@ class Node : public Ref {
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    mutable AffineTransform world_;
+    mutable AffineTransform worldInverse_;
+    mutable bool worldDirty_ = true;
+    mutable bool worldInverseDirty_ = true;
 };
 
 }  // namespace eng

@@ -6,17 +6,18 @@
 
 namespace eng {
 
+// What every frame reads comes first, in one cache line; the key only matters on lookups.
 struct Scheduler::Timer {
     Node* target = nullptr;
-    std::string key;
-    std::function<void(float)> callback;
     double interval = 0;
     double delay = 0;
     double elapsed = 0;  // node time since the last call (or since scheduling)
+    uint64_t addedIn = 0;  // the frame it was scheduled in; it first counts in the next one
     unsigned repeat = kRepeatForever;
     unsigned fired = 0;
     bool dead = false;
-    uint64_t addedIn = 0;  // the frame it was scheduled in; it first counts in the next one
+    std::function<void(float)> callback;
+    std::string key;
 };
 
 struct Scheduler::UpdateEntry {
@@ -171,9 +172,23 @@ void Scheduler::update(float dt) {
         RefPtr<Node> keep(entry->target);
         entry->target->update(dt);
     }
+    // As in the action manager: with thousands of timers the frame waits on memory, so the
+    // timer 8 ahead and the node of the one 4 ahead are requested early.
+    constexpr size_t kFar = 8, kNear = 4;
     for (size_t i = 0; i < timers_.size(); ++i) {
+        if (i + kFar < timers_.size()) __builtin_prefetch(timers_[i + kFar].get());
+        if (i + kNear < timers_.size()) __builtin_prefetch(timers_[i + kNear]->target);
         Timer* timer = timers_[i].get();
         if (timer->dead || isFresh(timer->addedIn) || !timer->target->isTicking()) continue;
+        // Most timers are not due in a given frame: count the time here, without the call.
+        if (timer->interval > 0) {
+            const double due =
+                (timer->fired == 0 && timer->delay > 0) ? timer->delay : timer->interval;
+            if (timer->elapsed + dt + kTimeEpsilon < due) {
+                timer->elapsed += dt;
+                continue;
+            }
+        }
         tickTimer(*timer, dt);
     }
     if (dirty_) sweep();

@@ -178,7 +178,7 @@ void ResultLayer::payOut() {
     const int monsters = state()->getmonsterCnt();
     // Every result of the run is written here at once, in the order the tally shows it, so
     // quitting during the tally keeps all of it and a failed write keeps none of it.
-    GameModel::beginWrites();
+    PlayerAction pay("the results of the run");
     isRecord_ = GameModel::getSPValue("Score") < static_cast<int64_t>(distance_);
     if (isRecord_) GameModel::setSPValue("Score", distance_);
     // 20, 40, 60, ... monsters in one run, one quest after the other.
@@ -200,9 +200,7 @@ void ResultLayer::payOut() {
     if (isQuest_) GameModel::addPPValue("Jewel", 1);
     // A run that ends on the last stage counts, whether the boss fell or the hero did.
     if (scene && scene->getstageNum() == BattleContext::kLastStage) GameModel::addSPValue("Clear", 1);
-    if (!GameModel::commitWrites()) {
-        ENG_LOGE("ResultLayer: the results of the run could not be saved; none of them was kept");
-    }
+    pay.end();
 }
 
 void ResultLayer::payWeapons() {
@@ -219,7 +217,7 @@ void ResultLayer::payWeapons() {
         }
         data->setStock(data->getStock() + 1);
         GameModel::setArmData(data);
-        RunTrace::instance().event("stock", {{"id", id}, {"stock", data->getStock()}});
+        GameModel::traceAfterCommit("stock", {{"id", id}, {"stock", data->getStock()}});
         paidWeapons_.push_back({id, data->getStock()});
     }
     found->removeAllObjects();
@@ -388,9 +386,9 @@ void ResultLayer::resultActionSix() {
         controller()->showAst(height == 568 ? 160 : 135, 0);
     }
     const GameSettings& settings = GameSettings::getInstance();
-    controller()->postScore(distance_, settings.getLeaderboardDistance());
-    controller()->postScore(state()->getmonsterCnt(), settings.getLeaderboardMonsters());
-    controller()->postScore(GameModel::getSPValue("Clear"), settings.getLeaderboardClears());
+    controller()->postScores({{settings.getLeaderboardDistance(), distance_},
+                              {settings.getLeaderboardMonsters(), state()->getmonsterCnt()},
+                              {settings.getLeaderboardClears(), GameModel::getSPValue("Clear")}});
 }
 
 void ResultLayer::pressBtn(eng::Ref* item) {

@@ -215,6 +215,12 @@ void GameController::postScore(int64_t score, const std::string& leaderboardId) 
     TarnGameCenterLauncher::postScore(score, leaderboardId);
 }
 
+void GameController::postScores(const std::vector<std::pair<std::string, int64_t>>& scores) {
+    for (const auto& [board, score] : scores)
+        RunTrace::instance().event("score", {{"board", board}, {"score", score}});
+    TarnGameCenterLauncher::postScores(scores);
+}
+
 void GameController::showScore(const std::string& leaderboardId) {
     ENG_LOGD("showScore %s", leaderboardId.c_str());
     TarnGameCenterLauncher::showScore(leaderboardId);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ScreenInterfaces.h"
 #include "engine/base/Geometry.h"
@@ -101,6 +103,9 @@ class GameController : public eng::Ref {
     void postTweet(const std::string& text, const std::string& url);
     void postSNS(const std::string& text, const std::string& url);
     void postScore(int64_t score, const std::string& leaderboardId);
+    /// The scores of one tally (board, score) in one go: each is traced as postScore does,
+    /// and the host stores them together.
+    void postScores(const std::vector<std::pair<std::string, int64_t>>& scores);
     void showScore(const std::string& leaderboardId);
     void showAppC();
     void showGameFeat();

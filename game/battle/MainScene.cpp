@@ -69,8 +69,6 @@ eng::Size winSize() { return eng::Director::getInstance()->getWinSize(); }
 
 GameController* controller() { return GameController::sharedInstance(); }
 
-int64_t tutorialStep() { return GameModel::getSPValue("Tutorial"); }
-
 /// An action that calls `fn` on the battle layer when it runs, keeping the layer alive until then.
 eng::FiniteTimeAction* callOn(MainScene* scene, void (MainScene::*fn)()) {
     return eng::CallFunc::create(scene, [scene, fn] { (scene->*fn)(); });
@@ -444,11 +442,16 @@ void MainScene::clearStageAfter() {
     if (hp <= 0 || static_cast<double>(state->getmaxPlayerHp()) / static_cast<double>(hp) >= 2.0) {
         next = &MainScene::tweetPromotionAlert;
     }
-    if (GameModel::getSPValue("Stage") < stageNum_ + 1) {
-        GameModel::setSPValue("Stage", stageNum_ + 1);
-        next = &MainScene::clearStageFirst;
-    }
+    const bool firstClear = GameModel::getSPValue("Stage") < stageNum_ + 1;
+    if (firstClear) next = &MainScene::clearStageFirst;
     if (stageNum_ > 18) next = &MainScene::gameClear;
+    if (firstClear) {
+        // The stage reached and the jewel of its first clear are one write: a kill before the
+        // alert that tells of the jewel must not keep the stage and lose the jewel.
+        PlayerAction clear("the first clear of a stage");
+        GameModel::setSPValue("Stage", stageNum_ + 1);
+        if (next == &MainScene::clearStageFirst) GameModel::addPPValue("Jewel", 1);
+    }
     runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), callOn(this, next)));
 }
 
@@ -461,7 +464,6 @@ void MainScene::nextStage() {
 
 void MainScene::clearStageFirst() {
     battle::playSound("System_Alert.wav");
-    GameModel::addPPValue("Jewel", 1);
     controller()->showAlert(alertAction(this, &MainScene::nextStage), nullptr, this,
                             LocalizedString("CLEAR_STAGE_FIRST", nullptr), 1);
 }
@@ -543,17 +545,28 @@ void MainScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
             tutorial->removeArrow();
             tutorial->addArrow(Vec2(0.6f * win.width, kTutorialArrowY), kDirectionRight);
         }
-        GameModel::addSPValue("Tutorial", 1);
+        advanceTutorial("the tutorial's first swipe");
     }
     if (tutorialStep() == 2 && dx < -kSwipeTravel) {
         if (tutorial) tutorial->removeArrow();
-        GameModel::addSPValue("Tutorial", 1);
+        advanceTutorial("the tutorial's second swipe");
         startField();
         runAction(eng::Sequence::create(eng::DelayTime::create(1.7f), callOn(this, &MainScene::tutorialSkill)));
     }
 }
 
 void MainScene::onTouchCancelled(eng::Touch*, eng::Event*) {}
+
+int64_t MainScene::tutorialStep() {
+    if (tutorial_ < 0) tutorial_ = GameModel::getSPValue("Tutorial");
+    return tutorial_;
+}
+
+void MainScene::advanceTutorial(const char* what) {
+    tutorial_ = tutorialStep() + 1;
+    PlayerAction step(what);
+    GameModel::setSPValue("Tutorial", tutorial_);
+}
 
 void MainScene::keyBackClicked() { controller()->showBead(); }
 
@@ -587,7 +600,7 @@ void MainScene::runSkillAfter() {
         pauseGame();
         controller()->showAlert(alertAction(this, &MainScene::resumeGame), nullptr, this,
                                 LocalizedString("TUTORIAL_SKILL_USE", nullptr), 1);
-        GameModel::addSPValue("Tutorial", 1);
+        advanceTutorial("the tutorial's skill step");
         recoverSkill();
         return;  // the tutorial's skill is the only one of this scene
     }

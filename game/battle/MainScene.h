@@ -143,6 +143,11 @@ private:
     void startField();
     void placeEnemy(int kind, float x, float y);
     std::vector<eng::Node*> pausedNodes() const;
+    /// The tutorial's step in this battle: the saved "Tutorial" when the scene first asks,
+    /// then advanced here. A step that cannot be saved (a full disk) still lets the tutorial
+    /// go on; the next start repeats it from the saved step.
+    int64_t tutorialStep();
+    void advanceTutorial(const char* what);
 
     Player* player_ = nullptr;
     Character* character_ = nullptr;
@@ -159,6 +164,7 @@ private:
     bool skillEnabled_ = true;
     bool isGameStop_ = false;
     bool fieldStarted_ = false;
+    int64_t tutorial_ = -1;  // -1: not read yet
 };
 
 /// The battle layer of the running scene, or null when the running scene is not a battle.

@@ -4,6 +4,8 @@
 // launchers always reach the Java host kits.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class HostKit {
   public:
@@ -19,6 +21,11 @@ class HostKit {
     virtual void showExitAd() = 0;
     /// Records a score on a leaderboard.
     virtual void postScore(int64_t score, const std::string& board) = 0;
+    /// Records several scores at once (board, score), in order; a host that keeps them in a
+    /// file writes it once. By default one postScore each.
+    virtual void postScores(const std::vector<std::pair<std::string, int64_t>>& scores) {
+        for (const auto& [board, score] : scores) postScore(score, board);
+    }
     /// Shows a leaderboard.
     virtual void showScore(const std::string& board) = 0;
     /// Shares a text and a link with the screenshot saved at `screenshotPath`; `kind` 1 for the

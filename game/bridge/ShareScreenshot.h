@@ -1,6 +1,9 @@
 #pragma once
 // The screenshot a share carries: the running scene drawn into a render texture of the window
 // size and saved as "screenshot.jpg" in the writable directory, replacing the previous one.
+// The scene is drawn and its pixels read on the main thread; the JPEG is encoded and written on
+// a worker thread (it is written beside the target and renamed, so a reader sees the previous
+// picture or the new one, never half a file).
 #include <string>
 
 class ShareScreenshot {
@@ -9,6 +12,10 @@ public:
 
     /// The writable directory followed by "screenshot.jpg".
     static std::string path();
-    /// Draws and saves it now. False, logged, when there is nothing to draw or saving failed.
+    /// Draws the scene now and starts writing the picture. False, logged, when there is
+    /// nothing to draw; a failed write is logged by the worker and reported by finishWriting.
     static bool take();
+    /// Waits until the picture being written (if any) is in place. True when it was written
+    /// (or nothing was pending). A host that reads the file calls it first.
+    static bool finishWriting();
 };

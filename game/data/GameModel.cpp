@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LanguageCode.h"
@@ -24,17 +25,25 @@
 #include "data/SystemParameter.h"
 #include "data/SystemParameterManager.h"
 #include "data/TarnDatabase.h"
+#include "data/TestWriteFaults.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-// What the model knows of its writes: whether the last one was stored, and the "param"
-// events of an open group of writes, which go to the trace once the group is committed.
+// What the model knows of its writes: whether the last one was stored, and the trace events
+// of an open group of writes, which go to the trace once the group is committed (with
+// "ok": false when it was not). Once a write of a group has failed, SQLite may already have
+// rolled the transaction back; the group's later writes are not run, since they would commit
+// on their own and store half the action.
 struct WriteState {
     bool lastOk = true;
     int groupDepth = 0;
-    std::vector<nlohmann::json> pendingEvents;
+    bool groupFailed = false;
+    bool groupBegan = false;  // the outermost group opened its transaction
+    std::vector<std::pair<std::string, nlohmann::json>> pendingEvents;
     bool alertShown = false;
+    int failedActions = 0;
+    const char* action = nullptr;  // the player action of the open group, when one opened it
 };
 WriteState& writes() {
     static WriteState state;
@@ -46,12 +55,35 @@ TarnDatabase& gameDatabase() {
     return TarnDatabase::forFile(GameModel::kDatabaseFile);
 }
 
-void traceParam(nlohmann::json fields) {
+void traceWrite(const char* name, nlohmann::json fields) {
     if (writes().groupDepth > 0) {
-        writes().pendingEvents.push_back(std::move(fields));
+        writes().pendingEvents.emplace_back(name, std::move(fields));
         return;
     }
-    dataevents::event("param", std::move(fields));
+    dataevents::event(name, std::move(fields));
+}
+
+void traceParam(nlohmann::json fields) { traceWrite("param", std::move(fields)); }
+
+// Whether a write may run now: not inside a group that has already failed.
+bool mayWrite() {
+    if (writes().groupDepth > 0 && writes().groupFailed) {
+        writes().lastOk = false;
+        return false;
+    }
+    return true;
+}
+
+// Keeps what a write gave: a failure outside a group is a failed action by itself.
+void noteWrite(bool ok) {
+    writes().lastOk = ok;
+    if (ok) return;
+    if (writes().groupDepth > 0) {
+        writes().groupFailed = true;
+        gameDatabase().failTransaction();
+    } else {
+        ++writes().failedActions;
+    }
 }
 
 // a + b, held at the ends of the 64-bit range instead of wrapping.
@@ -93,9 +125,9 @@ Entity* selectById(int id) {
 
 template <class Manager>
 void saveRow(TarnBaseEntity* row) {
-    if (!row) return;
+    if (!row || !mayWrite()) return;
     auto* manager = Manager::create();
-    writes().lastOk = manager && manager->store(row);
+    noteWrite(manager && manager->store(row));
 }
 
 // A column's text as the trace shows it: a number when it is one, else the text.
@@ -119,6 +151,7 @@ void saveTracedRow(Entity* row, const char* table) {
     }
     Entity* before = row->hasKey("id") ? selectById<Manager, Entity>(row->getId()) : nullptr;
     saveRow<Manager>(row);
+    const bool ok = writes().lastOk;
     nlohmann::json fields = {{"table", table}, {"id", row->getId()}};
     for (const auto& key : row->allKeys()) {
         if (key == "id") continue;
@@ -128,7 +161,8 @@ void saveTracedRow(Entity* row, const char* table) {
         if (was && was->str() == text) continue;
         fields[key] = traceValue(text);
     }
-    dataevents::event("row", fields);
+    if (!ok) fields["ok"] = false;
+    traceWrite("row", std::move(fields));
 }
 
 // One parameter table: its manager, entity type and the name the run trace gives it.
@@ -151,9 +185,12 @@ struct ParameterTable {
     // The row carries its id, so the save updates it in place.
     static void store(Entity* row, const char* name, int64_t value, const char* table) {
         row->setValue(value);
-        auto* manager = Manager::create();
-        const bool ok = manager && manager->store(row);
-        writes().lastOk = ok;
+        bool ok = false;
+        if (mayWrite()) {
+            auto* manager = Manager::create();
+            ok = manager && manager->store(row);
+            noteWrite(ok);
+        }
         nlohmann::json fields = {{"table", table}, {"name", name}, {"value", value}};
         if (!ok) fields["ok"] = false;
         traceParam(std::move(fields));
@@ -277,22 +314,65 @@ void GameModel::setAppToAppFlag(const char* name) {
 }
 
 void GameModel::beginWrites() {
-    if (writes().groupDepth++ == 0) writes().pendingEvents.clear();
-    gameDatabase().begin();
+    if (writes().groupDepth++ == 0) {
+        writes().pendingEvents.clear();
+        // A group that cannot be opened would let its writes commit one by one: none of them
+        // runs then.
+        writes().groupBegan = gameDatabase().begin();
+        writes().groupFailed = !writes().groupBegan;
+        return;
+    }
+    // Nested groups count on the outer transaction, when there is one.
+    if (writes().groupBegan) gameDatabase().begin();
 }
 
 bool GameModel::commitWrites() {
     if (writes().groupDepth == 0) return false;
-    const bool ok = gameDatabase().commit();
-    if (--writes().groupDepth > 0) return ok;
+    if (--writes().groupDepth > 0) {
+        if (writes().groupBegan) gameDatabase().commit();
+        return !writes().groupFailed;
+    }
+    // A group that never began has no transaction to end.
+    const bool began = writes().groupBegan && gameDatabase().inTransaction();
+    writes().groupBegan = false;
+    TestWriteFaults::nameCommit(writes().action ? writes().action : "a group of writes");
+    const bool ok = began && gameDatabase().commit() && !writes().groupFailed;
+    TestWriteFaults::nameCommit(nullptr);
+    writes().action = nullptr;
+    writes().groupFailed = false;
     writes().lastOk = ok;
-    std::vector<nlohmann::json> events;
+    if (!ok) ++writes().failedActions;
+    std::vector<std::pair<std::string, nlohmann::json>> events;
     events.swap(writes().pendingEvents);
-    for (auto& fields : events) {
+    for (auto& [name, fields] : events) {
         if (!ok) fields["ok"] = false;
-        dataevents::event("param", std::move(fields));
+        dataevents::event(name.c_str(), std::move(fields));
     }
     return ok;
+}
+
+void GameModel::traceAfterCommit(const char* name, nlohmann::json fields) {
+    traceWrite(name, std::move(fields));
+}
+
+int GameModel::failedActions() { return writes().failedActions; }
+
+PlayerAction::PlayerAction(const char* what) : what_(what ? what : "a player action") {
+    if (writes().groupDepth == 0) writes().action = what_;
+    GameModel::beginWrites();
+}
+
+PlayerAction::~PlayerAction() { end(); }
+
+bool PlayerAction::end() {
+    if (ended_) return ok_;
+    ended_ = true;
+    const bool outermost = writes().groupDepth == 1;
+    ok_ = GameModel::commitWrites();
+    if (!ok_ && outermost) {
+        ENG_LOGE("GameModel: %s could not be saved; nothing of it was kept", what_);
+    }
+    return ok_;
 }
 
 bool GameModel::lastWriteOk() { return writes().lastOk; }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "data/TestWriteFaults.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
@@ -187,6 +188,7 @@ std::string dateTimeSuffix() {
 }  // namespace
 
 TarnDatabase& TarnDatabase::forFile(const std::string& fileName) {
+    TestWriteFaults::installFromEnvironment();  // test builds only, when asked
     auto& connections = registry();
     auto it = connections.find(fileName);
     if (it == connections.end()) {
@@ -279,6 +281,7 @@ bool TarnDatabase::open(const std::string& path) {
         // consistent; only a power cut may drop the last commits before the log is synced.
         sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        TestWriteFaults::watchCommits(db_, path);
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         const int primary = rc & 0xff;
         if (rc != SQLITE_OK && primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT) {
@@ -568,6 +571,7 @@ bool TarnDatabase::makeFresh(const std::string& path) {
         noteFailure(rc, message.c_str(), "create database " + path, true, error);
         return false;
     }
+    TestWriteFaults::noteRename(temp, path);
     syncDirectoryOf(path);
     return open(path);
 }

@@ -54,6 +54,11 @@ class TarnDatabase {
     bool begin();
     bool commit();
     bool inTransaction() const { return depth_ > 0; }
+    /// Marks the open transaction failed, so its commit() rolls it all back: for a caller whose
+    /// write SQLite took as an expected refusal (a constraint) but which the action needed.
+    void failTransaction() {
+        if (depth_ > 0) failedInTransaction_ = true;
+    }
 
     /// Wall-clock seconds spent in statements (opening and checking files included) since the
     /// program started, over every connection: what the database costs a frame or a start.

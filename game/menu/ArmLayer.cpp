@@ -65,13 +65,35 @@ void ArmLayer::onEnterTransitionDidFinish() {
     contentOffset_ = 0;
     refresh();
     // A player who left the screen between the tutorial's steps is picked up at the step the
-    // saved "Tutorial" names; nothing given in an earlier step is given again.
+    // saved "Tutorial" names; nothing given in an earlier step is given again. A step is only
+    // demanded when the data allows it: a combine step whose spare copy is gone (the combine
+    // was made, or the copy went elsewhere) is completed instead, so no saved value can leave
+    // the screen waiting for a press that is refused.
     const int64_t tutorial = GameModel::getSPValue("Tutorial");
     if (tutorial == 5) {
         tutorialAlert("TUTORIAL_ARM", &ArmLayer::tutorialOne, true);
     } else if (tutorial == 6) {
-        tutorialAlert("TUTORIAL_ARM_COMPOSITE", &ArmLayer::tutorialTwo, true);
+        if (tutorialCombinePossible()) {
+            tutorialAlert("TUTORIAL_ARM_COMPOSITE", &ArmLayer::tutorialTwo, true);
+        } else {
+            ENG_LOGI(
+                "ArmLayer: the tutorial's weapon has no spare copy to combine; the step is "
+                "taken as done");
+            if (finishTutorial()) tutorialThree();
+        }
     }
+}
+
+bool ArmLayer::tutorialCombinePossible() {
+    ArmData* row = GameModel::getArmData(kTutorialArmId);
+    return row && row->getStock() >= 2 && GameModel::getArmMaster(kTutorialArmId);
+}
+
+bool ArmLayer::finishTutorial() {
+    PlayerAction finish("the end of the tutorial and its jewels");
+    GameModel::setSPValue("Tutorial", 7);
+    GameModel::addPPValue("Jewel", kTutorialJewels);
+    return finish.end();
 }
 
 void ArmLayer::refresh() {
@@ -211,19 +233,33 @@ void ArmLayer::pressLevelUpBtn(eng::Ref* item) {
     if (!button || !row) return;
     const int price = button->getprice();
     if (GameModel::getPPValue("Gold") < price) return;
-    row->setLevel(row->getLevel() + 1);
-    GameModel::setArmData(row);
-    GameModel::addPPValue("Gold", -price);
+    const bool tutorial = GameModel::getSPValue("Tutorial") == 5;
+    // The level, its price and, in the tutorial, the spare copy for the combine step and the
+    // step's advance are one write: a kill or a full disk never gives any of them alone, so
+    // leaving before this press and coming back never gives anything twice.
+    bool saved = false;
+    {
+        PlayerAction levelUp(tutorial ? "the tutorial's free level-up" : "a weapon level-up");
+        // The tutorial's free press never passes the cap of a weapon that has reached it.
+        if (!tutorial || !atLevelCap(row)) {
+            row->setLevel(row->getLevel() + 1);
+            GameModel::setArmData(row);
+        }
+        GameModel::addPPValue("Gold", -price);
+        if (tutorial) {
+            if (ArmData* tutorialArm = GameModel::getArmData(kTutorialArmId)) {
+                tutorialArm->setStock(tutorialArm->getStock() + 1);
+                GameModel::setArmData(tutorialArm);
+            }
+            GameModel::setSPValue("Tutorial", 6);
+        }
+        saved = levelUp.end();
+    }
     stateUpdate();
     refresh();
-    if (GameModel::getSPValue("Tutorial") != 5) return;
-    // The spare copy for the combine step is given together with the step's advance, so
-    // leaving the screen before this press and coming back never gives it twice.
-    if (ArmData* tutorialArm = GameModel::getArmData(kTutorialArmId)) {
-        tutorialArm->setStock(tutorialArm->getStock() + 1);
-        GameModel::setArmData(tutorialArm);
-    }
-    GameModel::setSPValue("Tutorial", 6);
+    if (!tutorial) return;
+    // Unsaved, the step waits for the next visit; the screen is the player's meanwhile.
+    if (!saved) return alertCancel();
     tutorialAlert("TUTORIAL_ARM_COMPOSITE", &ArmLayer::tutorialTwo, false);
 }
 
@@ -234,19 +270,35 @@ void ArmLayer::pressCompositeBtn(eng::Ref* item) {
     ArmData* row = GameModel::getArmData(selectedId_);
     if (!button || !row) return;
     if (GameModel::getPPValue("Gold") < button->getprice()) return;
+    const bool tutorial = GameModel::getSPValue("Tutorial") == 6;
     if (row->getStock() < 2) {
         // Combining the last copy would lose the weapon itself.
         ENG_LOGW("ArmLayer: weapon %d has no spare copy to combine; nothing changes", selectedId_);
+        if (!tutorial) return;
+        // The tutorial's step cannot be made: it is taken as done rather than demanded again.
+        refresh();
+        if (finishTutorial()) {
+            tutorialThree();
+        } else {
+            alertCancel();
+        }
         return;
     }
-    row->setComposite(row->getComposite() + 1);
-    row->setStock(row->getStock() - 1);
-    GameModel::setArmData(row);
-    GameModel::addPPValue("Gold", -button->getprice());
+    // The combine, its price and, in the tutorial, the end of it with its jewels are one write.
+    bool saved = false;
+    {
+        PlayerAction combine(tutorial ? "the tutorial's free combine" : "a weapon combine");
+        row->setComposite(row->getComposite() + 1);
+        row->setStock(row->getStock() - 1);
+        GameModel::setArmData(row);
+        GameModel::addPPValue("Gold", -button->getprice());
+        if (tutorial) finishTutorial();
+        saved = combine.end();
+    }
     stateUpdate();
     refresh();
-    if (GameModel::getSPValue("Tutorial") != 6) return;
-    GameModel::setSPValue("Tutorial", 7);
+    if (!tutorial) return;
+    if (!saved) return alertCancel();
     tutorialThree();
 }
 
@@ -255,7 +307,10 @@ void ArmLayer::pressEquipBtn(eng::Ref* item) {
     playEffect("System_Alert.wav");
     auto* button = dynamic_cast<ArmEquipBtn*>(item);
     if (!button || !button->getisEquip()) return;
-    GameModel::setPPValue("Arm", button->getarmId());
+    {
+        PlayerAction equip("equipping a weapon");
+        GameModel::setPPValue("Arm", button->getarmId());
+    }
     selectedId_ = static_cast<int>(GameModel::getPPValue("Arm"));
     refresh();
 }
@@ -281,7 +336,14 @@ void ArmLayer::tutorialFreeButton(int tag, float arrowX) {
     setControll(false);
     eng::Node* actions = getChildByTag(kTagActionMenu);
     eng::Node* normal = actions ? actions->getChildByTag(tag) : nullptr;
-    if (!normal) return;
+    if (!normal) {
+        // The weapon cannot be levelled or combined (its rows are missing): the screen is given
+        // back rather than locked under an arrow with nothing to press.
+        ENG_LOGW("ArmLayer: the tutorial's button cannot be shown; the screen is given back");
+        removeChildByTag(kTagTutorial);
+        alertCancel();
+        return;
+    }
     actions->removeChild(normal, true);
     eng::Menu* menu = eng::Menu::create();
     ArmPriceBtn* free = createPriceBtn(tag, kFreePrice);
@@ -320,7 +382,7 @@ void ArmLayer::tutorialTwo() { tutorialFreeButton(kTagCompositeBtn, 0.5f); }
 
 void ArmLayer::tutorialThree() {
     GameController::sharedInstance()->trackEvent("TutorialEnd", "TutorialEnd", "TutorialEnd");
+    // The jewels came with the step's own write (finishTutorial).
     tutorialAlert("TUTORIAL_END", &ArmLayer::alertCancel, false);
-    GameModel::addPPValue("Jewel", kTutorialJewels);
     stateUpdate();
 }

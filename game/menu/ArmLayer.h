@@ -65,9 +65,14 @@ class ArmLayer : public eng::Layer {
 
     void tutorialOne();
     void tutorialTwo();
+    /// The tutorial's last alert (its jewels are given with the step that ends it).
     void tutorialThree();
 
   private:
+    /// The combine step can be made: the tutorial's weapon exists and has a spare copy.
+    static bool tutorialCombinePossible();
+    /// "Tutorial" 7 and the 10 jewels, in one write; false when it could not be stored.
+    static bool finishTutorial();
     void buildGrid(bool restoreOffset);
     void buildActionMenu();
     /// The level-up or combine button (by its tag) at its place, with price and title.

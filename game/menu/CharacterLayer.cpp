@@ -32,11 +32,11 @@ int64_t jewels() { return GameModel::getPPValue("Jewel"); }
 void traceCompanion(const char* action, int id) {
     if (!RunTrace::instance().isRecording()) return;  // the fields are read from the database
     CharacterData* row = GameModel::getCharacterData(id);
-    RunTrace::instance().event("companion", {{"action", action},
-                                             {"id", id},
-                                             {"level", row ? row->getLevel() : 0},
-                                             {"unlock", row ? row->getUnlock() : 0},
-                                             {"jewel", jewels()}});
+    GameModel::traceAfterCommit("companion", {{"action", action},
+                                              {"id", id},
+                                              {"level", row ? row->getLevel() : 0},
+                                              {"unlock", row ? row->getUnlock() : 0},
+                                              {"jewel", jewels()}});
 }
 
 eng::Menu* addMenu(eng::Layer* layer, int tag) {
@@ -150,6 +150,8 @@ void CharacterLayer::pressIconBtn(eng::Ref* item) {
 void CharacterLayer::pressUnlockBtn(CharaPriceBtn* item) {
     playEffect("System_Alert.wav");
     const int price = item ? item->getprice() : 0;
+    // The jewels, the companion and the hidden one who may join with it are one purchase.
+    PlayerAction unlock("the unlock of a companion");
     CharacterData* row = GameModel::getCharacterData(selectedId_);
     if (row && item && jewels() >= price) {
         row->setUnlock(1);
@@ -160,6 +162,7 @@ void CharacterLayer::pressUnlockBtn(CharaPriceBtn* item) {
         traceCompanion("unlock", selectedId_);
     }
     unlockHiddenWhenAllOthersAre();
+    unlock.end();
     updateHub();
     refresh();
 }
@@ -186,10 +189,12 @@ void CharacterLayer::pressLevelUpBtn(CharaPriceBtn* item) {
     CharacterData* row = GameModel::getCharacterData(selectedId_);
     // The button is disabled at the cap; the check keeps a stray press from passing it.
     if (row && item && jewels() >= price && row->getLevel() < kMaxLevel) {
+        PlayerAction levelUp("the level-up of a companion");
         row->setLevel(row->getLevel() + 1);
         GameModel::setCharacterData(row);
         GameModel::addPPValue("Jewel", -price);
         traceCompanion("levelUp", selectedId_);
+        levelUp.end();
     }
     updateHub();
     refresh();
@@ -197,7 +202,10 @@ void CharacterLayer::pressLevelUpBtn(CharaPriceBtn* item) {
 
 void CharacterLayer::pressEquipBtn(CharaEquipBtn*) {
     playEffect("System_Alert.wav");
-    GameModel::setPPValue("Friend", selectedId_);
-    traceCompanion("equip", selectedId_);
+    {
+        PlayerAction equip("equipping a companion");
+        GameModel::setPPValue("Friend", selectedId_);
+        traceCompanion("equip", selectedId_);
+    }
     refresh();
 }

@@ -155,17 +155,23 @@ void GachaLayer::singleGacha() {
         setControll(true);
         return;
     }
-    // The jewels and the weapon are written together, before the effect: leaving the game while
-    // it plays must not take the jewels without the weapon.
+    // The jewels and the weapon are one transaction, written before the effect: leaving the
+    // game while it plays must not take the jewels without the weapon, and a draw that cannot
+    // be saved takes nothing and shows nothing (the hub tells the player why).
     const bool isNew = row->getStock() == 0;
+    PlayerAction draw("a gacha draw");
     row->setStock(row->getStock() + 1);
     GameModel::setArmData(row);
     GameModel::addPPValue("Jewel", -kPrice);
     if (RunTrace::instance().isRecording()) {
-        RunTrace::instance().event("gacha", {{"id", armId},
-                                             {"stock", row->getStock()},
-                                             {"new", isNew},
-                                             {"jewel", GameModel::getPPValue("Jewel")}});
+        GameModel::traceAfterCommit("gacha", {{"id", armId},
+                                              {"stock", row->getStock()},
+                                              {"new", isNew},
+                                              {"jewel", GameModel::getPPValue("Jewel")}});
+    }
+    if (!draw.end()) {
+        setControll(true);
+        return;
     }
 
     playEffect("System_GachaStart.wav");

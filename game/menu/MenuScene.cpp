@@ -19,7 +19,9 @@
 #include "menu/ArmLayer.h"
 #include "menu/CharacterLayer.h"
 #include "menu/GachaLayer.h"
+#include "menu/MenuEx.h"
 #include "menu/PlayerStateBox.h"
+#include "menu/ScrollViewEx.h"
 #include "menu/SettingLayer.h"
 #include "menu/SettingOtherLayer.h"
 #include "menu/SettingScoreLayer.h"
@@ -150,12 +152,19 @@ void MenuScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     eng::AudioEngine::getInstance()->playBackgroundMusic("BGM_Start.mp3", true);
     setTouchMode(eng::TouchMode::OneByOne);
+    // The hub claims no touch itself; its priority is that of the alerts it hosts (the one that
+    // tells of data trouble): below every list and menu of the tabs, so the alert is modal over
+    // whichever tab is open and its OK is not taken by the tab's list underneath.
+    setTouchPriority(ScrollViewEx::kTouchPriority - 1);
     setTouchEnabled(true);
     setKeypadEnabled(true);
     // A player who left the first battle after its swipes continues on the weapon screen.
     const int64_t tutorial = GameModel::getSPValue("Tutorial");
     if (tutorial == 3 || tutorial == 4) {
+        PlayerAction step("the tutorial's move to the weapon tab");
         GameModel::setSPValue("Tutorial", 5);
+        // Unsaved, the step is taken again on the next visit; the tab opens either way.
+        step.end();
         layerState_ = kLayerStateArm;
     }
     RunTrace::instance().event(

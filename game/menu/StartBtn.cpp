@@ -86,6 +86,7 @@ void StartBtn::heartNumCal() {
     const int64_t recoverTime = GameModel::getSPValue("RecoverTime");
     if (recoverTime > 0) {
         const int hearts = heartsAt(recoverTime, now());
+        PlayerAction recount("the hearts recovered");
         if (hearts == kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
         GameModel::setPPValue("Heart", hearts);
         heartNum_ = hearts;
@@ -132,9 +133,12 @@ void StartBtn::updateTimeLbl() {
     if (remaining < 0) {
         // The tick at which the wait ended was missed (the clock jumped or a frame stalled):
         // the wait is over, so every heart is back rather than a countdown below zero.
-        GameModel::setSPValue("RecoverTime", 0);
-        GameModel::setPPValue("Heart", kMaxHeart);
-        heartNum_ = kMaxHeart;
+        {
+            PlayerAction recover("the hearts recovered");
+            GameModel::setSPValue("RecoverTime", 0);
+            GameModel::setPPValue("Heart", kMaxHeart);
+        }
+        heartNum_ = static_cast<int>(GameModel::getPPValue("Heart"));
         installHeart();
         if (label) label->setString(timeText(0));
         return;
@@ -147,11 +151,16 @@ void StartBtn::updateTimeLbl() {
     // countdown ticking then, this button's or another's, owes nothing.
     if (GameModel::getPPValue("Heart") >= kMaxHeart - remaining / kHeartSeconds) return;
     lastHeartTime_ = now();
-    GameModel::addPPValue("Heart", 1);
+    {
+        // The heart and the end of the wait are one write: a kill between them must not leave
+        // five hearts with a wait still running, nor the last wait over without its heart.
+        PlayerAction recover("a heart recovered");
+        GameModel::addPPValue("Heart", 1);
+        const int64_t hearts = GameModel::getPPValue("Heart");
+        if (hearts >= kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
+        if (hearts > kMaxHeart) GameModel::setPPValue("Heart", kMaxHeart);
+    }
     installHeart();
-    const int64_t hearts = GameModel::getPPValue("Heart");
-    if (hearts >= kMaxHeart) GameModel::setSPValue("RecoverTime", 0);
-    if (hearts > kMaxHeart) GameModel::setPPValue("Heart", kMaxHeart);
     heartNum_ = static_cast<int>(GameModel::getPPValue("Heart"));
 }
 
@@ -183,6 +192,9 @@ void StartBtn::consumHeart() {
     // may tick on and count the spent heart's wait as over.
     stopEveryCountdown(eng::Director::getInstance()->getRunningScene());
     unschedule(kTimerKey);
+    // The heart and its wait are one write, so a spent heart always comes back. When it cannot
+    // be saved the run still starts (the hub has told the player that progress is not saved).
+    PlayerAction spend("spending a heart");
     GameModel::addPPValue("Heart", -1);
     heartNum_ -= 1;
     const int64_t recoverTime = GameModel::getSPValue("RecoverTime");

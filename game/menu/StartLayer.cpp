@@ -176,7 +176,10 @@ void StartLayer::onEnterTransitionDidFinish() {
             menu->addChild(button, 1, kTagStartBtn);
         }
     }
-    GameModel::addSPValue("Tutorial", 1);
+    {
+        PlayerAction step("the tutorial's first step");
+        GameModel::addSPValue("Tutorial", 1);
+    }
     showStartReport();
 }
 
@@ -235,9 +238,15 @@ void StartLayer::recoverHeart() {
         return;
     }
     playEffect("System_Alert.wav");
+    PlayerAction refill("the refill of hearts");
     GameModel::setSPValue("RecoverTime", 0);
     GameModel::setPPValue("Heart", StartBtn::kMaxHeart);
     GameModel::addPPValue("Jewel", -1);
+    if (!refill.end()) {
+        // Nothing was stored: the hearts are as they were (the hub tells the player why).
+        alertCancel();
+        return;
+    }
     if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
     removeChildByTag(kTagMenu);
     buildMenu();

@@ -112,8 +112,11 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
     sent_ = false;
     if (success) {
         playEffect("System_Alert.wav");
+        // The jewels and the mark that the invitation was used are one credit.
+        PlayerAction credit("the invitation's jewels");
         GameModel::addPPValue("Jewel", jewels);
         GameModel::setSPValue("Invitation", 1);
+        credit.end();
         if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
     }
     // The alert is the dialog's child, so the dialog outlives it: the action need not (and

@@ -185,8 +185,11 @@ void SettingTeasureLayer::pushPresentGet(bool gettable) {
     if (gettable) {
         playEffect("System_Alert.wav");
         alertThenList(text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+        // The jewels and the present's end are one credit: never the jewels twice, never lost.
+        PlayerAction credit("the push present's jewels");
         GameModel::addPPValue("Jewel", GameModel::getSPValue("PushPresent"));
         GameModel::setSPValue("PushPresent", 0);
+        credit.end();
         if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
     } else {
         playEffect("System_Cancel.wav");
@@ -210,8 +213,11 @@ void SettingTeasureLayer::presentGet(bool success, const std::string& message) {
     playEffect("System_Alert.wav");
     const char* id = pressPresentId_.c_str();
     if (success) {
+        // The jewels and the claimed mark are one credit: never the jewels twice, never lost.
+        PlayerAction credit("a present's jewels");
         GameModel::addPPValue("Jewel", GameModel::getPresentNum(id));
         GameModel::setPresentFlag(id);
+        credit.end();
         if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
         setControll(false);
         alertThenList(GameModel::getPresentStr(id));
@@ -241,8 +247,11 @@ void SettingTeasureLayer::pressAppToAppBtn(eng::Ref* item) {
     }
     const int jewels = row->getPresentNum();
     playEffect("System_Alert.wav");
-    GameModel::addPPValue("Jewel", jewels);
-    GameModel::setAppToAppFlag(name.c_str());
+    {
+        PlayerAction credit("an offer's jewels");
+        GameModel::addPPValue("Jewel", jewels);
+        GameModel::setAppToAppFlag(name.c_str());
+    }
     if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
     removeList();  // the row (and `item`) goes with it: nothing of it is used below
     controller->trackEvent("appToApp", "appToApp", name);

@@ -1,4 +1,6 @@
-// The audio engine on the silent driver: music state, effects, search paths, bad files.
+// The audio engine on both outputs (SDL_mixer on SDL's dummy driver, and the silent mixer):
+// music state, effects, search paths, bad files; and the silent mixer's clock.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
 
 namespace fs = std::filesystem;
 using eng::AudioEngine;
@@ -74,12 +77,11 @@ struct MusicEvent {
     bool operator==(const MusicEvent&) const = default;
 };
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public ::testing::TestWithParam<AudioEngine::Output> {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("embervale_audio_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("embervale_audio_" + std::to_string(::getpid()) + "_" +
+                                             std::to_string(static_cast<int>(GetParam())));
         fs::remove_all(root_);
         fs::create_directories(root_);
         auto* files = eng::FileUtils::getInstance();
@@ -94,7 +96,8 @@ class AudioEngineTest : public ::testing::Test {
         eng::setLogFile(logPath_.string());
 
         audio_ = AudioEngine::getInstance();
-        ASSERT_TRUE(audio_->init());
+        ASSERT_TRUE(audio_->init(GetParam()));
+        ASSERT_EQ(audio_->isSilent(), GetParam() == AudioEngine::Output::Silent);
         audio_->setMusicListener([this](const std::string& f, const std::string& a, bool loop) {
             music_.push_back({f, a, loop});
         });
@@ -129,7 +132,7 @@ class AudioEngineTest : public ::testing::Test {
     std::vector<std::string> effects_;
 };
 
-TEST_F(AudioEngineTest, MusicPlaysPausesResumesAndStopsReportingEachChange) {
+TEST_P(AudioEngineTest, MusicPlaysPausesResumesAndStopsReportingEachChange) {
     audio_->preloadBackgroundMusic("BGM_Test.wav");
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
 
@@ -160,7 +163,7 @@ TEST_F(AudioEngineTest, MusicPlaysPausesResumesAndStopsReportingEachChange) {
     EXPECT_EQ(music_, expected);
 }
 
-TEST_F(AudioEngineTest, PlayingAnotherPieceReplacesTheCurrentOneAndStopCanFreeIt) {
+TEST_P(AudioEngineTest, PlayingAnotherPieceReplacesTheCurrentOneAndStopCanFreeIt) {
     audio_->playBackgroundMusic("BGM_Test.wav", true);
     audio_->playBackgroundMusic("BGM_Other.wav", false);
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
@@ -174,7 +177,7 @@ TEST_F(AudioEngineTest, PlayingAnotherPieceReplacesTheCurrentOneAndStopCanFreeIt
     EXPECT_EQ(music_[2], (MusicEvent{"BGM_Other.wav", "stop", false}));
 }
 
-TEST_F(AudioEngineTest, Mp3MusicDecodesThroughTheSearchPath) {
+TEST_P(AudioEngineTest, Mp3MusicDecodesThroughTheSearchPath) {
     EXPECT_TRUE(audio_->hasMp3Decoder());
     writeFile(root_ / "HD" / "BGM_Tiny.mp3", makeMp3());
     audio_->playBackgroundMusic("BGM_Tiny.mp3", true);
@@ -184,7 +187,7 @@ TEST_F(AudioEngineTest, Mp3MusicDecodesThroughTheSearchPath) {
 
 // The search path comes first: an undecodable file at the root is shadowed by a good one in HD/,
 // and a file only at the root is still found.
-TEST_F(AudioEngineTest, SearchPathIsTriedBeforeTheAssetRoot) {
+TEST_P(AudioEngineTest, SearchPathIsTriedBeforeTheAssetRoot) {
     writeFile(root_ / "BGM_Test.wav", "not a sound at all");
     audio_->playBackgroundMusic("BGM_Test.wav", true);
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
@@ -192,7 +195,7 @@ TEST_F(AudioEngineTest, SearchPathIsTriedBeforeTheAssetRoot) {
     EXPECT_EQ(logText().find("cannot decode"), std::string::npos);
 }
 
-TEST_F(AudioEngineTest, MissingOrBrokenFilesAreLoggedByNameAndChangeNothing) {
+TEST_P(AudioEngineTest, MissingOrBrokenFilesAreLoggedByNameAndChangeNothing) {
     writeFile(root_ / "System_Broken.wav", "RIFF....garbage");
     writeFile(root_ / "BGM_Broken.mp3", "ID3 and then nothing useful");
     audio_->playBackgroundMusic("BGM_Test.wav", true);
@@ -229,7 +232,7 @@ TEST_F(AudioEngineTest, MissingOrBrokenFilesAreLoggedByNameAndChangeNothing) {
     EXPECT_EQ(log.find("System_Missing.wav not found", first + 1), std::string::npos);
 }
 
-TEST_F(AudioEngineTest, EffectsPlayStopAndReportTheirFile) {
+TEST_P(AudioEngineTest, EffectsPlayStopAndReportTheirFile) {
     audio_->preloadEffect("System_Test.wav");
     unsigned first = audio_->playEffect("System_Test.wav");
     unsigned second = audio_->playEffect("System_Test.wav");
@@ -254,7 +257,7 @@ TEST_F(AudioEngineTest, EffectsPlayStopAndReportTheirFile) {
     EXPECT_FALSE(audio_->isEffectPlaying(0));
 }
 
-TEST_F(AudioEngineTest, EffectsBeyondTheFreeChannelsAreDroppedNotQueued) {
+TEST_P(AudioEngineTest, EffectsBeyondTheFreeChannelsAreDroppedNotQueued) {
     std::vector<unsigned> ids;
     for (int i = 0; i < 40; ++i) ids.push_back(audio_->playEffect("System_Test.wav", true));
     size_t playing = 0;
@@ -267,7 +270,7 @@ TEST_F(AudioEngineTest, EffectsBeyondTheFreeChannelsAreDroppedNotQueued) {
     EXPECT_NE(audio_->playEffect("System_Test.wav"), 0u);  // channels are free again
 }
 
-TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
+TEST_P(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
     const std::tuple<float, float> cases[] = {
         {0.5f, 0.5f},  {0.0f, 0.0f}, {1.0f, 1.0f},
         {-1.0f, 0.0f}, {3.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
@@ -280,7 +283,8 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
     audio_->setBackgroundMusicVolume(0.0f);
     audio_->setEffectsVolume(0.25f);
     audio_->end();
-    // Calls open the device again on first use, with the volumes kept.
+    // Calls open the output again on first use, with the volumes kept.
+    ASSERT_TRUE(audio_->init(GetParam()));
     audio_->playBackgroundMusic("BGM_Test.wav", true);
     EXPECT_TRUE(audio_->isOpen());
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());  // silent, but playing
@@ -288,7 +292,7 @@ TEST_F(AudioEngineTest, VolumesAreClampedAndSurviveReopening) {
     EXPECT_EQ(audio_->getEffectsVolume(), 0.25f);
 }
 
-TEST_F(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
+TEST_P(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
     auto& trace = RunTrace::instance();
     trace.setKeepInMemory(true);
     trace.clearEvents();
@@ -317,5 +321,61 @@ TEST_F(AudioEngineTest, RunTraceRecordsMusicAndSoundEvents) {
                                         "music BGM_Test.wav pause", "music BGM_Test.wav resume",
                                         "music BGM_Test.wav stop"}));
 }
+
+// The silent mixer keeps time with the game: an effect plays for its length (the WAV header's
+// data over its byte rate), a piece played once ends after its own, and no audio thread runs.
+TEST(SilentMixerTest, EffectsAndMusicEndAfterTheirLengthInGameTime) {
+    const fs::path root =
+        fs::temp_directory_path() / ("embervale_silent_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    writeFile(root / "System_Half.wav", makeWav(0.5));
+    writeFile(root / "BGM_Second.mp3", makeMp3());  // 40 frames of 1152 samples: 1.045 s
+    auto* files = eng::FileUtils::getInstance();
+    const std::string savedRoot = files->getAssetRoot();
+    files->setAssetRoot(root.string());
+    auto* director = eng::Director::getInstance();
+    director->reset();
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->end();
+    ASSERT_TRUE(audio->init(AudioEngine::Output::Silent));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no device and no mixer thread";
+
+    const unsigned once = audio->playEffect("System_Half.wav");
+    const unsigned looped = audio->playEffect("System_Half.wav", true);
+    audio->playBackgroundMusic("BGM_Second.mp3", false);
+    struct Step {
+        double until;  // game seconds
+        bool effect, music;
+    };
+    for (const Step step : {Step{0.45, true, true}, Step{0.55, false, true}, Step{1.0, false, true},
+                            Step{1.1, false, false}}) {
+        while (director->getTotalTime() + 1e-9 < step.until) director->mainLoop(1.0f / 60);
+        EXPECT_EQ(audio->isEffectPlaying(once), step.effect) << step.until;
+        EXPECT_TRUE(audio->isEffectPlaying(looped)) << step.until;
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), step.music) << step.until;
+    }
+    // A piece paused halfway keeps the rest of its length for after the pause.
+    audio->playBackgroundMusic("BGM_Second.mp3", false);
+    for (int i = 0; i < 30; ++i) director->mainLoop(1.0f / 60);
+    audio->pauseBackgroundMusic();
+    for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
+    audio->resumeBackgroundMusic();
+    for (int i = 0; i < 28; ++i) director->mainLoop(1.0f / 60);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    for (int i = 0; i < 6; ++i) director->mainLoop(1.0f / 60);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    audio->end();
+    director->reset();
+    files->setAssetRoot(savedRoot);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AudioEngineTest,
+                         ::testing::Values(AudioEngine::Output::Device,
+                                           AudioEngine::Output::Silent),
+                         [](const auto& info) {
+                             return info.param == AudioEngine::Output::Silent ? "Silent" : "Device";
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "RecordingNode.h"
 #include "engine/actions/CallFunc.h"
@@ -119,6 +120,65 @@ TEST_F(NodeTest, TransformChangesOfAnAncestorAreSeenAtOnce) {
     expectNear(child->convertToWorldSpace({0, 0}), {0, -10}, "after parent turned");
     parent->setPosition(5, 5);
     expectNear(child->convertToWorldSpace({0, 0}), {5, -5}, "after parent moved");
+}
+
+// The world transform is cached per node; every change that moves a node on screen must reach
+// the cache of the node and of its whole subtree, however deep, also after it was read.
+TEST_F(NodeTest, CachedWorldTransformsFollowEveryChangeOfTheNodeOrAnAncestor) {
+    struct Change {
+        const char* name;
+        std::function<void(Node* top, Node* mid, Node* leaf, Node* other)> apply;
+    };
+    const Change changes[] = {
+        {"grandparent moved", [](Node* top, Node*, Node*, Node*) { top->setPosition(40, -7); }},
+        {"grandparent scaled", [](Node* top, Node*, Node*, Node*) { top->setScale(3); }},
+        {"grandparent scaled in x", [](Node* top, Node*, Node*, Node*) { top->setScaleX(-2); }},
+        {"parent rotated", [](Node*, Node* mid, Node*, Node*) { mid->setRotation(30); }},
+        {"parent anchored",
+         [](Node*, Node* mid, Node*, Node*) {
+             mid->setAnchorPoint({1, 0.5f});
+         }},
+        {"parent resized",
+         [](Node*, Node* mid, Node*, Node*) {
+             mid->setContentSize({80, 20});
+         }},
+        {"leaf scaled in y", [](Node*, Node*, Node* leaf, Node*) { leaf->setScaleY(0.25f); }},
+        {"leaf moved", [](Node*, Node*, Node* leaf, Node*) { leaf->setPosition(-3, 9); }},
+        {"parent re-parented",
+         [](Node*, Node* mid, Node*, Node* other) {
+             mid->removeFromParentAndCleanup(false);
+             other->addChild(mid);
+         }},
+        {"parent removed", [](Node*, Node* mid, Node*, Node*) { mid->removeFromParent(); }},
+    };
+    for (const auto& change : changes) {
+        RefPtr<Node> top(Node::create()), mid(Node::create()), leaf(Node::create());
+        RefPtr<Node> other(Node::create());
+        top->setPosition(100, 50);
+        top->setRotation(90);
+        mid->setPosition(10, 0);
+        mid->setContentSize({40, 40});
+        mid->setAnchorPoint({0.5f, 0.5f});
+        leaf->setPosition(5, 5);
+        other->setPosition(-60, 200);
+        other->setScale(0.5f);
+        top->addChild(mid.get());
+        mid->addChild(leaf.get());
+        // Read (and so cache) the world transforms before the change.
+        const Vec2 before = leaf->convertToWorldSpace({1, 2});
+        (void)mid->convertToNodeSpace(before);
+        change.apply(top.get(), mid.get(), leaf.get(), other.get());
+        // The reference: the local transforms multiplied up the chain as it stands now.
+        AffineTransform expected = leaf->getNodeToParentTransform();
+        for (const Node* up = leaf->getParent(); up; up = up->getParent())
+            expected = expected.then(up->getNodeToParentTransform());
+        expectNear(leaf->convertToWorldSpace({1, 2}), expected.apply({1, 2}), change.name);
+        expectNear(leaf->convertToNodeSpace(expected.apply({1, 2})), {1, 2},
+                   std::string(change.name) + " back");
+        EXPECT_FALSE(std::fabs(leaf->convertToWorldSpace({1, 2}).x - before.x) < 1e-3f &&
+                     std::fabs(leaf->convertToWorldSpace({1, 2}).y - before.y) < 1e-3f)
+            << change.name << ": the change moves the leaf, so its world point must move";
+    }
 }
 
 TEST_F(NodeTest, BoundingBoxIsInParentSpace) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/GameSettings.h"
+#include "bridge/ShareScreenshot.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
 #include "bridge/TarnGameCenterLauncher.h"
@@ -222,6 +223,9 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     eng::Director::getInstance()->runWithScene(scene);
     frames(1);
     TarnSocialLauncher::tweet("red", "", 1);
+    // The picture is written on a worker; the share itself went out at once.
+    EXPECT_NE(readFile(logPath_).find("Share (tweet): red"), std::string::npos);
+    ASSERT_TRUE(ShareScreenshot::finishWriting());
     int width = 0;
     EXPECT_TRUE(near(screenshotCentre(path, &width), {200, 40, 40, 255}));
     EXPECT_EQ(width, 640);  // the window's 320 units at content scale 2
@@ -229,6 +233,7 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     layer->setColor(eng::Color3B(30, 30, 220));
     frames(1);
     TarnSocialLauncher::postSNS("blue", "", 0);
+    ASSERT_TRUE(ShareScreenshot::finishWriting());
     EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255}))
         << "the second share replaces the picture";
 }

@@ -1,6 +1,7 @@
 // The desktop leaderboard file: ranking, persistence and a damaged file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "desktop/host/LocalLeaderboard.h"
@@ -84,6 +85,27 @@ TEST_F(LocalLeaderboardTest, ADamagedRowIsDroppedAndTheRestKept) {
             << R"({"boards":{"d":[{"score":9,"time":1},{"score":"x"},{"time":3},{"score":4,"time":2}]}})";
     }
     EXPECT_EQ(scores("d"), (std::vector<int64_t>{9, 4}));
+}
+
+// A tally posts its scores together: one read and one write of the file give the boards that
+// one post after the other gives, also when a score lands on a board posted earlier in the batch.
+TEST_F(LocalLeaderboardTest, ScoresPostedTogetherRankAsScoresPostedOneByOne) {
+    const std::vector<std::pair<std::string, int64_t>> batch = {
+        {"distance", 300}, {"monsters", 12}, {"distance", 300}, {"clears", 0}, {"distance", 900}};
+    const std::string apart = dataDir() + "apart/";
+    const std::string together = dataDir() + "together/";
+    std::filesystem::create_directories(apart);
+    std::filesystem::create_directories(together);
+    for (const auto& [board, score] : batch)
+        ASSERT_TRUE(LocalLeaderboard(apart).post(board, score, 77));
+    ASSERT_TRUE(LocalLeaderboard(together).postAll(batch, 77));
+    auto text = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(together + LocalLeaderboard::kFileName), text(apart + LocalLeaderboard::kFileName));
+    EXPECT_EQ(LocalLeaderboard(together).entries("distance").size(), 3u);
+    EXPECT_TRUE(LocalLeaderboard(together).postAll({}, 78)) << "nothing to post writes nothing";
 }
 
 }  // namespace

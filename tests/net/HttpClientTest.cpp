@@ -260,7 +260,7 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAreEachDeliveredOnce) {
     EXPECT_EQ(client_.pendingCount(), 0u);
 }
 
-TEST_F(HttpClientTest, ResponsesAreDeliveredInTheOrderTheyArrived) {
+TEST_F(HttpClientTest, ResponsesAreDeliveredInTheOrderTheyWereSent) {
     // One transfer at a time: arrival order is the order of sending.
     client_.setMaxConcurrentTransfers(1);
     for (int i = 0; i < 15; ++i)
@@ -268,7 +268,8 @@ TEST_F(HttpClientTest, ResponsesAreDeliveredInTheOrderTheyArrived) {
     deliver(15);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(delivered_[i].body, std::to_string(i));
 
-    // Side by side: the answer held back by the server arrives, and is delivered, last.
+    // Side by side: the answer held back by the server arrives last, but both wait for the
+    // same dispatch and are delivered in the order of sending, whatever the threads' timing.
     client_.setMaxConcurrentTransfers(6);
     delivered_.clear();
     client_.send(makeRequest(server_.url("/stall")));
@@ -281,8 +282,8 @@ TEST_F(HttpClientTest, ResponsesAreDeliveredInTheOrderTheyArrived) {
     EXPECT_EQ(client_.dispatchResponses(), 2u);
     inDispatch_ = false;
     ASSERT_EQ(delivered_.size(), 2u);
-    EXPECT_EQ(delivered_[0].body, "7");
-    EXPECT_EQ(delivered_[1].body, "too late");
+    EXPECT_EQ(delivered_[0].body, "too late");
+    EXPECT_EQ(delivered_[1].body, "7");
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedUpToFive) {

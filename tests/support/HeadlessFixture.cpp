@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/GameSettings.h"
+#include "bridge/ShareScreenshot.h"
 #include "data/GameModel.h"
 #include "data/TarnDatabase.h"
 #include "desktop/host/DesktopHost.h"
@@ -65,6 +66,8 @@ void HeadlessFixture::TearDown() {
     using namespace eng;
     // Answers still on their way belong to this test's screens: drop them with their targets.
     HttpClient::getInstance()->stop();
+    // A share's picture still being written goes into this test's folder, removed below.
+    ShareScreenshot::finishWriting();
     Director::getInstance()->reset();
     HostKit::install(nullptr);
     UserDefault::destroyInstance();

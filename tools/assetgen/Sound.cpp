@@ -85,23 +85,28 @@ void render(std::vector<float>& buf, int rate, const Voice& v, bool wrap) {
     }
 }
 
-std::string wavBytes(const std::vector<float>& buf, int rate, double peak) {
+// 16-bit PCM; with `channels` 2 every sample is written to both sides.
+std::string wavBytes(const std::vector<float>& buf, int rate, double peak, int channels = 1) {
     float m = 0;
     for (float s : buf) m = std::max(m, std::fabs(s));
     double gain = m > 0 ? peak / m : 1;
     std::string data;
-    data.reserve(buf.size() * 2);
+    data.reserve(buf.size() * 2 * size_t(channels));
     for (float s : buf) {
         int v = int(std::lround(std::clamp(s * gain, -1.0, 1.0) * 32767));
-        data.push_back(char(v & 0xff));
-        data.push_back(char((v >> 8) & 0xff));
+        for (int c = 0; c < channels; ++c) {
+            data.push_back(char(v & 0xff));
+            data.push_back(char((v >> 8) & 0xff));
+        }
     }
     auto u32 = [](uint32_t v) {
         return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
     };
     auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     std::string w = "RIFF" + u32(uint32_t(36 + data.size())) + "WAVE";
-    w += "fmt " + u32(16) + u16(1) + u16(1) + u32(uint32_t(rate)) + u32(uint32_t(rate * 2)) + u16(2) + u16(16);
+    const uint16_t frame = uint16_t(2 * channels);
+    w += "fmt " + u32(16) + u16(1) + u16(uint16_t(channels)) + u32(uint32_t(rate)) + u32(uint32_t(rate) * frame) +
+         u16(frame) + u16(16);
     w += "data" + u32(uint32_t(data.size())) + data;
     return w;
 }
@@ -110,7 +115,10 @@ double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 // ---- sound effects ----
 
-constexpr int kSfxRate = 22050;
+// Effects are made in the format the game's mixer opens (44.1 kHz, 16-bit, stereo), so
+// loading one is a copy: no resampling or channel doubling while the game starts.
+constexpr int kSfxRate = 44100;
+constexpr int kSfxChannels = 2;
 
 std::vector<Voice> sfx(const std::string& name) {
     std::vector<Voice> v;
@@ -398,7 +406,7 @@ void makeSounds(Context& ctx) {
         for (const Voice& v : voices) end = std::max(end, v.start + v.length);
         std::vector<float> buf(size_t(std::ceil((end + 0.02) * kSfxRate)), 0.0f);
         for (const Voice& v : voices) render(buf, kSfxRate, v, false);
-        ctx.file(std::string("System_") + n + ".wav", wavBytes(buf, kSfxRate, 0.8));
+        ctx.file(std::string("System_") + n + ".wav", wavBytes(buf, kSfxRate, 0.8, kSfxChannels));
     }
 }
 

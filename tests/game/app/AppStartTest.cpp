@@ -3,6 +3,7 @@
 // process start, and going to the background and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -171,6 +172,38 @@ TEST_F(AppStartTest, HubFollowsHalfASecondAfterTheEntryTransitionAndDataIsSeeded
     EXPECT_TRUE(hubRunning());
     EXPECT_EQ(hubsBuilt, 2);
     EXPECT_FALSE(databaseExists());
+}
+
+// The hand-over is spread so that no frame of it decodes a picture or carries both the data
+// and the hub: the sprite sheets and fonts are decoded on workers while the splash shows, the
+// data is set up at the splash's time, and the hub is built one frame later.
+TEST_F(AppStartTest, TheHandOverSetsUpTheDataAndTheHubInFramesOfTheirOwnFromPicturesDecodedAhead) {
+    eng::FileUtils::getInstance()->setAssetRoot(realRoot_);  // the shipped sprite sheets
+    registerHub();
+    auto* cache = eng::TextureCache::getInstance();
+    Director::getInstance()->runWithScene(SplashScene::scene());
+    EXPECT_EQ(cache->textureForKey("Enemy.png"), nullptr) << "decoded ahead, not yet made";
+    const auto names = SplashScene::startPictures();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Enemy.png"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "LevelUp.png"), names.end());
+    int frame = 0;
+    while (!AppDelegate::isDataInitialised() && frame < 120) {
+        step(kFrame);
+        ++frame;
+    }
+    ASSERT_TRUE(AppDelegate::isDataInitialised());
+    EXPECT_GE(Director::getInstance()->getTotalTime() + 1e-6, SplashScene::kHandOverDelay)
+        << "never before the splash's time";
+    EXPECT_TRUE(cache->backgroundDecodeDone());
+    EXPECT_EQ(hubsBuilt, 0) << "the hub is built in the next frame";
+    eng::Texture2D* enemies = cache->textureForKey("Enemy.png");
+    ASSERT_NE(enemies, nullptr) << "the data set-up made the sheet from the decoded pixels";
+    EXPECT_EQ(enemies->getPixelsWide(), 2048);
+    EXPECT_EQ(enemies->getPixelsHigh(), 816);
+    step(kFrame);
+    EXPECT_EQ(hubsBuilt, 1);
+    step(kFrame);  // a replaced scene runs from the next frame's start
+    EXPECT_TRUE(hubRunning());
 }
 
 TEST_F(AppStartTest, WithoutAHubTheSplashStaysAfterSeeding) {

@@ -146,7 +146,9 @@ Checker::~Checker() {
 
 bool Checker::openAudio(std::string& error) {
     if (!audioOpen_) {
-        if (!eng::AudioEngine::getInstance()->init()) {
+        // The real mixer (SDL's dummy device when there is no sound card): the silent one only
+        // reads headers, and the check is that the shipped files decode.
+        if (!eng::AudioEngine::getInstance()->init(eng::AudioEngine::Output::Device)) {
             error = "the audio engine does not open";
             return false;
         }
@@ -206,6 +208,12 @@ std::vector<std::string> Checker::checkSound(const Entry& e) {
     Uint8* buf = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return {e.name + ": not a WAV file: " + SDL_GetError()};
+    if (spec.freq != eng::AudioEngine::kDeviceFrequency || spec.channels != eng::AudioEngine::kDeviceChannels ||
+        spec.format != AUDIO_S16LSB) {
+        SDL_FreeWAV(buf);
+        return {e.name + ": " + std::to_string(spec.freq) + " Hz, " + std::to_string(spec.channels) +
+                " channel(s): not the mixer's 44.1 kHz 16-bit stereo, so every start would convert it"};
+    }
     double seconds = double(len) / (spec.freq * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8));
     SDL_FreeWAV(buf);
     if (seconds < 0.02 || seconds > 3.0)

@@ -11,6 +11,9 @@
 #include "app/RunTrace.h"
 #include "battle/Player.h"
 #include "data/GameModel.h"
+#include "data/TarnDatabase.h"
+#include "data/TestWriteFaults.h"
+#include "engine/base/Log.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/ui/Menu.h"
 #include "menu/ArmDiscriptionBox.h"
@@ -480,5 +483,86 @@ INSTANTIATE_TEST_SUITE_P(Tutorial, ArmTutorialReturnTest,
                          ::testing::Values(LeaveCase{5, "TUTORIAL_ARM"},
                                            LeaveCase{6, "TUTORIAL_ARM_COMPOSITE"},
                                            LeaveCase{7, nullptr}));
+
+// "Tutorial" 6 with no spare copy of the tutorial's sword: the combine was made and the game
+// stopped before the step was saved, or the value was set by hand after a first session. The
+// step is completed (its jewels given once), not demanded again.
+struct NoSpareCase {
+    int composite;
+    const char* how;
+};
+
+void PrintTo(const NoSpareCase& c, std::ostream* os) { *os << c.how; }
+
+class ArmTutorialNoSpareTest : public ArmLayerTest,
+                               public ::testing::WithParamInterface<NoSpareCase> {};
+
+TEST_P(ArmTutorialNoSpareTest, TheCombineStepIsCompletedAndTheScreenIsThePlayers) {
+    GameModel::setSPValue("Tutorial", 6);
+    setWeapon(1, 1, 1, GetParam().composite);
+    ArmLayer* layer = openArmTab();
+    ASSERT_NE(layer, nullptr);
+    TarnAlertView* alert = openAlert(layer);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alertText(alert), LocalizedString("TUTORIAL_END"));
+    EXPECT_EQ(GameModel::getSPValue("Tutorial"), 7);
+    EXPECT_EQ(GameModel::getPPValue("Jewel"), 15) << "the gift of ten jewels, once";
+    answerAlert(alert, TarnAlertView::kOkButtonTag);
+    EXPECT_EQ(openAlert(layer), nullptr);
+    EXPECT_EQ(layer->getChildByTag(ArmLayer::kTagTutorialMenu), nullptr);
+    EXPECT_EQ(weaponRow(1).composite, GetParam().composite) << "nothing was combined";
+    EXPECT_TRUE(tabsUsable());
+    // Another visit asks for nothing.
+    ASSERT_NE(openArmTab(), nullptr);
+    EXPECT_EQ(openAlert(armLayer()), nullptr);
+    EXPECT_EQ(GameModel::getPPValue("Jewel"), 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, ArmTutorialNoSpareTest,
+                         ::testing::Values(NoSpareCase{1, "combined, the step unsaved"},
+                                           NoSpareCase{0, "the copy gone, the step set by hand"}));
+
+// The free level-up when the disk is full: nothing of the step is kept (no level, no spare
+// copy, no advance), the screen is given back, and the next visit with room offers it again.
+TEST_F(ArmLayerTest, ATutorialStepThatCannotBeSavedChangesNothingAndGivesTheScreenBack) {
+    if (!TestWriteFaults::available()) GTEST_SKIP() << "this build has no write fault layer";
+    GameModel::setSPValue("Tutorial", 5);
+    ArmLayer* layer = openArmTab();
+    ASSERT_NE(layer, nullptr);
+    answerAlert(openAlert(layer), TarnAlertView::kOkButtonTag);
+    ArmPriceBtn* free = priceButton(ArmLayer::kTagLevelUpBtn, ArmLayer::kTagTutorialMenu);
+    ASSERT_NE(free, nullptr);
+    const int64_t gold = GameModel::getPPValue("Gold");
+    TarnDatabase::closeAll();  // reopened through the fault layer
+    TestWriteFaults::failWritesAfter(0);
+    eng::setLogLevel(eng::LogLevel::Error);
+    tapNode(free);
+    frames(2);
+    eng::setLogLevel(eng::LogLevel::Info);
+    TestWriteFaults::failWritesAfter(-1);
+    EXPECT_EQ(GameModel::failedActions(), 1);
+    EXPECT_EQ(GameModel::getSPValue("Tutorial"), 5);
+    EXPECT_EQ(GameModel::getPPValue("Gold"), gold);
+    EXPECT_EQ(weaponRow(1).level, 0);
+    EXPECT_EQ(weaponRow(1).stock, 1) << "no spare copy without its step";
+    EXPECT_EQ(layer->getChildByTag(ArmLayer::kTagTutorialMenu), nullptr);
+    EXPECT_EQ(layer->getChildByTag(ArmLayer::kTagTutorial), nullptr) << "no arrow left over";
+    EXPECT_TRUE(tabsUsable());
+    // With room again, the next visit tells once that progress could not be saved, then
+    // plays the step and the rest of the tutorial.
+    ASSERT_NE(startHub(), nullptr);
+    TarnAlertView* told = openAlert(hub());
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(alertText(told), LocalizedString("DATA_SAVE_FAILED_FULL_ALERT"));
+    answerAlert(told, TarnAlertView::kOkButtonTag);
+    tapNode(tab(kTabBtnArm));
+    frames(1);
+    ASSERT_NE(armLayer(), nullptr);
+    playArmTutorial();
+    EXPECT_EQ(GameModel::getSPValue("Tutorial"), 7);
+    EXPECT_EQ(weaponRow(1).stock, 1);
+    EXPECT_EQ(weaponRow(1).composite, 1);
+    EXPECT_EQ(GameModel::getPPValue("Jewel"), 15);
+}
 
 }  // namespace
