@@ -38,6 +38,8 @@ class BattleContext : public eng::Layer {
     virtual void playerDoubleGoldStart() = 0;
     virtual void playerDoubleAtackStart() = 0;
     virtual Character* getcharacter() const = 0;
+    /// True while the companion's skill runs.
+    virtual bool isCompanionSkillRunning() const = 0;
     virtual int getfriendVer() const = 0;
 
     // --- Flow -------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include "actors/ArmEffectManager.h"
 #include "actors/BaseEffect.h"
-#include "actors/Character.h"
 #include "actors/EnemyShot.h"
 #include "app/GameController.h"
 #include "app/RunTrace.h"
@@ -153,7 +152,7 @@ void Enemy::receiveAtack(int damage, eng::Node* clock) {
         runAction(eng::Blink::create(0.02f, 1));
     }
     int64_t hit = damage;
-    if (scene && scene->getcharacter() && scene->getfriendVer() == 2 && scene->getcharacter()->getskillRun()) {
+    if (scene && scene->getfriendVer() == 2 && scene->isCompanionSkillRunning()) {
         hit *= 2;
     }
     hitPoint_ = static_cast<int>(static_cast<int64_t>(hitPoint_) - hit);

@@ -31,7 +31,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 #include "rules/GameStateModel.h"
 
 namespace {
@@ -408,5 +408,5 @@ void ResultLayer::tweet() {
 
 void ResultLayer::replaceScene() {
     RunTrace::instance().event("home");
-    eng::Director::getInstance()->replaceScene(MenuScene::scene());
+    eng::Director::getInstance()->replaceScene(HubContext::scene());
 }

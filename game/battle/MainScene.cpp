@@ -359,6 +359,10 @@ void MainScene::update(float dt) { touchTime_ += dt; }
 
 eng::Scene* MainScene::createBossScene() const { return MainScene::scene(stageNum_, true, false); }
 
+bool MainScene::isCompanionSkillRunning() const {
+    return character_ && character_->getskillRun();
+}
+
 void MainScene::playerDoubleGoldStart() {
     if (player_) player_->doubleGoldStart();
 }

@@ -51,6 +51,7 @@ public:
     void playerDoubleAtackStart() override;
     Character* getcharacter() const override { return character_; }
     virtual void setcharacter(Character* c) { character_ = c; }
+    bool isCompanionSkillRunning() const override;
     virtual Character* getprincess() const { return princess_; }
     virtual void setprincess(Character* c) { princess_ = c; }
     eng::SpriteBatchNode* getflightAtackEffectNode() const override { return flightAtackEffectNode_; }

@@ -13,7 +13,7 @@
 #include "menu/CharaEquipBtn.h"
 #include "menu/CharaIconBtn.h"
 #include "menu/CharaPriceBtn.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ eng::Menu* addMenu(eng::Layer* layer, int tag) {
 }
 
 void updateHub() {
-    if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+    if (HubContext* hub = runningHub()) hub->stateUpdate();
 }
 
 }  // namespace

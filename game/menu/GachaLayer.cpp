@@ -20,7 +20,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void GachaLayer::singleGacha() {
             singleGachaAfter(armId, isNew);
         }
     }
-    if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+    if (HubContext* hub = runningHub()) hub->stateUpdate();
     controller()->trackEvent("DrewGacha", "DrewGacha", "DrewGacha");
 }
 
@@ -231,7 +231,7 @@ void GachaLayer::singleGachaAfter(int armId, bool isNew) {
 }
 
 void GachaLayer::setControll(bool enabled) {
-    if (MenuScene* hub = runningMenuScene()) hub->setBtnEnebled(enabled);
+    if (HubContext* hub = runningHub()) hub->setBtnEnebled(enabled);
     if (eng::Menu* menu = viewMenu(false)) menu->setEnabled(enabled);
 }
 

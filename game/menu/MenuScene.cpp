@@ -259,6 +259,10 @@ MenuScene* runningMenuScene() {
     return static_cast<MenuScene*>(top);
 }
 
+eng::Scene* HubContext::scene() { return MenuScene::scene(); }
+
+HubContext* runningHub() { return runningMenuScene(); }
+
 void registerMenuHub() {
     TarnAlertView::registerAsAlertPresenter();
     AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });

@@ -13,8 +13,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
-#include "online/SettingTeasureLayer.h"
+#include "menu/HubContext.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
         GameModel::addPPValue("Jewel", jewels);
         GameModel::setSPValue("Invitation", 1);
         credit.end();
-        if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+        if (HubContext* hub = runningHub()) hub->stateUpdate();
     }
     // The alert is the dialog's child, so the dialog outlives it: the action need not (and
     // must not, or the two would keep each other alive) hold a reference to the dialog.
@@ -128,7 +127,7 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
 void InputLayer::close(eng::Ref*) {
     playEffect("System_BtnPush.wav");
     eng::RefPtr<InputLayer> keep(this);
-    if (auto* screen = dynamic_cast<SettingTeasureLayer*>(getParent())) screen->installBtn();
+    if (auto* screen = dynamic_cast<InvitationDialogHost*>(getParent())) screen->installBtn();
     removeFromParentAndCleanup(true);
 }
 

@@ -8,6 +8,16 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/EditBox.h"
 
+/// The screen that opens the dialog (the treasure screen): it rebuilds its list when the dialog
+/// closes.
+class InvitationDialogHost {
+  public:
+    virtual void installBtn() = 0;
+
+  protected:
+    ~InvitationDialogHost() = default;
+};
+
 class InputLayer : public eng::Layer, public eng::EditBoxDelegate, public InvitationListener {
   public:
     enum Tag {

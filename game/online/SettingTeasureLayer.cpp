@@ -19,7 +19,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "menu/MenuEx.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/SettingBtn.h"
 #include "online/AppToAppBtn.h"
@@ -64,7 +64,7 @@ void SettingTeasureLayer::onEnterTransitionDidFinish() {
 }
 
 void SettingTeasureLayer::setControll(bool enabled) {
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->setBtnEnebled(enabled);
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->setBtnEnebled(enabled);
 }
 
 void SettingTeasureLayer::removeList() {
@@ -190,7 +190,7 @@ void SettingTeasureLayer::pushPresentGet(bool gettable) {
         GameModel::addPPValue("Jewel", GameModel::getSPValue("PushPresent"));
         GameModel::setSPValue("PushPresent", 0);
         credit.end();
-        if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+        if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
     } else {
         playEffect("System_Cancel.wav");
         alertThenList(text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
@@ -218,7 +218,7 @@ void SettingTeasureLayer::presentGet(bool success, const std::string& message) {
         GameModel::addPPValue("Jewel", GameModel::getPresentNum(id));
         GameModel::setPresentFlag(id);
         credit.end();
-        if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+        if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
         setControll(false);
         alertThenList(GameModel::getPresentStr(id));
     } else {
@@ -252,7 +252,7 @@ void SettingTeasureLayer::pressAppToAppBtn(eng::Ref* item) {
         GameModel::addPPValue("Jewel", jewels);
         GameModel::setAppToAppFlag(name.c_str());
     }
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
     removeList();  // the row (and `item`) goes with it: nothing of it is used below
     controller->trackEvent("appToApp", "appToApp", name);
     setControll(false);
@@ -285,7 +285,7 @@ void SettingTeasureLayer::pressInvitationIdInputBtn(eng::Ref*) {
 
 void SettingTeasureLayer::pressBackBtn(eng::Ref*) {
     playEffect("System_BtnPush.wav");
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->swithLayer(kLayerStateSetting);
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->swithLayer(kLayerStateSetting);
 }
 
 eng::Layer* SettingTeasureLayer::getModalLayer() {

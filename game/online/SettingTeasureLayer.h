@@ -7,13 +7,16 @@
 #include <string>
 
 #include "app/ScreenInterfaces.h"
+#include "online/InputLayer.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {
 class Ref;
 }
 
-class SettingTeasureLayer : public eng::Layer, public PresentClaimListener {
+class SettingTeasureLayer : public eng::Layer,
+                            public PresentClaimListener,
+                            public InvitationDialogHost {
   public:
     enum Tag {
         kTagMenu = 1,    // the list's MenuEx inside the scroll view, z 1
@@ -38,7 +41,7 @@ class SettingTeasureLayer : public eng::Layer, public PresentClaimListener {
     virtual void setPressPresentId(const std::string& id) { pressPresentId_ = id; }
 
     /// Rebuilds the list from the saved offers, presents and parameters; enables the tabs.
-    void installBtn();
+    void installBtn() override;
     /// Enables or disables the hub's tabs.
     void setControll(bool enabled);
 
