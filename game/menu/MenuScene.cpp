@@ -29,7 +29,7 @@
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
 #include "menu/TarnAlertView.h"
-#include "online/SettingTeasureLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "online/SettingTeasureLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -22,11 +22,11 @@
 #include "menu/HubContext.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/SettingBtn.h"
-#include "online/AppToAppBtn.h"
-#include "online/InputLayer.h"
-#include "online/PresentGetBtn.h"
+#include "treasure/AppToAppBtn.h"
+#include "treasure/InputLayer.h"
+#include "treasure/PresentGetBtn.h"
 #include "online/TarnNetworking.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 namespace {
 

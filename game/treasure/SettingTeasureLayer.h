@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/ScreenInterfaces.h"
-#include "online/InputLayer.h"
+#include "treasure/InputLayer.h"
 #include "engine/scene/Layer.h"
 
 namespace eng {

@@ -1,4 +1,4 @@
-#include "online/AppToAppBtn.h"
+#include "treasure/AppToAppBtn.h"
 
 #include "app/GameController.h"
 #include "data/LocalizedString.h"
@@ -6,7 +6,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 AppToAppBtn* AppToAppBtn::create(Callback callback, const std::string& appName, int jewels) {
     return eng::createInitialized<AppToAppBtn>(

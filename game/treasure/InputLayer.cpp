@@ -1,4 +1,4 @@
-#include "online/InputLayer.h"
+#include "treasure/InputLayer.h"
 
 #include "app/GameController.h"
 #include "data/LocalizedString.h"
