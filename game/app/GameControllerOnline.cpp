@@ -2,6 +2,7 @@
 // before it touches the tables or reaches the screen that asked (through the listener that the
 // screen handed to its request).
 #include <optional>
+#include <random>
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
@@ -32,11 +33,52 @@ void post(const char* path, eng::Dictionary* params, Handler handler) {
     TarnNetworking::create()->request(path, kHttpRequestTypePost, params, controller, handler);
 }
 
-// The same with an answer that carries the screen that asked.
-void post(const char* path, eng::Dictionary* params, TarnNetworking::Callback answer) {
+// A claim's id ("claim_id"), kept in the settings store from the first press until an answer
+// arrives. A press after a lost answer sends the same id again, and the server answers the grant
+// it made then (paying nothing more) instead of refusing the claim as already received.
+std::string claimIdKey(const std::string& claim) { return "claim_id." + claim; }
+
+std::string claimIdFor(const std::string& claim) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    std::string id = store->getStringForKey(claimIdKey(claim));
+    if (id.size() == 32) return id;
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The system's entropy, not the game's random source: drawing from that would change
+    // what a seeded run plays.
+    std::random_device entropy;
+    std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
+    id.clear();
+    for (int i = 0; i < 32; ++i) id += kAlphabet[pick(entropy)];
+    store->setStringForKey(claimIdKey(claim), id);
+    if (!store->flush()) ENG_LOGW("the claim id could not be saved; it is kept in memory");
+    return id;
+}
+
+// The answer to a claim arrived and could be read (a grant or a refusal): its id is done with.
+// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit)
+// or an answer that cannot be read, the id is kept for the next press.
+void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
+    const long code = response ? response->getResponseCode() : 0;
+    if (code < 200 || code >= 500) return;
+    if (code < 300 && !TarnJSON::createWithResponse(response)->getJSON("content")) return;
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    store->deleteValueForKey(claimIdKey(claim));
+    if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
+}
+
+// A claim with its id; `answer` carries the screen that asked.
+void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
+               TarnNetworking::Callback answer) {
+    if (!params) params = eng::Dictionary::create();
+    params->setString(claimIdFor(claim), "claim_id");
     GameController* controller = GameController::sharedInstance();
-    TarnNetworking::create()->request(path, kHttpRequestTypePost, params, controller,
-                                      std::move(answer));
+    TarnNetworking::create()->request(
+        path, kHttpRequestTypePost, params, controller,
+        [claim, answer = std::move(answer)](eng::HttpClient* client, eng::HttpResponse* response) {
+            settleClaim(claim, response);
+            answer(client, response);
+        });
 }
 
 eng::Dictionary* oneParameter(const char* key, const char* value) {
@@ -186,24 +228,26 @@ void GameController::requestPushPresentCheck() {
 }
 
 void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen) {
-    post("users/present/get", nullptr, [screen](eng::HttpClient* client, eng::HttpResponse* response) {
-        GameController::sharedInstance()->responsePushPresentGet(client, response, screen);
-    });
+    postClaim("users/present/get", nullptr, "push_present",
+              [screen](eng::HttpClient* client, eng::HttpResponse* response) {
+                  GameController::sharedInstance()->responsePushPresentGet(client, response, screen);
+              });
 }
 
 void GameController::requestPresentResult(const char* presentId,
                                           AnswerTo<PresentClaimListener> screen) {
-    post("users/get/treasure_present", oneParameter("present_id", presentId),
-         [screen](eng::HttpClient* client, eng::HttpResponse* response) {
-             GameController::sharedInstance()->responsePresentResult(client, response, screen);
-         });
+    postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
+              std::string("present.") + (presentId ? presentId : ""),
+              [screen](eng::HttpClient* client, eng::HttpResponse* response) {
+                  GameController::sharedInstance()->responsePresentResult(client, response, screen);
+              });
 }
 
 void GameController::requestSendIdResult(const char* typedId, AnswerTo<InvitationListener> dialog) {
-    post("users/invitation/input/user_id", oneParameter("to_user_id", typedId),
-         [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
-             GameController::sharedInstance()->responseSendIdResult(client, response, dialog);
-         });
+    postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
+              [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
+                  GameController::sharedInstance()->responseSendIdResult(client, response, dialog);
+              });
 }
 
 void GameController::requestImage(const std::string& url, const std::string& savePath,

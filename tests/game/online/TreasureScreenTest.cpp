@@ -126,8 +126,12 @@ TEST_F(TreasureScreenTest, AGrantedPresentPaysOnceAndLeavesTheList) {
     EXPECT_TRUE(rowTexts().empty()) << "the list is removed while the claim runs";
     EXPECT_FALSE(tabsEnabled());
     ASSERT_TRUE(awaitNetwork());
-    EXPECT_EQ(bodyOf("/users/get/treasure_present").rfind("present_id=7&app_name=Embervale&", 0),
-              0u);
+    // The claim's own parameters first (the present and the claim's id), then the common ones.
+    const std::string body = bodyOf("/users/get/treasure_present");
+    EXPECT_EQ(body.rfind("present_id=7&claim_id=", 0), 0u) << body;
+    EXPECT_NE(body.find("&app_name=Embervale&"), std::string::npos) << body;
+    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("claim_id.present.7"), "")
+        << "an answered claim's id is not kept";
     EXPECT_EQ(okTreasureAlert(), "Launch gift");
     EXPECT_EQ(jewels(), before + 50);
     EXPECT_EQ(rowWithText("Launch gift"), nullptr);
@@ -213,6 +217,33 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
     EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
     EXPECT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
     EXPECT_TRUE(tabsEnabled());
+}
+
+// The claim's id stays in the settings store until an answer arrives, so the next press sends
+// it again and a server that had paid the lost claim answers its grant instead of a refusal.
+TEST_P(ClaimWithoutAnswerTest, ThePressAfterALostAnswerSendsTheSameClaimId) {
+    addPresentRow("7", "Launch gift", 50);
+    ASSERT_NE(openTreasure(), nullptr);
+    setFault();
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const std::string kept = settings->getStringForKey("claim_id.present.7");
+    ASSERT_EQ(kept.size(), 32u);
+
+    pointApiAt(server.url("/"));
+    answer("/users/get/treasure_present",
+           {200, R"({"content":{"present":{"present_id":7,"present_num":50}}})"});
+    const int64_t before = jewels();
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_NE(bodyOf("/users/get/treasure_present").find("&claim_id=" + kept + "&"),
+              std::string::npos)
+        << bodyOf("/users/get/treasure_present");
+    EXPECT_EQ(okTreasureAlert(), "Launch gift");
+    EXPECT_EQ(jewels(), before + 50);
+    EXPECT_EQ(settings->getStringForKey("claim_id.present.7"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
