@@ -28,6 +28,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Notice.h"
 #include "rules/Progression.h"
 
 GameController* GameController::sharedInstance() {
@@ -62,8 +63,13 @@ void GameController::setAlertPresenter(AlertPresenter* presenter) { alertPresent
 
 eng::Node* GameController::getRunningScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return nullptr;
-    return scene->getChildren().back().get();
+    if (!scene) return nullptr;
+    // The screen is the scene's top child; a notice drawn over it is not a screen.
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!dynamic_cast<eng::Notice*>(it->get())) return it->get();
+    }
+    return nullptr;
 }
 
 eng::Rect GameController::getViewRect(eng::Node* node) {

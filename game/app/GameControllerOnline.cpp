@@ -320,19 +320,33 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
 
 void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response,
                                             const AnswerTo<PresentClaimListener>& asker) {
-    // A failed claim puts the screen back as a refused one would: its list returns with the
-    // push present still on offer.
+    // Only an answer that says whether the present was granted, or a refusal that says why,
+    // settles the claim. Anything else (no server, a time-out, a server fault, a garbled body)
+    // leaves the push present on offer and says the server could not be reached, as a present
+    // claim does.
+    bool answered = false;
     bool gettable = false;
     if (succeeded("responsePushPresentGet", response)) {
         if (TarnJSON* content = contentOf("responsePushPresentGet", response)) {
             storeUserId(content);
             TarnJSON* present = content->getJSON("present");
-            gettable = present && present->getBool("is_gettable");
+            answered = present && present->node().isObject();
+            gettable = answered && present->getBool("is_gettable");
             if (gettable) ENG_LOGD("gettable");
         }
     }
-    if (PresentClaimListener* screen = askingScreen("responsePushPresentGet", asker))
+    PresentClaimListener* screen = askingScreen("responsePushPresentGet", asker);
+    if (!screen) return;
+    // A refusal that names why (already granted: 409) is an answer too: it is no longer there.
+    if (!answered) {
+        TarnJSON* body = TarnJSON::createWithResponse(response);
+        answered = body->getJSON("error_message") || body->getJSON("error_message_ja");
+    }
+    if (answered) {
         screen->pushPresentGet(gettable);
+    } else {
+        screen->pushPresentFailed();
+    }
 }
 
 void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* response,

@@ -31,6 +31,7 @@ class AlertPresenter {
 class PresentClaimListener {
   public:
     virtual void pushPresentGet(bool gettable) = 0;
+    virtual void pushPresentFailed() = 0;
     virtual void presentGet(bool success, const std::string& message) = 0;
     virtual void presentFailed() = 0;
 
