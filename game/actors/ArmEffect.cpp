@@ -2,9 +2,9 @@
 
 #include "actors/ArmEffectManager.h"
 #include "actors/BaseEffect.h"
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "app/GameController.h"
-#include "actors/BattleContext.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

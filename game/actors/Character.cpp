@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/FlightAtackEffect.h"
 #include "actors/BattleContext.h"
+#include "actors/FlightAtackEffect.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
 #include "engine/actions/Animate.h"

@@ -7,11 +7,11 @@
 
 #include "actors/ArmEffectManager.h"
 #include "actors/BaseEffect.h"
+#include "actors/BattleContext.h"
 #include "actors/EnemyShot.h"
 #include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
-#include "actors/BattleContext.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/EnemyData.h"

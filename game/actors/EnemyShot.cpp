@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
 #include "battle/BattleAudio.h"
-#include "actors/BattleContext.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"

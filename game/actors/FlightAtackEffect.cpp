@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "app/GameController.h"
-#include "actors/BattleContext.h"
 #include "data/GameModel.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "actors/SpriteEffects.h"
 #include "battle/BattleAudio.h"
-#include "actors/BattleContext.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
 #include "battle/ExpLabel.h"
-#include "actors/BattleContext.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -30,8 +30,8 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menu/LabelOnBtn.h"
 #include "menu/HubContext.h"
+#include "menu/LabelOnBtn.h"
 #include "rules/GameStateModel.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "actors/SkillManager.h"
 
+#include "actors/BattleContext.h"
 #include "actors/Character.h"
 #include "actors/Enemy.h"
-#include "actors/BattleContext.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"

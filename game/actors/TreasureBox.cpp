@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "actors/BattleContext.h"
 #include "actors/Item.h"
 #include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
-#include "actors/BattleContext.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
 #include "engine/actions/MoveBy.h"
@@ -15,8 +15,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/String.h"
 #include "engine/base/Platform.h"
+#include "engine/base/String.h"
 #include "rules/GameStateModel.h"
 
 TreasureBox* TreasureBox::create() { return eng::createWithInit<TreasureBox>(); }

@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "data/LocalizedString.h"
 #include "data/CsvReader.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"

@@ -145,7 +145,9 @@ void GameController::removeArrow() {
 // Progression formulas: the rules' own, under the names the screens call.
 
 int GameController::times(int n) { return Progression::times(n); }
-int64_t GameController::playerNextLevelExp(int level) { return Progression::playerNextLevelExp(level); }
+int64_t GameController::playerNextLevelExp(int level) {
+    return Progression::playerNextLevelExp(level);
+}
 int64_t GameController::playerHitPoint(int level) { return Progression::playerHitPoint(level); }
 int64_t GameController::armBaseAttack(int n) { return Progression::armBaseAttack(n); }
 int64_t GameController::armBaseLevelUpGold(int n) { return Progression::armBaseLevelUpGold(n); }
@@ -162,7 +164,9 @@ int64_t GameController::characterNextLevelGold(int level, int base) {
     return Progression::characterNextLevelGold(level, base);
 }
 int GameController::characterSkillNum(int level) { return Progression::characterSkillNum(level); }
-int64_t GameController::treasureGold(int stageIndex) { return Progression::treasureGold(stageIndex); }
+int64_t GameController::treasureGold(int stageIndex) {
+    return Progression::treasureGold(stageIndex);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Data and language.
@@ -172,8 +176,8 @@ void GameController::initData() { MasterDataSeeder::initData(); }
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
 
 std::string gameWebLink() {
-    return GameSettings::getInstance().getWebPageUrl() + "/Embervale/?la=" +
-           GameController::sharedInstance()->getCurrentLanguageStr();
+    return GameSettings::getInstance().getWebPageUrl() +
+           "/Embervale/?la=" + GameController::sharedInstance()->getCurrentLanguageStr();
 }
 
 std::string GameController::urlEncode(const std::string& text) {

@@ -230,7 +230,8 @@ void GameController::requestPushPresentCheck() {
 void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen) {
     postClaim("users/present/get", nullptr, "push_present",
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
-                  GameController::sharedInstance()->responsePushPresentGet(client, response, screen);
+                  GameController::sharedInstance()->responsePushPresentGet(client, response,
+                                                                           screen);
               });
 }
 

@@ -52,7 +52,8 @@ bool MainScene::init(int stageNum, bool isBoss, bool newRun) {
 
     mapTex_ = MapTexture::create(isBoss);
     if (!mapTex_) {
-        ENG_LOGE("MainScene: the map of stage %d could not be built (is Map.plist loaded?)", stageNum);
+        ENG_LOGE("MainScene: the map of stage %d could not be built (is Map.plist loaded?)",
+                 stageNum);
         return false;
     }
     mapTex_->setPosition(0, 0);
@@ -66,15 +67,16 @@ bool MainScene::init(int stageNum, bool isBoss, bool newRun) {
     if (auto arm = GameModel::getArmMaster(static_cast<int>(GameModel::getPPValue("Arm")))) {
         const int atackVer = arm->getAtackVer();
         if (atackVer > 12) {
-            flightAtackEffectNode_ =
-                eng::SpriteBatchNode::create(formatted("Flight_Arm_%d.png", atackVer), kProjectileCapacity);
+            flightAtackEffectNode_ = eng::SpriteBatchNode::create(
+                formatted("Flight_Arm_%d.png", atackVer), kProjectileCapacity);
             if (flightAtackEffectNode_) addChild(flightAtackEffectNode_, 6, kTagFlightNode);
         }
     }
     if (friendVer_ == 4 || friendVer_ == 5) {
         flightAtackEffectNodeFriend_ = eng::SpriteBatchNode::create(
             friendVer_ == 4 ? "Flight_Arm_14.png" : "Flight_Arm_16.png", kProjectileCapacity);
-        if (flightAtackEffectNodeFriend_) addChild(flightAtackEffectNodeFriend_, 7, kTagFlightNodeFriend);
+        if (flightAtackEffectNodeFriend_)
+            addChild(flightAtackEffectNodeFriend_, 7, kTagFlightNodeFriend);
     }
 
     player_ = Player::create(0, 3, true, isBoss);
@@ -119,7 +121,8 @@ void MainScene::onEnter() { eng::Layer::onEnter(); }
 void MainScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
     startStage();
-    RunTrace::instance().event("scene", {{"class", "MainScene"}, {"stage", stageNum_}, {"boss", isBoss_}});
+    RunTrace::instance().event("scene",
+                               {{"class", "MainScene"}, {"stage", stageNum_}, {"boss", isBoss_}});
 }
 
 void MainScene::onExit() {
@@ -145,12 +148,14 @@ void MainScene::startStage() {
     battle::playMusic(isBoss_ ? "BGM_Boss.mp3" : "BGM_Battle.mp3");
     startField();
     if (!isBoss_) {
-        if (auto* label = eng::LabelBMFont::create(formatted("Stage %d", stageNum_ + 1), "LevelUp.fnt")) {
+        if (auto* label =
+                eng::LabelBMFont::create(formatted("Stage %d", stageNum_ + 1), "LevelUp.fnt")) {
             label->setScale(1.5f);
             label->setOpacity(0);
             label->setPosition(win.width / 2, 0.42f * win.height);
             addChild(label, 10, kTagStageLabel);
-            label->runAction(eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f)));
+            label->runAction(
+                eng::Sequence::create(eng::FadeIn::create(1.0f), eng::FadeOut::create(1.0f)));
         }
     }
 }
@@ -168,7 +173,8 @@ void MainScene::update(float dt) { touchTime_ += dt; }
 // ---- hit points and defeat ----
 
 void MainScene::recoverHp(float percent) {
-    if (auto* box = dynamic_cast<GameStatusBox*>(getChildByTag(kTagStatusBox))) box->recoverHP(percent);
+    if (auto* box = dynamic_cast<GameStatusBox*>(getChildByTag(kTagStatusBox)))
+        box->recoverHP(percent);
 }
 
 void MainScene::recoverSkill() {
@@ -190,7 +196,8 @@ void MainScene::recieveDamage(int64_t damage) {
 
 void MainScene::stateUpdate() {
     auto* state = GameStateModel::sharedInstance();
-    const int64_t max = controller()->playerHitPoint(static_cast<int>(GameModel::getPPValue("Level")));
+    const int64_t max =
+        controller()->playerHitPoint(static_cast<int>(GameModel::getPPValue("Level")));
     if (state->getplayerHp() > max) state->setplayerHp(max);
     if (auto* box = dynamic_cast<GameStatusBox*>(getChildByTag(kTagStatusBox))) box->stateUpdate();
     if (state->getplayerHp() <= 0) gameOver();
@@ -201,7 +208,8 @@ void MainScene::gameOver() {
     battle::stopMusic();
     battle::playSound("System_Dead.wav");
     pauseGame();
-    RunTrace::instance().event("defeat", {{"stage", stageNum_}, {"boss", isBoss_}, {"meter", getMeter()}});
+    RunTrace::instance().event("defeat",
+                               {{"stage", stageNum_}, {"boss", isBoss_}, {"meter", getMeter()}});
 
     player_->activateStop();
     player_->animateStop();

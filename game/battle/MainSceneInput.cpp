@@ -1,7 +1,6 @@
 // MainScene's input: steering the hero from the finger, swipes, the tutorial's steps, the
 // companion's skill, the back key, and pausing and resuming the field.
 #include "battle/MainScene.h"
-
 #include "battle/MainSceneShared.h"
 
 using eng::Vec2;
@@ -20,7 +19,8 @@ void MainScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
     if (isGameStop_) return;
     const Vec2 location = convertToNodeSpace(touch->getLocation());
     const float half = player_->getContentSize().width / 2;
-    const float x = std::clamp(playerPos_.x + (location.x - touchBeganPos_.x), half, winSize().width - half);
+    const float x =
+        std::clamp(playerPos_.x + (location.x - touchBeganPos_.x), half, winSize().width - half);
     player_->setPosition(x, player_->getPositionY());
 }
 
@@ -48,7 +48,8 @@ void MainScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
         if (tutorial) tutorial->removeArrow();
         advanceTutorial("the tutorial's second swipe");
         startField();
-        runAction(eng::Sequence::create(eng::DelayTime::create(1.7f), callOn(this, &MainScene::tutorialSkill)));
+        runAction(eng::Sequence::create(eng::DelayTime::create(1.7f),
+                                        callOn(this, &MainScene::tutorialSkill)));
     }
 }
 
@@ -166,6 +167,7 @@ void MainScene::startInvincible() {
     player_->atackEnd();
     player_->checkEnd();
     player_->resumeSchedulerAndActions();
-    player_->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::ScaleTo::create(0.2f, 0.0f),
+    player_->runAction(eng::Sequence::create(eng::DelayTime::create(0.5f),
+                                             eng::ScaleTo::create(0.2f, 0.0f),
                                              callOn(this, &MainScene::warp)));
 }

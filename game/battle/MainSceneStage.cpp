@@ -1,7 +1,6 @@
 // MainScene's stage: placing the monsters and the boss, the map's layers as the actors see them,
 // and every end of a field and of a boss (the boss hand-over, door, next stage, last stage, warp).
 #include "battle/MainScene.h"
-
 #include "battle/MainSceneShared.h"
 
 using eng::Vec2;
@@ -32,7 +31,8 @@ void MainScene::adventEnemy() {
         for (int i = 0; i < 3; ++i) {
             const int base = j / 4;
             int kind = base;
-            if (arc4random() & 1u) kind = std::max(0, base - 1 - static_cast<int>(arc4random() & 1u));
+            if (arc4random() & 1u)
+                kind = std::max(0, base - 1 - static_cast<int>(arc4random() & 1u));
             placeEnemy(kind, kColumnWidth * static_cast<float>(column + i) + kColumnOffset,
                        a + b * static_cast<float>(j));
         }
@@ -41,7 +41,8 @@ void MainScene::adventEnemy() {
     const int walls = static_cast<int>(arc4random() % 3u) + 1;
     for (int k = 0; k < walls; ++k) {
         const float y = b * static_cast<float>(16 - 8 * k) + 0.5f * b + a;
-        for (int i = 0; i < 7; ++i) placeEnemy(0, kColumnWidth * static_cast<float>(i) + kColumnOffset, y);
+        for (int i = 0; i < 7; ++i)
+            placeEnemy(0, kColumnWidth * static_cast<float>(i) + kColumnOffset, y);
     }
 
     for (int k = 0; k < 20; ++k) {
@@ -59,7 +60,8 @@ void MainScene::adventEnemy() {
         }
         if (covered) continue;
         if (arc4random() % 100u <= 49u) {
-            for (int i = 0; i < 3; ++i) placeEnemy(0, spot.x + kColumnWidth * static_cast<float>(i), spot.y);
+            for (int i = 0; i < 3; ++i)
+                placeEnemy(0, spot.x + kColumnWidth * static_cast<float>(i), spot.y);
         } else if (TreasureBox* box = TreasureBox::create()) {
             box->setPosition(spot.x + kColumnWidth, spot.y);
             mapTex_->gettreasureNode()->addChild(box, 99, 1);
@@ -77,7 +79,8 @@ void MainScene::adventBoss() {
         boss->setPosition(bossPos);
         mapTex_->getenemyNode()->addChild(boss, 4, 1);
     } else {
-        ENG_LOGE("MainScene: no boss for stage %d (EnemyData row of kind 5 or picture missing)", stageNum_);
+        ENG_LOGE("MainScene: no boss for stage %d (EnemyData row of kind 5 or picture missing)",
+                 stageNum_);
     }
     if (auto* gate = eng::Sprite::create("BackgroundGate.png")) {
         gate->setAnchorPoint(Vec2(0.5f, 0));
@@ -120,9 +123,7 @@ void MainScene::clashEnemy() {
 
 eng::Scene* MainScene::createBossScene() const { return MainScene::scene(stageNum_, true, false); }
 
-bool MainScene::isCompanionSkillRunning() const {
-    return character_ && character_->getskillRun();
-}
+bool MainScene::isCompanionSkillRunning() const { return character_ && character_->getskillRun(); }
 
 void MainScene::playerDoubleGoldStart() {
     if (player_) player_->doubleGoldStart();
@@ -164,15 +165,18 @@ void MainScene::lastStageClear() {
     const eng::Size win = winSize();
     princess_ = Character::create(9, 0, true);
     if (princess_) {
-        const float wallY = mapTex_->getwall() ? mapTex_->getwall()->getPositionY() : 0.62f * win.height + 60;
+        const float wallY =
+            mapTex_->getwall() ? mapTex_->getwall()->getPositionY() : 0.62f * win.height + 60;
         princess_->setPosition(win.width / 2, wallY + princess_->getContentSize().height / 2);
         mapTex_->addChild(princess_, 5, 4);
         princess_->runAction(eng::Sequence::create(
-            eng::DelayTime::create(1.0f), eng::MoveTo::create(2.0f, Vec2(0.56f * win.width, 0.5f * win.height))));
+            eng::DelayTime::create(1.0f),
+            eng::MoveTo::create(2.0f, Vec2(0.56f * win.width, 0.5f * win.height))));
     }
-    player_->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f),
-                                             eng::MoveTo::create(2.0f, Vec2(0.44f * win.width, 0.5f * win.height)),
-                                             callOn(this, &MainScene::lastStageClearAfter)));
+    player_->runAction(
+        eng::Sequence::create(eng::DelayTime::create(1.0f),
+                              eng::MoveTo::create(2.0f, Vec2(0.44f * win.width, 0.5f * win.height)),
+                              callOn(this, &MainScene::lastStageClearAfter)));
 }
 
 void MainScene::lastStageClearAfter() {
@@ -235,8 +239,9 @@ void MainScene::clearStageFirst() {
 
 void MainScene::tweetPromotionAlert() {
     battle::playSound("System_Alert.wav");
-    controller()->showAlert(alertAction(this, &MainScene::tweetPromotion), alertAction(this, &MainScene::nextStage),
-                            this, LocalizedString("TWEET_PROMOTION_BOSS", nullptr), 0);
+    controller()->showAlert(alertAction(this, &MainScene::tweetPromotion),
+                            alertAction(this, &MainScene::nextStage), this,
+                            LocalizedString("TWEET_PROMOTION_BOSS", nullptr), 0);
 }
 
 void MainScene::tweetPromotion() {
@@ -251,8 +256,9 @@ void MainScene::tweetPromotion() {
     eng::String* name = row ? (japanese ? row->getJaName() : row->getName()) : nullptr;
     const std::string bossName = name ? name->str() : std::string();
     char text[512];
-    snprintf(text, sizeof text, "%s%d%s%s%s", LocalizedString("TWEET_BOSS_1", nullptr), stageNum_ + 1,
-             LocalizedString("TWEET_BOSS_2", nullptr), bossName.c_str(), LocalizedString("TWEET_BOSS_3", nullptr));
+    snprintf(text, sizeof text, "%s%d%s%s%s", LocalizedString("TWEET_BOSS_1", nullptr),
+             stageNum_ + 1, LocalizedString("TWEET_BOSS_2", nullptr), bossName.c_str(),
+             LocalizedString("TWEET_BOSS_3", nullptr));
     controller()->postTweet(text, gameWebLink());
     if (picture) picture->removeFromParent();
     controller()->showAlert(alertAction(this, &MainScene::nextStage), nullptr, this,
@@ -269,7 +275,8 @@ void MainScene::gameClear() {
 }
 
 void MainScene::warp() {
-    const int target = std::max<int>(stageNum_, static_cast<int>(GameModel::getSPValue("Stage")) - 1);
+    const int target =
+        std::max<int>(stageNum_, static_cast<int>(GameModel::getSPValue("Stage")) - 1);
     RunTrace::instance().event("warp", {{"from", stageNum_}, {"to", target}});
     eng::Director::getInstance()->replaceScene(
         eng::TransitionRotoZoom::create(1.5f, MainScene::scene(target, true, false)));

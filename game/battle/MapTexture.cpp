@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/GameController.h"
 #include "actors/BattleContext.h"
+#include "app/GameController.h"
 #include "battle/MapTile.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"

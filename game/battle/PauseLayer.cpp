@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/GameController.h"
-#include "data/LocalizedString.h"
-#include "battle/BattleAudio.h"
 #include "actors/BattleContext.h"
+#include "app/GameController.h"
+#include "battle/BattleAudio.h"
 #include "battle/ScaleLabelBMFont.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "actors/ArmEffect.h"
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "actors/FlightAtackEffect.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
 #include "battle/BattleAudio.h"
-#include "actors/BattleContext.h"
 #include "battle/MapTexture.h"
 #include "data/GameModel.h"
 #include "engine/actions/Animate.h"

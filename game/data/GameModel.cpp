@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/LanguageCode.h"
-#include "data/LocalizedString.h"
 #include "data/AppToAppManager.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
@@ -19,6 +17,8 @@
 #include "data/GameTableManager.h"
 #include "data/ItemDataManager.h"
 #include "data/ItemMasterManager.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/PlayerParameterManager.h"
 #include "data/PlayerPrameter.h"
 #include "data/PresentManager.h"

@@ -16,8 +16,7 @@ inline constexpr const char* kArmMaster =
     "discription nvarchar(32), jaDiscription nvarchar(32), "
     "silverFlag INTEGER DEFAULT 0, goldFlag INTEGER DEFAULT 0, "
     "silverDrop REAL DEFAULT 0, goldDrop REAL DEFAULT 0";
-inline constexpr const char* kCharacterData =
-    "level INTEGER DEFAULT 0, unlock INTEGER DEFAULT 0";
+inline constexpr const char* kCharacterData = "level INTEGER DEFAULT 0, unlock INTEGER DEFAULT 0";
 inline constexpr const char* kCharacterMaster =
     "name nvarchar(32), jaName nvarchar(32), jewel INTEGER DEFAULT 0, "
     "skillVer INTEGER DEFAULT 0, defaultFirstPoint INTEGER DEFAULT 0, "
@@ -28,19 +27,16 @@ inline constexpr const char* kEnemyData =
     "name nvarchar(32), jaName nvarchar(32), type INTEGER DEFAULT 0, "
     "area INTEGER DEFAULT 0, hp INTEGER DEFAULT 0, atack INTEGER DEFAULT 0, "
     "atackType INTEGER DEFAULT 0, gold INTEGER DEFAULT 0, exp INTEGER DEFAULT 0";
-inline constexpr const char* kItemData =
-    "stock INTEGER DEFAULT 0";
+inline constexpr const char* kItemData = "stock INTEGER DEFAULT 0";
 inline constexpr const char* kItemMaster =
     "name nvarchar(32), jaName nvarchar(32), skillVer INTEGER DEFAULT 0, "
     "skillFirstPoint INTEGER DEFAULT 0, skillSecondPoint INTEGER DEFAULT 0, "
     "dropPer INTEGER DEFAULT 0, stock INTEGER DEFAULT 0, discription nvarchar(32), "
     "jaDiscriptionKey nvarchar(32)";
-inline constexpr const char* kPlayerParameter =
-    "name nvarchar(32), value INTEGER DEFAULT 0";
+inline constexpr const char* kPlayerParameter = "name nvarchar(32), value INTEGER DEFAULT 0";
 inline constexpr const char* kPresent =
     "presentId nvarchar(32), presentStr nvarchar(32), presentStrJa nvarchar(32), "
     "presentGettableFlag INTEGER DEFAULT 0, presentNum INTEGER DEFAULT 0, "
     "presentType INTEGER DEFAULT 0";
-inline constexpr const char* kSystemParameter =
-    "name nvarchar(32), value INTEGER DEFAULT 0";
+inline constexpr const char* kSystemParameter = "name nvarchar(32), value INTEGER DEFAULT 0";
 }  // namespace gametables

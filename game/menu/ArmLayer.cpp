@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/GameController.h"
-#include "data/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -17,8 +17,8 @@
 #include "menu/ArmEquipBtn.h"
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/ArmPriceBtn.h"
-#include "menu/MenuEx.h"
 #include "menu/HubContext.h"
+#include "menu/MenuEx.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/TutorialLayer.h"
 

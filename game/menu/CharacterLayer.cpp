@@ -1,9 +1,9 @@
 #include "menu/CharacterLayer.h"
 
 #include "app/GameController.h"
-#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

@@ -5,11 +5,11 @@
 
 #include "actors/EffectLightMagic.h"
 #include "app/GameController.h"
-#include "data/LanguageCode.h"
-#include "data/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -19,8 +19,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
-#include "menu/LabelOnBtn.h"
 #include "menu/HubContext.h"
+#include "menu/LabelOnBtn.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
-#include "data/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "battle/MainScene.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/AssetCheck.h"
-#include "battle/RunCheck.h"
 #include "app/GameController.h"
-#include "data/LanguageCode.h"
-#include "data/LocalizedString.h"
+#include "battle/RunCheck.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/CsvReader.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"

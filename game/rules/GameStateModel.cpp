@@ -2,8 +2,8 @@
 
 #include "data/CharacterData.h"
 #include "data/GameModel.h"
-#include "rules/Progression.h"
 #include "engine/base/Log.h"
+#include "rules/Progression.h"
 
 GameStateModel* GameStateModel::sharedInstance() {
     // Never released: the run state lives for the whole process.

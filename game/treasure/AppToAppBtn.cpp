@@ -1,8 +1,8 @@
 #include "treasure/AppToAppBtn.h"
 
 #include "app/GameController.h"
-#include "data/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
+#include "data/LocalizedString.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"

@@ -1,8 +1,8 @@
 #include "treasure/InputLayer.h"
 
 #include "app/GameController.h"
-#include "data/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -12,8 +12,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
-#include "menu/LabelOnBtn.h"
 #include "menu/HubContext.h"
+#include "menu/LabelOnBtn.h"
 
 namespace {
 

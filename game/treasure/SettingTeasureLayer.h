@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/ScreenInterfaces.h"
-#include "treasure/InputLayer.h"
 #include "engine/scene/Layer.h"
+#include "treasure/InputLayer.h"
 
 namespace eng {
 class Ref;
