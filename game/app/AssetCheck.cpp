@@ -1,6 +1,5 @@
 #include "app/AssetCheck.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,7 +8,6 @@
 #include <sstream>
 
 #include "data/CsvReader.h"
-#include "data/GameModel.h"
 #include "data/LocalizedString.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
