@@ -59,6 +59,73 @@ CREATE TABLE claim_ids(
   PRIMARY KEY(user_id, claim_id));
 )sql";
 
+// A present claim in one call, so a claim costs the server one round trip to the database
+// (the call runs as one transaction). Steps, each a fresh look in READ COMMITTED:
+//  1. a claim id seen before answers from its grant (or refuses: it was another claim's);
+//  2. the present must be on offer to this player;
+//  3. the claim id is kept first: a concurrent call with the same id waits here for the first
+//     and then answers from its grant, so the same claim is never paid twice;
+//  4. the present is paid; if another call (another device, another id) paid it first, the kept
+//     claim id goes again, so a later retry with it is refused rather than credited.
+// Created or replaced at every start, so a database set up by an older server gets it too.
+const char* const kClaimPresentFunction = R"sql(
+CREATE OR REPLACE FUNCTION embervale_claim_present(
+    p_user TEXT, p_present BIGINT, p_claim TEXT, p_now BIGINT,
+    OUT o_outcome TEXT, OUT o_jewels BIGINT)
+LANGUAGE plpgsql AS $fn$
+DECLARE
+  n INTEGER;
+BEGIN
+  o_jewels := 0;
+  IF p_claim <> '' THEN
+    SELECT CASE WHEN ci.kind = 1 AND ci.target = p_present THEN 'repeated' ELSE 'already' END,
+           ci.jewels
+      INTO o_outcome, o_jewels
+      FROM claim_ids ci WHERE ci.user_id = p_user AND ci.claim_id = p_claim;
+    IF FOUND THEN
+      IF o_outcome = 'already' THEN o_jewels := 0; END IF;
+      RETURN;
+    END IF;
+  END IF;
+  SELECT pr.jewels INTO o_jewels FROM presents pr
+   WHERE pr.id = p_present AND (pr.owner IS NULL OR pr.owner = p_user);
+  IF NOT FOUND THEN
+    o_outcome := 'notfound';
+    o_jewels := 0;
+    RETURN;
+  END IF;
+  IF p_claim <> '' THEN
+    INSERT INTO claim_ids(user_id, claim_id, kind, target, jewels, claimed_at)
+      VALUES(p_user, p_claim, 1, p_present, o_jewels, p_now) ON CONFLICT DO NOTHING;
+    GET DIAGNOSTICS n = ROW_COUNT;
+    IF n = 0 THEN
+      SELECT CASE WHEN ci.kind = 1 AND ci.target = p_present THEN 'repeated' ELSE 'already' END,
+             ci.jewels
+        INTO o_outcome, o_jewels
+        FROM claim_ids ci WHERE ci.user_id = p_user AND ci.claim_id = p_claim;
+      IF NOT FOUND OR o_outcome = 'already' THEN
+        o_outcome := 'already';
+        o_jewels := 0;
+      END IF;
+      RETURN;
+    END IF;
+  END IF;
+  INSERT INTO present_claims(present_id, user_id, claimed_at)
+    VALUES(p_present, p_user, p_now) ON CONFLICT DO NOTHING;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  IF n = 0 THEN
+    IF p_claim <> '' THEN
+      DELETE FROM claim_ids WHERE user_id = p_user AND claim_id = p_claim;
+    END IF;
+    o_outcome := 'already';
+    o_jewels := 0;
+    RETURN;
+  END IF;
+  o_outcome := 'granted';
+END
+$fn$;
+)sql";
+
 // Any number: the key of the advisory lock that servers starting together take for the schema.
 constexpr const char* kSchemaLockKey = "4567225301";
 
@@ -196,28 +263,37 @@ auto PgApiStore::with(bool transaction, Fn&& fn) -> decltype(fn(std::declval<Con
     std::unique_ptr<Connection> c;
     {
         std::unique_lock lock(poolMutex_);
-        poolFree_.wait(lock, [this] { return !idle_.empty() || open_ < maxConnections_; });
-        if (!idle_.empty()) {
+        if (waiters_.empty() && !idle_.empty()) {
             c = std::move(idle_.back());
             idle_.pop_back();
-        } else {
+        } else if (waiters_.empty() && open_ < maxConnections_) {
             ++open_;
+        } else {
+            Waiter me;
+            waiters_.push_back(&me);
+            me.handedOver.wait(lock, [&] { return me.ready; });
+            c = std::move(me.connection);  // none: this call opens one in a broken one's place
         }
     }
-    // Gives the connection back (or, when it broke, its place in the pool) on every way out.
+    // Gives the connection back (or, when it broke, its place in the pool) on every way out:
+    // to the longest waiter if there is one.
     struct GiveBack {
         PgApiStore& store;
         std::unique_ptr<Connection>& c;
         ~GiveBack() {
-            {
-                std::lock_guard lock(store.poolMutex_);
-                if (c && !c->broken()) {
-                    store.idle_.push_back(std::move(c));
-                } else {
-                    --store.open_;
-                }
+            std::lock_guard lock(store.poolMutex_);
+            if (c && c->broken()) c.reset();
+            if (!store.waiters_.empty()) {
+                Waiter* next = store.waiters_.front();
+                store.waiters_.pop_front();
+                next->connection = std::move(c);
+                next->ready = true;
+                next->handedOver.notify_one();
+            } else if (c) {
+                store.idle_.push_back(std::move(c));
+            } else {
+                --store.open_;
             }
-            store.poolFree_.notify_one();
         }
     } giveBack{*this, c};
     if (c && c->broken()) c.reset();  // the database restarted since: connect afresh
@@ -231,7 +307,7 @@ auto PgApiStore::with(bool transaction, Fn&& fn) -> decltype(fn(std::declval<Con
             c->exec("COMMIT");
             return result;
         } catch (const RetryTransaction& retry) {
-            c->rollbackQuietly();
+            if (transaction) c->rollbackQuietly();
             if (attempt == 5)
                 throw StoreError("server database " + shownUri_ + ": gave up after " +
                                  std::to_string(attempt) + " tries: " + retry.why);
@@ -256,6 +332,7 @@ void PgApiStore::prepareSchema() {
                                  std::to_string(kSchemaVersion) + ")");
             // Also proves this login may write (a read-only replica refuses it).
             c.run("UPDATE embervale_schema SET version = version");
+            c.exec(kClaimPresentFunction);
             return 0;
         }
         const Result others =
@@ -264,6 +341,7 @@ void PgApiStore::prepareSchema() {
             throw StoreError("the server database " + shownUri_ +
                              " holds tables of another program, not of embervale-server");
         c.exec(kSchema);
+        c.exec(kClaimPresentFunction);
         c.run("INSERT INTO embervale_schema(version) VALUES($1)", {number(kSchemaVersion)});
         return 0;
     });
@@ -423,38 +501,17 @@ Claim PgApiStore::grantPushPresent(const std::string& userId, const std::string&
 
 Claim PgApiStore::claimPresent(const std::string& userId, std::int64_t presentId,
                                const std::string& claimId) {
-    auto repeat = [&](Connection& c) -> std::optional<Claim> {
-        auto prior = priorClaim(c, userId, claimId);
-        if (!prior) return std::nullopt;
-        if (prior->kind != kPresentClaim || prior->target != presentId)
-            return Claim{ClaimOutcome::AlreadyClaimed};
-        return Claim{ClaimOutcome::Repeated, prior->jewels};
-    };
-    Claim claim;
-    try {
-        claim = with(true, [&](Connection& c) -> Claim {
-            if (auto r = repeat(c)) return *r;
-            const Result p =
-                c.run("SELECT jewels FROM presents WHERE id = $1 AND (owner IS NULL OR owner = $2)",
-                      {number(presentId), text(userId)});
-            if (p.rows() == 0) return {ClaimOutcome::NotFound};
-            const std::int64_t jewels = p.integer(0, 0);
-            if (c.run("INSERT INTO present_claims(present_id, user_id, claimed_at) "
-                      "VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
-                      {number(presentId), text(userId), number(now())})
-                    .affected() != 1)
-                return {ClaimOutcome::AlreadyClaimed};
-            if (!keepClaimId(c, userId, claimId, kPresentClaim, presentId, jewels))
-                throw LostToSameClaimId{};
-            return {ClaimOutcome::Granted, jewels};
-        });
-    } catch (const LostToSameClaimId&) {
-        claim = Claim{ClaimOutcome::AlreadyClaimed};
-    }
-    // Refused because a concurrent call with this very claim id was paid: answer its grant.
-    if (claim.outcome == ClaimOutcome::AlreadyClaimed && !claimId.empty())
-        claim = with(false, [&](Connection& c) { return repeat(c).value_or(claim); });
-    return claim;
+    return with(false, [&](Connection& c) -> Claim {
+        const Result r =
+            c.run("SELECT o_outcome, o_jewels FROM embervale_claim_present($1, $2, $3, $4)",
+                  {text(userId), number(presentId), text(claimId), number(now())});
+        const std::string outcome = r.text(0, 0);
+        if (outcome == "granted") return {ClaimOutcome::Granted, r.integer(0, 1)};
+        if (outcome == "repeated") return {ClaimOutcome::Repeated, r.integer(0, 1)};
+        if (outcome == "already") return {ClaimOutcome::AlreadyClaimed};
+        if (outcome == "notfound") return {ClaimOutcome::NotFound};
+        throw StoreError("server database " + shownUri_ + ": unknown claim outcome " + outcome);
+    });
 }
 
 Claim PgApiStore::redeemInvitation(const std::string& userId, const std::string& inviterId,

@@ -2,8 +2,10 @@
 // The API server's store on PostgreSQL, so that several server processes (on one machine or
 // several) serve the same players. A pool of libpq connections; every claim is one transaction
 // that leans on primary keys and row locks, so a present is paid once however many processes
-// take the same claim at once. PostgreSQL groups the syncs of concurrent commits itself; a call
-// is answered after its commit (synchronous_commit as the server is configured, on by default).
+// take the same claim at once. A present claim, the common write, is one round trip: one call
+// of a function the schema setup creates. PostgreSQL groups the syncs of concurrent commits itself;
+// a call is answered after its commit (synchronous_commit as the server is configured, on by
+// default).
 //
 // At start the schema is created (or brought up to date) under an advisory lock, so servers
 // started together do it once; a database that holds tables of another program, or a schema of
@@ -11,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -64,8 +67,16 @@ class PgApiStore : public ApiStore {
     /// The URI without its password, for messages.
     std::string shownUri_;
     int maxConnections_;
+    /// A call waiting for a connection. Connections given back go to the longest waiter, so
+    /// under load no call waits much longer than the others (a shared wake-up lets newcomers
+    /// overtake, and some calls waited a hundred milliseconds while most took a few).
+    struct Waiter {
+        std::condition_variable handedOver;
+        std::unique_ptr<Connection> connection;  // an idle one, or none: open one in its place
+        bool ready = false;
+    };
     std::mutex poolMutex_;
-    std::condition_variable poolFree_;
+    std::deque<Waiter*> waiters_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "server/ApiStore.h"
@@ -57,6 +58,8 @@ TEST_F(PostgresStoreTest, ClaimsSplitAcrossTwoServersArePaidOnce) {
                           : gift;
         constexpr int kClaims = 64;
         std::atomic<int> paid{0}, refused{0}, pushPaid{0};
+        std::mutex refusedMutex;
+        std::vector<std::string> refusedIds;
         std::vector<std::thread> threads;
         for (int i = 0; i < kClaims; ++i) {
             threads.emplace_back([&, i] {
@@ -66,6 +69,10 @@ TEST_F(PostgresStoreTest, ClaimsSplitAcrossTwoServersArePaidOnce) {
                     api.call(kPresent,
                              {{"present_id", std::to_string(presentId)}, {"claim_id", claimId}}, p);
                 (a.status == 200 ? paid : refused)++;
+                if (a.status == 409) {
+                    std::lock_guard lock(refusedMutex);
+                    refusedIds.push_back(claimId);
+                }
                 EXPECT_TRUE(a.status == 200 || a.status == 409) << a.status << a.body.dump();
                 if (!c.sameClaimId &&
                     api.call(kPushGet, {{"claim_id", "push" + std::to_string(i)}}, p)
@@ -79,6 +86,14 @@ TEST_F(PostgresStoreTest, ClaimsSplitAcrossTwoServersArePaidOnce) {
         if (!c.sameClaimId) {
             EXPECT_EQ(pushPaid, 1);
         }
+        // A refused claim's id was not kept as a grant: pressing again with it is still refused.
+        for (const std::string& id : refusedIds)
+            EXPECT_EQ(client(0)
+                          .call(kPresent,
+                                {{"present_id", std::to_string(presentId)}, {"claim_id", id}}, p)
+                          .status,
+                      409)
+                << id;
     }
     // Two presents and one push present paid, as both servers see it.
     for (auto& s : servers_) EXPECT_EQ(s->store().users().at(0).claims, 3);
