@@ -37,23 +37,33 @@ dpkg-deb --field "$deb" Depends
 
 mirror="${EMBERVALE_MIRROR:-}"
 if [[ -z "$mirror" ]]; then
-    mirror="$(grep -rhoE 'https?://[^ ]+/debian/?' /etc/apt/sources.list /etc/apt/sources.list.d/ \
-        2>/dev/null | grep -v security | head -n1 || true)"
+    mirror="$(grep -rhE '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
+        grep -oE 'https?://[^ ]+/debian/?( |$)' | grep -v security | head -n1 | tr -d ' ' || true)"
     mirror="${mirror:-http://deb.debian.org/debian}"
 fi
 
 root="${EMBERVALE_CHROOT:-}"
+made_root=
 if [[ -z "$root" ]]; then
     root="$(mktemp -d /tmp/embervale-debian12.XXXXXX)"
+    made_root=1
 fi
 mounted=()
+passed=
 cleanup() {
     local m
+    if [[ -n "${server_pid:-}" ]]; then kill "$server_pid" 2>/dev/null || true; fi
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         m="${mounted[$i]}"
         umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
     done
-    if [[ -n "${server_pid:-}" ]]; then kill "$server_pid" 2>/dev/null || true; fi
+    # A root made here goes once it passed, and only when nothing is mounted inside it any more
+    # (/dev is bound there); a failed one stays for its logs.
+    if [[ -n "$made_root" && -n "$passed" ]] && ! grep -q " $root/" /proc/mounts; then
+        rm -rf --one-file-system "$root" "$root.debootstrap.log"
+    elif [[ -n "$made_root" ]]; then
+        echo "the root and its logs (tmp/*.log) stay in $root"
+    fi
 }
 trap cleanup EXIT
 bind() {  # bind SRC DEST (DEST inside the root)
@@ -119,7 +129,8 @@ run_game() {  # run_game NAME ARGS...: starts the installed game as a user would
     local status=0
     chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/$name LANG=C.UTF-8 \
         SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy /bin/sh -c \
-        "cd / && exec embervale --data-dir /tmp/$name/data --api-url http://127.0.0.1:9/ $*" \
+        "cd / && exec embervale --data-dir /tmp/$name/data --api-url http://127.0.0.1:9/ \
+        --trace /tmp/$name/trace.jsonl $*" \
         >"$root/tmp/$name.log" 2>&1 || status=$?
     tail -n 8 "$root/tmp/$name.log"
     [[ $status -eq 0 ]] || fail "embervale $* exited $status (log: $root/tmp/$name.log)"
@@ -130,7 +141,15 @@ run_game() {  # run_game NAME ARGS...: starts the installed game as a user would
     fi
 }
 run_game headless --headless --seconds 5
+grep -q '"screen":"StartLayer"' "$root/tmp/headless/trace.jsonl" || fail "no hub screen in 5 seconds"
+[[ -s "$root/tmp/headless/data/new.db" ]] || fail "the game saved nothing"
 run_game autoplay --headless --autoplay --seconds 60
+# The bot got into a battle and played it out on the installed pictures and tables.
+for ev in kill clearStage result; do
+    grep -q "\"ev\":\"$ev\"" "$root/tmp/autoplay/trace.jsonl" || fail "the bot's run has no $ev"
+done
+log "the bot's run: $(grep -c '"ev":"kill"' "$root/tmp/autoplay/trace.jsonl") kills, \
+$(grep -c '"ev":"clearStage"' "$root/tmp/autoplay/trace.jsonl") stage cleared"
 
 log "embervale-server on a free loopback port"
 rm -f "$root/tmp/server.port" "$root/tmp/server.db"*
@@ -154,4 +173,5 @@ printf 'answer: %s\n' "$answer"
 [[ "$answer" == *'"app2apps"'* ]] || fail "the server on port $port did not answer the offer list"
 [[ -s "$root/tmp/server.db" ]] || fail "the server wrote no database"
 
-log "all checks passed in $root"
+passed=1
+log "all checks passed"
