@@ -127,7 +127,7 @@ run_game() {  # run_game NAME ARGS...: starts the installed game as a user would
     mkdir -p "$root/tmp/$name"
     log "embervale $*"
     local status=0
-    chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp/$name LANG=C.UTF-8 \
+    chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME="/tmp/$name" LANG=C.UTF-8 \
         SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy /bin/sh -c \
         "cd / && exec embervale --data-dir /tmp/$name/data --api-url http://127.0.0.1:9/ \
         --trace /tmp/$name/trace.jsonl $*" \

@@ -159,8 +159,8 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheGameAndItsDependenciesAndItsGameStar
             EXPECT_EQ(line.find("not found"), std::string::npos) << program << ": " << line;
             const auto arrow = line.find("=> /");
             if (arrow == std::string::npos) continue;
-            const std::string soname = line.substr(line.find_first_not_of(" \t"),
-                                                   line.find(" =>") - line.find_first_not_of(" \t"));
+            const auto first = line.find_first_not_of(" \t");
+            const std::string soname = line.substr(first, line.find(" =>") - first);
             if (std::find(needed.begin(), needed.end(), soname) == needed.end()) continue;
             const std::string path = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
             // dpkg knows a library by the path its package ships it at (/lib or /usr/lib).
