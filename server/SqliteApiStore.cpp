@@ -1,7 +1,10 @@
 #include "server/SqliteApiStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <set>
+#include <thread>
 
 namespace server {
 
@@ -200,7 +203,23 @@ constexpr int kCheckpointPages = 1000;
 
 SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
     writer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    checkAndPrepare();
+    // Two programs opening a fresh file at once (the server and an admin command started right
+    // after it) race to switch it to WAL and to create the tables. The switch does not wait on
+    // the busy handler: the loser gets "database is locked" at once. Every step of the check is
+    // harmless to repeat, so the first open is tried again for a few seconds before giving up.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            checkAndPrepare();
+            break;
+        } catch (const StoreError&) {
+            const int code = sqlite3_errcode(writer_->db()) & 0xff;
+            if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+                std::chrono::steady_clock::now() >= giveUp)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(20 * attempt, 200)));
+        }
+    }
     // Left to itself the writer would checkpoint inside the commit that fills the log, and
     // every write of that batch would wait for the copy and the file's sync.
     checkpointer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE);

@@ -16,6 +16,7 @@
 #include "desktop/app/DirectStart.h"
 #include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/HostTexts.h"
 #include "desktop/app/QuitPrompt.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -76,6 +77,7 @@ void shutDownPlatform() {
 DesktopHost gDesktopHost;
 void setUpHost() {
     QuitPrompt::attachTo(gDesktopHost);
+    attachHostTexts(gDesktopHost);
     HostKit::install(&gDesktopHost);
 }
 void shutDownHost() { HostKit::install(nullptr); }

@@ -23,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Notice.h"
 #include "menu/TarnAlertView.h"
 // Server requests.
 #include "app/LocalizedString.h"
@@ -65,8 +66,13 @@ void GameController::setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
 eng::Node* GameController::getRunningScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return nullptr;
-    return scene->getChildren().back().get();
+    if (!scene) return nullptr;
+    // The screen is the scene's top child; a notice drawn over it is not a screen.
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!dynamic_cast<eng::Notice*>(it->get())) return it->get();
+    }
+    return nullptr;
 }
 
 eng::Rect GameController::getViewRect(eng::Node* node) {
@@ -588,19 +594,33 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
 }
 
 void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response) {
-    // A failed claim puts the screen back as a refused one would: its list returns with the
-    // push present still on offer.
+    // Only an answer that says whether the present was granted, or a refusal that says why,
+    // settles the claim. Anything else (no server, a time-out, a server fault, a garbled body)
+    // leaves the push present on offer and says the server could not be reached, as a present
+    // claim does.
+    bool answered = false;
     bool gettable = false;
     if (succeeded("responsePushPresentGet", response)) {
         if (TarnJSON* content = contentOf("responsePushPresentGet", response)) {
             storeUserId(content);
             TarnJSON* present = content->getJSON("present");
-            gettable = present && present->getBool("is_gettable");
+            answered = present && present->node().isObject();
+            gettable = answered && present->getBool("is_gettable");
             if (gettable) ENG_LOGD("gettable");
         }
     }
-    if (SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet"))
+    SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet");
+    if (!screen) return;
+    // A refusal that names why (already granted: 409) is an answer too: it is no longer there.
+    if (!answered) {
+        TarnJSON* body = TarnJSON::createWithResponse(response);
+        answered = body->getJSON("error_message") || body->getJSON("error_message_ja");
+    }
+    if (answered) {
         screen->pushPresentGet(gettable);
+    } else {
+        screen->pushPresentFailed();
+    }
 }
 
 void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* response) {

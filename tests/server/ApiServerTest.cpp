@@ -372,7 +372,8 @@ TEST_P(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
     const std::string root = server_->rootUrl();
     ASSERT_EQ(url.rfind(root, 0), 0u) << url;
     httplib::Client http("127.0.0.1", server_->port());
-    auto icon = http.Get(("/" + url.substr(root.size())).c_str());
+    const std::string path = std::string("/").append(url, root.size());
+    auto icon = http.Get(path.c_str());
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->status, 200);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");

@@ -203,7 +203,7 @@ TEST_P(ClaimWithoutAnswerTest, APresentClaimRecoversTheScreenAndWritesNothing) {
     EXPECT_TRUE(tabsEnabled());
 }
 
-TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
+TEST_P(ClaimWithoutAnswerTest, APushPresentClaimSaysTheServerCouldNotBeReachedAndStaysOnOffer) {
     GameModel::setSPValue("PushPresent", 30);
     answer("/users/present/check",
            {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
@@ -212,7 +212,7 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
     const int64_t before = jewels();
     tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
     ASSERT_TRUE(awaitNetwork());
-    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
     EXPECT_EQ(jewels(), before);
     EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
     EXPECT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
@@ -244,6 +244,22 @@ TEST_P(ClaimWithoutAnswerTest, ThePressAfterALostAnswerSendsTheSameClaimId) {
     EXPECT_EQ(okTreasureAlert(), "Launch gift");
     EXPECT_EQ(jewels(), before + 50);
     EXPECT_EQ(settings->getStringForKey("claim_id.present.7"), "");
+}
+
+TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
+    // A refusal is an answer: the server says why (already granted), unlike a lost request.
+    GameModel::setSPValue("PushPresent", 30);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    answer(
+        "/users/present/get",
+        {409, R"({"error_message":"Already received.","error_message_ja":"受け取りずみです。"})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(jewels(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
