@@ -289,6 +289,10 @@ void SqliteApiStore::checkAndPrepare() {
         refuse("cannot be written (read-only file or folder)");
 
     // Read before anything is written: a file of another program is left exactly as it is.
+    // One read transaction, so an opener creating the tables meanwhile is seen wholly or not.
+    if (!sqlite3_get_autocommit(c.db()))  // a try before this one stopped inside it
+        sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    c.exec("BEGIN");
     const std::int64_t appId = integer("PRAGMA application_id");
     const std::int64_t version = integer("PRAGMA user_version");
     std::set<std::string> tables;
@@ -301,6 +305,7 @@ void SqliteApiStore::checkAndPrepare() {
     const bool firstVersion =
         appId == 0 && version == 0 && tables == firstTables &&
         integer("SELECT COUNT(*) FROM pragma_table_info('users') WHERE name = 'secret_hash'") == 1;
+    c.exec("COMMIT");
     int from = 0;  // the schema version the file holds
     if (tables.empty() && appId == 0 && version == 0) {
         from = 0;
@@ -333,6 +338,10 @@ void SqliteApiStore::checkAndPrepare() {
     // Brings the schema up to date in one transaction; also proves the file can be written.
     if (c.tryPrepared("BEGIN IMMEDIATE") != SQLITE_DONE) c.fail("starting the first write");
     try {
+        // Another opener of the same fresh file may have brought it up to date between the
+        // reads above and this write lock: what the file holds now decides what is left to do.
+        if (integer("PRAGMA application_id") == kApplicationId)
+            from = std::max(from, static_cast<int>(integer("PRAGMA user_version")));
         if (from < 1) c.exec(kSchemaV1);
         if (from < 2) c.exec(kSchemaV2);
         c.exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
