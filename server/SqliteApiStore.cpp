@@ -289,35 +289,44 @@ void SqliteApiStore::checkAndPrepare() {
         refuse("cannot be written (read-only file or folder)");
 
     // Read before anything is written: a file of another program is left exactly as it is.
-    // One read transaction, so an opener creating the tables meanwhile is seen wholly or not.
-    if (!sqlite3_get_autocommit(c.db()))  // a try before this one stopped inside it
-        sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
-    c.exec("BEGIN");
-    const std::int64_t appId = integer("PRAGMA application_id");
-    const std::int64_t version = integer("PRAGMA user_version");
-    std::set<std::string> tables;
-    {
-        Query q(c, "SELECT name FROM sqlite_schema WHERE type = 'table'");
-        while (q.step()) tables.insert(q.text(0));
-    }
-    const std::set<std::string> firstTables = {"users",          "apps",          "presents",
-                                               "present_claims", "push_presents", "push_grants"};
-    const bool firstVersion =
-        appId == 0 && version == 0 && tables == firstTables &&
-        integer("SELECT COUNT(*) FROM pragma_table_info('users') WHERE name = 'secret_hash'") == 1;
-    c.exec("COMMIT");
-    int from = 0;  // the schema version the file holds
-    if (tables.empty() && appId == 0 && version == 0) {
-        from = 0;
-    } else if (firstVersion) {
-        from = 1;
-    } else if (appId == kApplicationId) {
-        if (version > kSchemaVersion)
-            refuse("was written by a newer embervale-server (schema " + std::to_string(version) +
-                   ", this one knows up to " + std::to_string(kSchemaVersion) + ")");
-        from = static_cast<int>(version);
-    } else {
+    // Returns the schema version the file holds.
+    auto schemaOfFile = [&]() -> int {
+        const std::int64_t appId = integer("PRAGMA application_id");
+        const std::int64_t version = integer("PRAGMA user_version");
+        std::set<std::string> tables;
+        {
+            Query q(c, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+            while (q.step()) tables.insert(q.text(0));
+        }
+        const std::set<std::string> firstTables = {
+            "users", "apps", "presents", "present_claims", "push_presents", "push_grants"};
+        const bool firstVersion =
+            appId == 0 && version == 0 && tables == firstTables &&
+            integer("SELECT COUNT(*) FROM pragma_table_info('users') WHERE name = 'secret_hash'") ==
+                1;
+        if (tables.empty() && appId == 0 && version == 0) return 0;
+        if (firstVersion) return 1;
+        if (appId == kApplicationId) {
+            if (version > kSchemaVersion)
+                refuse("was written by a newer embervale-server (schema " +
+                       std::to_string(version) + ", this one knows up to " +
+                       std::to_string(kSchemaVersion) + ")");
+            return static_cast<int>(version);
+        }
         refuse("is a SQLite file of another program, not an embervale-server database");
+        return -1;  // not reached: refuse throws
+    };
+    {
+        // One read transaction, so that the header and the table list are read from the same
+        // state even while another program creates the tables.
+        c.exec("BEGIN");
+        try {
+            schemaOfFile();
+        } catch (...) {
+            sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        c.exec("COMMIT");
     }
 
     {
@@ -338,10 +347,9 @@ void SqliteApiStore::checkAndPrepare() {
     // Brings the schema up to date in one transaction; also proves the file can be written.
     if (c.tryPrepared("BEGIN IMMEDIATE") != SQLITE_DONE) c.fail("starting the first write");
     try {
-        // Another opener of the same fresh file may have brought it up to date between the
-        // reads above and this write lock: what the file holds now decides what is left to do.
-        if (integer("PRAGMA application_id") == kApplicationId)
-            from = std::max(from, static_cast<int>(integer("PRAGMA user_version")));
+        // Another program (an admin command started beside the server) may have brought a
+        // fresh file up to date while this one waited for the write lock: read it again.
+        const int from = schemaOfFile();
         if (from < 1) c.exec(kSchemaV1);
         if (from < 2) c.exec(kSchemaV2);
         c.exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "bridge/ShareScreenshot.h"
+#include "data/LocalizedString.h"
 #include "desktop/host/DesktopHost.h"
 
 namespace embervale::desktop {

@@ -1,7 +1,7 @@
 #include "desktop/app/QuitPrompt.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "desktop/host/DesktopHost.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/RemoveSelf.h"

@@ -2,9 +2,9 @@
 
 #include "actors/ArmEffectManager.h"
 #include "actors/BaseEffect.h"
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "app/GameController.h"
-#include "battle/MainScene.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -41,7 +41,7 @@ void ArmEffect::effectIn() {
 }
 
 void ArmEffect::checkCollision() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     auto* controller = GameController::sharedInstance();
     const eng::Rect area = controller->getViewRect(this);

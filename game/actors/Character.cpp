@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/BattleContext.h"
 #include "actors/FlightAtackEffect.h"
-#include "battle/MainScene.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
 #include "engine/actions/Animate.h"
@@ -134,7 +134,7 @@ void Character::atackStart() {
 void Character::atackEnd() { unschedule(kAtackKey); }
 
 void Character::atack() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !scene->getflightAtackEffectNodeFriend() || !getParent()) return;
     FlightAtackEffect* shot = volleyModel_ && volleyModel_->getarmId() == volleyArmId()
                                   ? FlightAtackEffect::createLike(*volleyModel_)

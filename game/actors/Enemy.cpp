@@ -7,13 +7,11 @@
 
 #include "actors/ArmEffectManager.h"
 #include "actors/BaseEffect.h"
-#include "actors/Character.h"
+#include "actors/BattleContext.h"
 #include "actors/EnemyShot.h"
 #include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
-#include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/EnemyData.h"
@@ -99,7 +97,7 @@ void Enemy::shot() {
     if (isDead_) return;
     // Monsters above the top edge keep their timer but hold their fire.
     if (convertToWorldSpace(eng::Vec2(0, 0)).y >= winSize().height) return;
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !scene->getEnemyAtackNode()) return;
     EnemyShot* bullet = EnemyShot::create(atackType_, atackPoint_);
     if (!bullet) return;
@@ -110,7 +108,7 @@ void Enemy::shot() {
 
 void Enemy::bossShot() {
     if (isDead_ || !isBoss_) return;
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !scene->getEnemyAtackNode()) return;
     EnemyShot* bullet = EnemyShot::create(atackType_, atackPoint_);
     if (!bullet) return;
@@ -145,7 +143,7 @@ void Enemy::receiveAtack(eng::Node*, void* data) {
 
 void Enemy::receiveAtack(int damage, eng::Node* clock) {
     if (isDead_) return;
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (isBoss_) {
         battle::playSound("System_BossDamage.wav");
         runAction(eng::Sequence::create(eng::MoveBy::create(0.02f, eng::Vec2(0, 4)),
@@ -154,7 +152,7 @@ void Enemy::receiveAtack(int damage, eng::Node* clock) {
         runAction(eng::Blink::create(0.02f, 1));
     }
     int64_t hit = damage;
-    if (scene && scene->getcharacter() && scene->getfriendVer() == 2 && scene->getcharacter()->getskillRun()) {
+    if (scene && scene->getfriendVer() == 2 && scene->isCompanionSkillRunning()) {
         hit *= 2;
     }
     hitPoint_ = static_cast<int>(static_cast<int64_t>(hitPoint_) - hit);
@@ -165,8 +163,7 @@ void Enemy::receiveAtack(int damage, eng::Node* clock) {
     const bool killed = atEnd && (meter ? meter->getMeterPercent() <= 0 : true);
     if (!killed) return;
 
-    Player* player = scene ? scene->getplayer() : nullptr;
-    const bool doubled = player && player->getisDoubleGold();
+    const bool doubled = scene && scene->isPlayerDoubleGold();
     auto* state = GameStateModel::sharedInstance();
     state->setgetGold(state->getgetGold() + (doubled ? 2 * gold_ : gold_));
     state->setgetExp(state->getgetExp() + exp_);
@@ -194,8 +191,8 @@ void Enemy::dead() {
     removeChildByTag(kMeterTag);
     setOpacity(0);
     isDead_ = true;
-    MainScene* scene = runningMainScene();
-    const bool doubled = scene && scene->getplayer() && scene->getplayer()->getisDoubleGold();
+    BattleContext* scene = runningBattle();
+    const bool doubled = scene && scene->isPlayerDoubleGold();
     char text[48];
     snprintf(text, sizeof text, doubled ? "%lldG x2" : "%lldG", static_cast<long long>(gold_));
     const eng::Size size = getContentSize();
@@ -225,7 +222,7 @@ void Enemy::bossDead() {
     // Bosses stand on their bottom edge; turning about the centre must not move the picture.
     setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     setPosition(getPositionX(), getPositionY() + 0.5f * getContentSize().height * getScale());
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (scene && scene->getEnemyAtackNode()) scene->getEnemyAtackNode()->removeAllChildren();
     if (scene) scene->clearStage(3.1f);
 

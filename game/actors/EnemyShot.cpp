@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
-#include "battle/Player.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/Sequence.h"
@@ -39,7 +38,7 @@ void EnemyShot::move(shotDirection direction) {
 void EnemyShot::update(float) { checkCollision(); }
 
 void EnemyShot::checkCollision() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !scene->getplayer()) return;
     auto* controller = GameController::sharedInstance();
     if (!controller->getViewRect(this).intersectsRect(controller->getViewRect(scene->getplayer()))) return;

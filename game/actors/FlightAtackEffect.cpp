@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "app/GameController.h"
-#include "battle/MainScene.h"
 #include "data/GameModel.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/RemoveSelf.h"
@@ -74,7 +74,7 @@ void FlightAtackEffect::Flight(flightDirection direction) {
 void FlightAtackEffect::update(float) { checkCollision(); }
 
 void FlightAtackEffect::checkCollision() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !getParent()) return;
     auto* controller = GameController::sharedInstance();
     const eng::Rect mine = controller->getViewRect(this);

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
+#include "actors/BattleContext.h"
 #include "actors/SpriteEffects.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
-#include "battle/Player.h"
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
@@ -48,7 +47,7 @@ void Item::getItem() {
 void Item::recoverByRow(int rowId) {
     battle::playSound("System_Recover.wav");
     auto row = GameModel::getItemMaster(rowId);
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (row && scene) scene->recoverHp(static_cast<float>(row->getSkillFirstPoint()));
 }
 
@@ -58,7 +57,7 @@ void Item::MagicalApple() { recoverByRow(3); }
 
 void Item::MiraclePortion() {
     battle::playSound("System_Recover.wav");
-    if (MainScene* scene = runningMainScene()) scene->recoverSkill();
+    if (BattleContext* scene = runningBattle()) scene->recoverSkill();
 }
 
 void Item::InvincibleMode() {
@@ -70,17 +69,17 @@ void Item::InvincibleMode() {
         addChild(circle);
         circle->effect();
     }
-    if (MainScene* scene = runningMainScene()) scene->startInvincible();
+    if (BattleContext* scene = runningBattle()) scene->startInvincible();
 }
 
 void Item::DoubleGold() {
     battle::playSound("System_ItemGet.wav");
-    MainScene* scene = runningMainScene();
-    if (scene && scene->getplayer()) scene->getplayer()->doubleGoldStart();
+    BattleContext* scene = runningBattle();
+    if (scene) scene->playerDoubleGoldStart();
 }
 
 void Item::DoubleAttack() {
     battle::playSound("System_ItemGet.wav");
-    MainScene* scene = runningMainScene();
-    if (scene && scene->getplayer()) scene->getplayer()->doubleAtackStart();
+    BattleContext* scene = runningBattle();
+    if (scene) scene->playerDoubleAtackStart();
 }

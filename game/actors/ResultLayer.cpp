@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
 #include "battle/ExpLabel.h"
-#include "battle/MainScene.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -30,8 +30,8 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "menu/HubContext.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
 #include "rules/GameStateModel.h"
 
 namespace {
@@ -172,7 +172,7 @@ void ResultLayer::show() {
 }
 
 void ResultLayer::payOut() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) ENG_LOGW("ResultLayer: no battle scene is running; the distance counts as 0");
     distance_ = scene ? scene->getMeter() : 0;
     const int monsters = state()->getmonsterCnt();
@@ -199,7 +199,7 @@ void ResultLayer::payOut() {
     payWeapons();
     if (isQuest_) GameModel::addPPValue("Jewel", 1);
     // A run that ends on the last stage counts, whether the boss fell or the hero did.
-    if (scene && scene->getstageNum() == MainScene::kLastStage) GameModel::addSPValue("Clear", 1);
+    if (scene && scene->getstageNum() == BattleContext::kLastStage) GameModel::addSPValue("Clear", 1);
     pay.end();
 }
 
@@ -408,5 +408,5 @@ void ResultLayer::tweet() {
 
 void ResultLayer::replaceScene() {
     RunTrace::instance().event("home");
-    eng::Director::getInstance()->replaceScene(MenuScene::scene());
+    eng::Director::getInstance()->replaceScene(HubContext::scene());
 }

@@ -1,8 +1,8 @@
 #include "actors/SkillManager.h"
 
+#include "actors/BattleContext.h"
 #include "actors/Character.h"
 #include "actors/Enemy.h"
-#include "battle/MainScene.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
@@ -19,7 +19,7 @@ SkillManager* SkillManager::sharedInstance() {
 }
 
 void SkillManager::runSkill() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     switch (scene->getfriendVer()) {
         case 1: swordWoman(); break;
@@ -35,7 +35,7 @@ void SkillManager::runSkill() {
 }
 
 void SkillManager::jump(void (SkillManager::*followUp)()) {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     Character* character = scene ? scene->getcharacter() : nullptr;
     if (!character) {
         // Nothing to animate: carry on so that the field is resumed all the same.
@@ -49,7 +49,7 @@ void SkillManager::jump(void (SkillManager::*followUp)()) {
 }
 
 void SkillManager::commonReturn() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     scene->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.3f), eng::CallFunc::create(scene, [scene] { scene->characterPosReset(); }),
@@ -58,7 +58,7 @@ void SkillManager::commonReturn() {
 
 void SkillManager::collectTargets() {
     targets_.clear();
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     const float height = eng::Director::getInstance()->getWinSize().height;
     for (const auto& node : scene->getAllEnemy()) {
@@ -72,7 +72,7 @@ void SkillManager::collectTargets() {
 void SkillManager::strikeTargets() {
     // The targets stay paused while the companion acts, so the strikes keep the battle scene's
     // time: they land (and the monsters die) 0.11 s after the hit animation, on the frozen field.
-    eng::Node* clock = runningMainScene();
+    eng::Node* clock = runningBattle();
     for (const auto& enemy : targets_) enemy->effectAndDamege(enemy->gethitPoint(), 1, clock);
     targets_.clear();
 }
@@ -96,13 +96,13 @@ void SkillManager::manOfLegend() {
 
 void SkillManager::wizardAfter() {
     commonReturn();
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (scene && scene->getcharacter()) scene->getcharacter()->runSkill();
 }
 
 void SkillManager::priestAfter() {
     commonReturn();
-    if (MainScene* scene = runningMainScene()) scene->recoverHp(100);
+    if (BattleContext* scene = runningBattle()) scene->recoverHp(100);
 }
 
 void SkillManager::swordWomanAfter() {
@@ -111,7 +111,7 @@ void SkillManager::swordWomanAfter() {
 }
 
 void SkillManager::manOfLegendAfter() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (scene) scene->recoverHp(100);
     if (scene && scene->getcharacter()) scene->getcharacter()->runSkill();
     strikeTargets();

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "actors/BattleContext.h"
 #include "actors/Item.h"
 #include "app/GameController.h"
 #include "app/RunTrace.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
-#include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
 #include "engine/actions/MoveBy.h"
@@ -16,8 +15,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/String.h"
 #include "engine/base/Platform.h"
+#include "engine/base/String.h"
 #include "rules/GameStateModel.h"
 
 TreasureBox* TreasureBox::create() { return eng::createWithInit<TreasureBox>(); }
@@ -70,8 +69,8 @@ void TreasureBox::item() {
 void TreasureBox::gold() {
     battle::playSound("System_ItemGet.wav");
     setOpacity(0);
-    MainScene* scene = runningMainScene();
-    const bool doubled = scene && scene->getplayer() && scene->getplayer()->getisDoubleGold();
+    BattleContext* scene = runningBattle();
+    const bool doubled = scene && scene->isPlayerDoubleGold();
     const int64_t amount = GameController::sharedInstance()->treasureGold(scene ? scene->getstageNum() : 0);
     char text[48];
     snprintf(text, sizeof text, doubled ? "%lldG x2" : "%lldG", static_cast<long long>(amount));

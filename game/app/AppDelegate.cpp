@@ -1,9 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include <optional>
-#include <typeinfo>
-
-#include "app/AssetCheck.h"
+#include "app/AppStart.h"
 #include "app/GameController.h"
 #include "app/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,46 +12,25 @@
 #include "engine/scene/Scene.h"
 
 namespace {
-
-struct HubHooks {
-    std::function<eng::Scene*()> factory;
-    std::optional<std::type_index> foregroundType;
-    std::function<void(eng::Node*)> foreground;
-    bool dataInitialised = false;
-};
-
-HubHooks& hooks() {
-    static HubHooks h;
-    return h;
-}
-
 constexpr float kContentScale = 2.0f;
-
 }  // namespace
 
 void AppDelegate::setHubSceneFactory(std::function<eng::Scene*()> factory) {
-    hooks().factory = std::move(factory);
+    AppStart::setHubSceneFactory(std::move(factory));
 }
 
-eng::Scene* AppDelegate::createHubScene() { return hooks().factory ? hooks().factory() : nullptr; }
+eng::Scene* AppDelegate::createHubScene() { return AppStart::createHubScene(); }
 
 void AppDelegate::setHubForegroundHook(std::type_index hubLayerType,
                                        std::function<void(eng::Node*)> hook) {
-    hooks().foregroundType = hubLayerType;
-    hooks().foreground = std::move(hook);
+    AppStart::setHubForegroundHook(hubLayerType, std::move(hook));
 }
 
-void AppDelegate::ensureDataInitialised() {
-    if (hooks().dataInitialised) return;
-    hooks().dataInitialised = true;
-    GameController::sharedInstance()->initData();
-    // A damaged install is named now; the first screen shows the list.
-    AssetCheck::checkAtStart();
-}
+void AppDelegate::ensureDataInitialised() { AppStart::ensureDataInitialised(); }
 
-bool AppDelegate::isDataInitialised() { return hooks().dataInitialised; }
+bool AppDelegate::isDataInitialised() { return AppStart::isDataInitialised(); }
 
-void AppDelegate::forgetDataInitialisedForTests() { hooks().dataInitialised = false; }
+void AppDelegate::forgetDataInitialisedForTests() { AppStart::forgetDataInitialisedForTests(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // The view (window or offscreen surface) is already attached to the director by the host's
@@ -90,10 +66,5 @@ void AppDelegate::applicationWillEnterForeground() {
     ENG_LOGI("AppDelegate: back in the foreground; frames and music resumed");
     eng::Director::getInstance()->startAnimation();
     eng::AudioEngine::getInstance()->resumeBackgroundMusic();
-    eng::Node* top = GameController::sharedInstance()->getRunningScene();
-    const HubHooks& h = hooks();
-    if (top && h.foreground && h.foregroundType &&
-        std::type_index(typeid(*top)) == *h.foregroundType) {
-        h.foreground(top);
-    }
+    AppStart::runForegroundHook(GameController::sharedInstance()->getRunningScene());
 }

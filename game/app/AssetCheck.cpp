@@ -1,6 +1,5 @@
 #include "app/AssetCheck.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,13 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "actors/ArmEffect.h"
-#include "actors/Enemy.h"
-#include "actors/FlightAtackEffect.h"
-#include "app/LocalizedString.h"
-#include "battle/Player.h"
 #include "data/CsvReader.h"
-#include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
@@ -31,7 +25,6 @@ constexpr const char* kCsvFiles[] = {
     "PlayerParameter.csv", "SystemParameter.csv", "EnemyData.csv", "ArmMaster.csv",
     "ItemMaster.csv",      "CharacterMaster.csv", "Tips.csv"};
 constexpr const char* kLanguageFiles[] = {"Localized_ja", "Localized_en"};
-constexpr int kStages = 20;
 constexpr size_t kMostLinesShown = 1;  // the alert holds a few lines; the log has all
 // The header of every picture is read at start; these are decoded whole, since no screen works
 // without them: the map, the alert box (every message), the hero's sheet and the battle HUD.
@@ -291,41 +284,6 @@ void checkManifestLine(Checker& check, const std::string& raw, int number) {
     }
 }
 
-// "1-3, 7" for stages 1, 2, 3 and 7.
-std::string stageList(const std::vector<int>& stages) {
-    std::string text;
-    for (size_t i = 0; i < stages.size();) {
-        size_t j = i;
-        while (j + 1 < stages.size() && stages[j + 1] == stages[j] + 1) ++j;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(stages[i]);
-        if (j > i) text.append("-").append(std::to_string(stages[j]));
-        i = j + 1;
-    }
-    return text;
-}
-
-// Why the equipped weapon cannot attack, or empty.
-std::string weaponProblem() {
-    const int armId = static_cast<int>(GameModel::getPPValue("Arm"));
-    auto master = GameModel::getArmMaster(armId);
-    if (!master) return "the equipped weapon " + std::to_string(armId) + " has no ArmMaster row";
-    float interval = 0;
-    if (master->getAtackVer() < 13) {
-        ArmEffect* effect = ArmEffect::create(armId);
-        if (!effect)
-            return "the attack picture of weapon " + std::to_string(armId) + " cannot be made";
-        interval = effect->getatackInterval();
-    } else {
-        FlightAtackEffect* shot = FlightAtackEffect::create(armId);
-        if (!shot) return "the shot of weapon " + std::to_string(armId) + " cannot be made";
-        interval = shot->getatackInterval();
-    }
-    if (!(interval > 0) || !std::isfinite(interval))
-        return "the ArmMaster row of weapon " + std::to_string(armId) + " gives no attack interval";
-    return "";
-}
-
 }  // namespace
 
 std::vector<std::string> AssetCheck::checkInstalledAssets(
@@ -362,24 +320,8 @@ std::string AssetCheck::takeStartReport() {
     return alertText(LocalizedString("ASSET_DAMAGED"), state.problems);
 }
 
-std::vector<std::string> AssetCheck::runProblems() {
-    // A broken map, alert, hero or HUD picture found at start: the run would show a black
-    // screen or hide the alert it waits on.
-    std::vector<std::string> problems = startState().screenProblems;
-    if (!Player::create(0, 3, false, false))
-        problems.push_back("the hero's picture cannot be made");
-    if (std::string weapon = weaponProblem(); !weapon.empty()) problems.push_back(weapon);
-    std::vector<int> bossless;
-    for (int stage = 0; stage < kStages; ++stage) {
-        auto row = GameModel::getEnemyData(5, stage);
-        if (!row || !Enemy::create(row)) bossless.push_back(stage + 1);
-    }
-    if (bossless.size() == 1)
-        problems.push_back("the boss of stage " + std::to_string(bossless[0]) + " cannot be made");
-    if (bossless.size() > 1)
-        problems.push_back("the bosses of stages " + stageList(bossless) + " cannot be made");
-    for (const std::string& p : problems) ENG_LOGE("Run refused: %s", p.c_str());
-    return problems;
+const std::vector<std::string>& AssetCheck::screenProblemsAtStart() {
+    return startState().screenProblems;
 }
 
 std::string AssetCheck::alertText(const std::string& heading,

@@ -4,9 +4,7 @@
 // text files parse (atlases and the frames named in them, bitmap fonts, the CSV master files,
 // the language files), every picture's header (pictures, atlas sheets, font pages) names a
 // size the engine decodes, and the pictures no screen works without (map, alert, hero, HUD)
-// decode whole. Before a run: those pictures were whole, and the hero, the equipped weapon's
-// attack and every stage's boss can be built, so a run that would stick is refused before its
-// heart is spent.
+// decode whole. The check before a run, which builds the battle's actors, is RunCheck's.
 #include <string>
 #include <vector>
 
@@ -23,10 +21,9 @@ class AssetCheck {
     /// checkAtStart() found some; empty otherwise (and on every later call).
     static std::string takeStartReport();
 
-    /// What keeps a run from being built (a map, alert, hero or HUD picture found broken at
-    /// start, the hero, the equipped weapon's attack, a stage's boss), one line each, logged as
-    /// errors; empty when a run can start.
-    static std::vector<std::string> runProblems();
+    /// The lines of the start check about the pictures no run can go without (RunCheck refuses
+    /// a run on them); empty before checkAtStart().
+    static const std::vector<std::string>& screenProblemsAtStart();
 
     /// The alert message listing `problems` under `heading` (at most a screenful of lines).
     static std::string alertText(const std::string& heading,

@@ -1,12 +1,13 @@
+// GameController's services other than the server calls (GameControllerOnline.cpp): finding the
+// running screen, alerts through the registered alert box, view rectangles, the veil and arrow,
+// the progression formulas under their screen-facing names, data seeding and the launchers.
 #include "app/GameController.h"
 
-#include <cmath>
 #include <optional>
-#include <random>
 
 #include "app/GameSettings.h"
-#include "app/LanguageCode.h"
 #include "app/RunTrace.h"
+#include "app/ScreenInterfaces.h"
 #include "bridge/TarnAdLauncher.h"
 #include "bridge/TarnApp2AppLauncher.h"
 #include "bridge/TarnGameCenterLauncher.h"
@@ -15,33 +16,20 @@
 #include "bridge/TarnUtilityLauncher.h"
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
+#include "data/LanguageCode.h"
 #include "data/MasterDataSeeder.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/base/String.h"
+#include "engine/io/FileUtils.h"
+#include "engine/net/UrlEncoding.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Notice.h"
-#include "menu/TarnAlertView.h"
-// Server requests.
-#include "app/LocalizedString.h"
-#include "data/GameModel.h"
-#include "data/Present.h"
-#include "data/PresentManager.h"
-#include "engine/base/String.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/UserDefault.h"
-#include "engine/net/HttpClient.h"
-#include "engine/net/HttpResponse.h"
-#include "engine/net/UrlEncoding.h"
-#include "engine/render/Image.h"
-#include "menu/MenuScene.h"
-#include "online/InputLayer.h"
-#include "online/SettingTeasureLayer.h"
-#include "online/TarnJSON.h"
-#include "online/TarnNetworking.h"
+#include "rules/Progression.h"
 
 GameController* GameController::sharedInstance() {
     // Never released: the controller lives for the whole process.
@@ -63,6 +51,15 @@ void GameController::setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
 // ---------------------------------------------------------------------------------------------
 // Screens.
+
+namespace {
+AlertPresenter*& alertPresenter() {
+    static AlertPresenter* presenter = nullptr;
+    return presenter;
+}
+}  // namespace
+
+void GameController::setAlertPresenter(AlertPresenter* presenter) { alertPresenter() = presenter; }
 
 eng::Node* GameController::getRunningScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -103,13 +100,12 @@ void GameController::showAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeA
         return;
     }
     RunTrace::instance().event("alert", {{"message", message}, {"type", alertType}});
-    TarnAlertView* alert =
-        TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
-    if (!alert) return;  // the alert has logged what is missing
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    alert->setPosition(win.width / 2, win.height / 2);
-    parent->addChild(alert, kTopZ);
-    alert->show();
+    if (!alertPresenter()) {
+        ENG_LOGE("showAlert: no alert box is registered; \"%s\" is not shown", message.c_str());
+        return;
+    }
+    // The alert box logs what is missing when it cannot be made.
+    alertPresenter()->presentAlert(okAction, cancelAction, parent, message, alertType, kTopZ);
 }
 
 void GameController::showBlack(eng::Node* node) {
@@ -146,64 +142,30 @@ void GameController::removeArrow() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Progression formulas. Every operation is written out step by step in the order the results
-// depend on: reordering a multiplication or dividing before multiplying changes the integers
-// the screens show.
+// Progression formulas: the rules' own, under the names the screens call.
 
-int GameController::times(int n) { return (n + 4) / 5; }
-
+int GameController::times(int n) { return Progression::times(n); }
 int64_t GameController::playerNextLevelExp(int level) {
-    const int m = level + 1;
-    double exp = std::pow(static_cast<double>(m), 1.4);
-    exp = exp * 30.0;
-    exp = exp * static_cast<double>(times(m));
-    return static_cast<int64_t>(exp);
+    return Progression::playerNextLevelExp(level);
 }
-
-int64_t GameController::playerHitPoint(int level) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(level + 1), 1.2) * 30.0);
-}
-
-int64_t GameController::armBaseAttack(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 3.0);
-}
-
-int64_t GameController::armBaseLevelUpGold(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 10.0);
-}
-
+int64_t GameController::playerHitPoint(int level) { return Progression::playerHitPoint(level); }
+int64_t GameController::armBaseAttack(int n) { return Progression::armBaseAttack(n); }
+int64_t GameController::armBaseLevelUpGold(int n) { return Progression::armBaseLevelUpGold(n); }
 int64_t GameController::armAtack(int level, int atackPoint) {
-    // Multiply first, then divide: the attack point is a factor in tenths.
-    return armBaseAttack(level + 1) * static_cast<int64_t>(atackPoint) / 10;
+    return Progression::armAtack(level, atackPoint);
 }
-
 int64_t GameController::armNextLevelGold(int level, int defaultGold) {
-    return armBaseLevelUpGold(level + 1) * static_cast<int64_t>(defaultGold) / 10;
+    return Progression::armNextLevelGold(level, defaultGold);
 }
-
-int64_t GameController::armCompositeGold(int /*composite*/, int /*defaultGold*/) { return 30000; }
-
+int64_t GameController::armCompositeGold(int composite, int defaultGold) {
+    return Progression::armCompositeGold(composite, defaultGold);
+}
 int64_t GameController::characterNextLevelGold(int level, int base) {
-    const int m = level + 1;
-    double gold = static_cast<double>(base) * std::pow(static_cast<double>(m), 1.618);
-    gold = gold * static_cast<double>(m);
-    gold = gold * static_cast<double>(times(m));
-    return static_cast<int64_t>(gold);
+    return Progression::characterNextLevelGold(level, base);
 }
-
-int GameController::characterSkillNum(int level) { return level + 1; }
-
+int GameController::characterSkillNum(int level) { return Progression::characterSkillNum(level); }
 int64_t GameController::treasureGold(int stageIndex) {
-    // The first stage would pay nothing with armBaseLevelUpGold(0).
-    const int64_t base =
-        stageIndex == 0 ? armBaseLevelUpGold(1) : armBaseLevelUpGold(stageIndex * 5);
-    const uint32_t k = eng::platform::arc4random() % 11u;
-    // The factor goes through single precision twice (k, then the sum); the product is a
-    // single-precision multiplication. Doing any of it in double changes some results by one.
-    const float factor =
-        static_cast<float>(static_cast<double>(static_cast<float>(k)) / 10.0 + 0.5);
-    const float gold = static_cast<float>(base * 100) * factor;
-    return static_cast<int64_t>(gold);
+    return Progression::treasureGold(stageIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,6 +174,11 @@ int64_t GameController::treasureGold(int stageIndex) {
 void GameController::initData() { MasterDataSeeder::initData(); }
 
 const char* GameController::getCurrentLanguageStr() { return currentLanguageStr(); }
+
+std::string gameWebLink() {
+    return GameSettings::getInstance().getWebPageUrl() +
+           "/Embervale/?la=" + GameController::sharedInstance()->getCurrentLanguageStr();
+}
 
 std::string GameController::urlEncode(const std::string& text) {
     return eng::url::percentEncode(text);
@@ -282,6 +249,7 @@ void GameController::showAst(float height, int hide) {
 void GameController::openUrl(const std::string& url) { TarnAdLauncher::openURL(url); }
 
 void GameController::openAppStore(const std::string& appId) {
+    GameSettings::getInstance();  // made here at the latest: the launcher reads the page from it
     if (isApplePlatform()) {
         TarnApp2AppLauncher::openAppStore(appId);
     } else {
@@ -290,6 +258,7 @@ void GameController::openAppStore(const std::string& appId) {
 }
 
 bool GameController::isInsalled(const std::string& appName) {
+    GameSettings::getInstance();  // the launcher reads the desktop's installed apps from it
     const auto package = packageOfOffer(appName);
     return package && TarnApp2AppLauncher::isInstalled(*package);
 }
@@ -302,389 +271,6 @@ void GameController::trackEvent(const std::string& a, const std::string& b, cons
 
 void GameController::trackPageView(const std::string& name) {
     TarnTrackerLauncher::trackLog("ContentView", name, "", "");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Server requests.
-
-namespace {
-
-using Handler = void (GameController::*)(eng::HttpClient*, eng::HttpResponse*);
-
-void post(const char* path, eng::Dictionary* params, Handler handler) {
-    GameController* controller = GameController::sharedInstance();
-    TarnNetworking::create()->request(path, kHttpRequestTypePost, params, controller, handler);
-}
-
-// A claim's id ("claim_id"), kept in the settings store from the first press until an answer
-// arrives. A press after a lost answer sends the same id again, and the server answers the grant
-// it made then (paying nothing more) instead of refusing the claim as already received.
-std::string claimIdKey(const std::string& claim) { return "claim_id." + claim; }
-
-std::string claimIdFor(const std::string& claim) {
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    std::string id = store->getStringForKey(claimIdKey(claim));
-    if (id.size() == 32) return id;
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // The system's entropy, not the game's random source: drawing from that would change
-    // what a seeded run plays.
-    std::random_device entropy;
-    std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
-    id.clear();
-    for (int i = 0; i < 32; ++i) id += kAlphabet[pick(entropy)];
-    store->setStringForKey(claimIdKey(claim), id);
-    if (!store->flush()) ENG_LOGW("the claim id could not be saved; it is kept in memory");
-    return id;
-}
-
-// The answer to a claim arrived and could be read (a grant or a refusal): its id is done with.
-// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit)
-// or an answer that cannot be read, the id is kept for the next press.
-void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
-    const long code = response ? response->getResponseCode() : 0;
-    if (code < 200 || code >= 500) return;
-    if (code < 300 && !TarnJSON::createWithResponse(response)->getJSON("content")) return;
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    store->deleteValueForKey(claimIdKey(claim));
-    if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
-}
-
-void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
-               Handler handler) {
-    if (!params) params = eng::Dictionary::create();
-    params->setString(claimIdFor(claim), "claim_id");
-    GameController* controller = GameController::sharedInstance();
-    TarnNetworking::create()->request(
-        path, kHttpRequestTypePost, params, controller,
-        [controller, claim, handler](eng::HttpClient* client, eng::HttpResponse* response) {
-            settleClaim(claim, response);
-            (controller->*handler)(client, response);
-        });
-}
-
-eng::Dictionary* oneParameter(const char* key, const char* value) {
-    eng::Dictionary* params = eng::Dictionary::create();
-    params->setString(value ? value : "", key);
-    return params;
-}
-
-// Whether the API server could not be reached at all on the last call (no HTTP answer). The hub
-// makes two calls on every entry, so an absent server is warned about once, not on each visit,
-// until it answers again.
-bool serverUnreachable = false;
-
-// False (and the "%s error : %s" line) when the transfer or the HTTP status failed.
-bool succeeded(const char* handler, const eng::HttpResponse* response) {
-    const bool answered = response && response->getResponseCode() > 0;
-    if (answered && serverUnreachable) {
-        serverUnreachable = false;
-        ENG_LOGI("the API server at %s answers again",
-                 GameSettings::getInstance().getApiRootUrl().c_str());
-    }
-    if (response && response->isSucceed()) return true;
-    const char* why = response ? response->getErrorBuffer().c_str() : "no response";
-    if (!answered && serverUnreachable) {
-        ENG_LOGD("%s error : %s", handler, why);
-    } else {
-        ENG_LOGW("%s error : %s", handler, why);
-        if (!answered)
-            ENG_LOGI(
-                "no API server answers at %s; the game plays on offline (start one with "
-                "scripts/api-server.sh, or point the game at one with --api-url)",
-                GameSettings::getInstance().getApiRootUrl().c_str());
-    }
-    if (!answered) serverUnreachable = true;
-    return false;
-}
-
-// The body's "content" object, or null (logged) when the body is not JSON or has none.
-TarnJSON* contentOf(const char* handler, const eng::HttpResponse* response) {
-    TarnJSON* body = TarnJSON::createWithResponse(response);
-    TarnJSON* content = body ? body->getJSON("content") : nullptr;
-    if (!content || !content->node().isObject()) {
-        ENG_LOGW("%s: the answer holds no \"content\" object; nothing is changed", handler);
-        return nullptr;
-    }
-    return content;
-}
-
-// Keeps the id (and the secret handed out with it) the server names in an answer. Once the
-// player holds a secret, another id is taken only together with its own secret: an id without
-// the secret that goes with it would lock the player out of every later call.
-void storeUserId(const TarnJSON* content) {
-    const std::string userId = content->getString("user_id")->str();
-    if (userId.empty()) return;
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    const std::string secret = content->getString("user_secret")->str();
-    const std::string storedId = store->getStringForKey(TarnNetworking::kUserIdKey);
-    const bool hasSecret = !store->getStringForKey(TarnNetworking::kUserSecretKey).empty();
-    if (userId != storedId && hasSecret && secret.empty()) {
-        ENG_LOGW("the server named the player \"%s\" without its secret; keeping \"%s\"",
-                 userId.c_str(), storedId.c_str());
-        return;
-    }
-    store->setStringForKey(TarnNetworking::kUserIdKey, userId);
-    if (!secret.empty()) store->setStringForKey(TarnNetworking::kUserSecretKey, secret);
-    if (!store->flush()) ENG_LOGE("the player's id could not be saved; it is kept in memory");
-}
-
-// The server's refusal text in the device's language ("" when the body has none).
-std::string errorMessage(const TarnJSON* body) {
-    if (!body) return {};
-    const std::string ja = body->getString("error_message_ja")->str();
-    const std::string other = body->getString("error_message")->str();
-    return isJapaneseLanguage() ? ja : other;
-}
-
-// The treasure screen, when it is what the hub shows; answers for a screen that has gone are
-// dropped with a log line.
-SettingTeasureLayer* treasureScreen(const char* handler) {
-    MenuScene* hub = runningMenuScene();
-    auto* screen = hub ? dynamic_cast<SettingTeasureLayer*>(hub->getModalLayer()) : nullptr;
-    if (!screen) ENG_LOGI("%s: the treasure screen has gone; the answer is dropped", handler);
-    return screen;
-}
-
-// Inserts the row `fill` describes, keyed by what `setKey` sets, unless one with that key exists:
-// an offer or a present the server lists again is left as it is (its flag may be cleared).
-template <class Manager, class Entity, class SetKey, class Fill>
-void insertOnce(SetKey setKey, Fill fill) {
-    Manager* manager = Manager::create();
-    if (!manager) return;
-    Entity* pattern = Entity::create();
-    setKey(pattern);
-    if (manager->selectWithEntity(pattern)->count() != 0) return;
-    Entity* row = Entity::create();
-    setKey(row);
-    fill(row);
-    manager->store(row);  // nothing reads the new row back
-}
-
-void insertOffer(const TarnJSON* app) {
-    const std::string name = app->getString("app_name")->str();
-    if (name.empty()) {
-        ENG_LOGW("responseAppToApp: an app without \"app_name\" is skipped");
-        return;
-    }
-    insertOnce<AppToAppManager, AppToApp>(
-        [&](AppToApp* row) { row->setName(name); },
-        [&](AppToApp* row) {
-            row->setJaName(app->getString("app_name_ja")->str());
-            row->setPacakgeName(app->getString("packageName")->str());
-            row->setAppId(app->getString("app_id")->str());
-            row->setPresentNum(app->getInt("presentNum"));
-            row->setGettableFlag(1);
-        });
-}
-
-void insertPresent(const TarnJSON* present) {
-    if (!present->node().member("present_id").isNumber()) {
-        ENG_LOGW("responseAppToApp: a present without a numeric \"present_id\" is skipped");
-        return;
-    }
-    const std::string presentId = std::to_string(present->getInt("present_id"));
-    eng::String* name =
-        GameController::sharedInstance()->escapeConvert(present->getString("present_name"));
-    ENG_LOGD("%s", name->getCString());
-    insertOnce<PresentManager, Present>(
-        [&](Present* row) { row->setPresentId(presentId); },
-        [&](Present* row) {
-            row->setPresentStr(name);
-            row->setPresentStrJa(present->getString("present_name_ja")->str());
-            row->setPresentGettableFlag(1);
-            row->setPresentNum(present->getInt("present_num"));
-            row->setPresentType(present->getInt("present_type"));
-        });
-}
-
-}  // namespace
-
-void GameController::requestAppToApp() {
-    ENG_LOGD("requestAppToApp");
-    post("masterdata/app2app/Android", nullptr, &GameController::responseAppToApp);
-}
-
-void GameController::requestPushPresentCheck() {
-    post("users/present/check", nullptr, &GameController::responsePushPresentCheck);
-}
-
-void GameController::requestPushPresentGet() {
-    postClaim("users/present/get", nullptr, "push_present",
-              &GameController::responsePushPresentGet);
-}
-
-void GameController::requestPresentResult(const char* presentId) {
-    postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
-              std::string("present.") + (presentId ? presentId : ""),
-              &GameController::responsePresentResult);
-}
-
-void GameController::requestSendIdResult(const char* typedId) {
-    postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
-              &GameController::responseSendIdResult);
-}
-
-void GameController::requestImage(const std::string& url, const std::string& savePath,
-                                  eng::Ref* target, eng::HttpRequest::Callback callback) {
-    ENG_LOGD("%s %s", url.c_str(), "requestImage");
-    // A plain download of the server's picture: no API key, and no form body (a GET would
-    // not send it, and it would carry the player's secret to a third-party host).
-    eng::HttpRequest* request = eng::HttpRequest::create();
-    request->setUrl(url);
-    request->setRequestType(eng::HttpRequest::Type::Get);
-    request->setTag(savePath);
-    request->setResponseCallback(target, std::move(callback));
-    eng::HttpClient::getInstance()->send(request);
-}
-
-void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* response) {
-    if (!succeeded("responseAppToApp", response)) return;
-    TarnJSON* content = contentOf("responseAppToApp", response);
-    if (!content) return;
-    storeUserId(content);
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (TarnJSON* apps = content->getJSON("app2apps"); apps && apps->node().isArray()) {
-        for (int i = 0; i < apps->getSize(); ++i) {
-            TarnJSON* app = apps->getJSONAtIndex(i);
-            if (!app->node().isObject()) continue;
-            insertOffer(app);
-            const std::string name = app->getString("app_name")->str();
-            const std::string path = appIconPath(name);
-            if (path.empty()) {
-                if (!name.empty())
-                    ENG_LOGW(
-                        "responseAppToApp: the app name \"%s\" cannot name an icon file; "
-                        "its button shows the fallback picture",
-                        name.c_str());
-                continue;
-            }
-            const std::string url = app->getString("icon_url")->str();
-            if (url.empty() || files->isFileExist(path) || iconsInFlight_.count(path)) continue;
-            iconsInFlight_.insert(path);
-            requestImage(url, path, this,
-                         [this](eng::HttpClient* c, eng::HttpResponse* r) { responseImage(c, r); });
-        }
-    }
-    if (TarnJSON* presents = content->getJSON("presents"); presents && presents->node().isArray()) {
-        for (int i = 0; i < presents->getSize(); ++i) {
-            TarnJSON* present = presents->getJSONAtIndex(i);
-            if (present->node().isObject()) insertPresent(present);
-        }
-    }
-}
-
-void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpResponse* response) {
-    if (!succeeded("responsePushPresentCheck", response)) return;
-    TarnJSON* content = contentOf("responsePushPresentCheck", response);
-    if (!content) return;
-    storeUserId(content);
-    TarnJSON* present = content->getJSON("present");
-    if (!present || !present->node().isObject()) {
-        ENG_LOGW("responsePushPresentCheck: the answer holds no \"present\"; PushPresent is kept");
-        return;
-    }
-    if (present->getBool("is_gettable")) {
-        ENG_LOGD("gettable");
-        GameModel::setSPValue("PushPresent", present->getInt("num"));
-    } else {
-        ENG_LOGD("not gettable");
-        GameModel::setSPValue("PushPresent", 0);
-    }
-}
-
-void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response) {
-    // Only an answer that says whether the present was granted, or a refusal that says why,
-    // settles the claim. Anything else (no server, a time-out, a server fault, a garbled body)
-    // leaves the push present on offer and says the server could not be reached, as a present
-    // claim does.
-    bool answered = false;
-    bool gettable = false;
-    if (succeeded("responsePushPresentGet", response)) {
-        if (TarnJSON* content = contentOf("responsePushPresentGet", response)) {
-            storeUserId(content);
-            TarnJSON* present = content->getJSON("present");
-            answered = present && present->node().isObject();
-            gettable = answered && present->getBool("is_gettable");
-            if (gettable) ENG_LOGD("gettable");
-        }
-    }
-    SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet");
-    if (!screen) return;
-    // A refusal that names why (already granted: 409) is an answer too: it is no longer there.
-    if (!answered) {
-        TarnJSON* body = TarnJSON::createWithResponse(response);
-        answered = body->getJSON("error_message") || body->getJSON("error_message_ja");
-    }
-    if (answered) {
-        screen->pushPresentGet(gettable);
-    } else {
-        screen->pushPresentFailed();
-    }
-}
-
-void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* response) {
-    SettingTeasureLayer* screen = treasureScreen("responsePresentResult");
-    if (!screen) return;
-    const bool ok = response && response->isSucceed();
-    TarnJSON* body = TarnJSON::createWithResponse(response);
-    if (ok && body->getJSON("content")) {
-        screen->presentGet(true, "");
-        return;
-    }
-    ENG_LOGW("%s error : %s", "responsePresentResult",
-             response && !response->getErrorBuffer().empty() ? response->getErrorBuffer().c_str()
-                                                             : "the answer is not a grant");
-    // The server's refusal (it names why) takes the present off the list; a transfer that
-    // failed, a server fault or a garbled answer changes nothing, so it can be claimed again.
-    if (body->getJSON("error_message") || body->getJSON("error_message_ja")) {
-        screen->presentGet(false, errorMessage(body));
-    } else {
-        screen->presentFailed();
-    }
-}
-
-void GameController::responseSendIdResult(eng::HttpClient*, eng::HttpResponse* response) {
-    SettingTeasureLayer* screen = treasureScreen("responseSendIdResult");
-    auto* dialog = screen ? dynamic_cast<InputLayer*>(screen->getModalLayer()) : nullptr;
-    if (!dialog) {
-        if (screen) ENG_LOGI("responseSendIdResult: the invitation dialog has gone; dropped");
-        return;
-    }
-    TarnJSON* body = TarnJSON::createWithResponse(response);
-    TarnJSON* content = body->getJSON("content");
-    TarnJSON* present = content ? content->getJSON("present") : nullptr;
-    if (present && present->node().isObject()) {
-        const int jewels = present->getInt("present_Num");
-        const std::string name = isJapaneseLanguage() ? present->getString("present_name_ja")->str()
-                                                      : present->getString("present_name")->str();
-        dialog->sendIdResult(true, jewels, name);
-        return;
-    }
-    std::string message = errorMessage(body);
-    if (message.empty()) {
-        ENG_LOGW("%s error : %s", "responseSendIdResult",
-                 response ? response->getErrorBuffer().c_str() : "no response");
-        message = LocalizedString("NETWORK_ERROR_ALERT", nullptr);
-    }
-    dialog->sendIdResult(false, 0, message);
-}
-
-void GameController::responseImage(eng::HttpClient*, eng::HttpResponse* response) {
-    const std::string path = response && response->getHttpRequest()
-                                 ? response->getHttpRequest()->getTag()
-                                 : std::string();
-    iconsInFlight_.erase(path);
-    if (!succeeded("responseImage", response) || path.empty()) return;
-    ENG_LOGD("%s downLoad!!", path.c_str());
-    const std::vector<char>& body = response->getResponseData();
-    eng::Image* image = eng::Image::create();
-    if (!image || !image->initWithImageData(body.data(), body.size())) {
-        ENG_LOGW("responseImage: the picture from %s is no image; %s is not written",
-                 response->getHttpRequest()->getUrl().c_str(), path.c_str());
-        return;
-    }
-    if (!image->saveToFile(path, true)) ENG_LOGW("responseImage: cannot write %s", path.c_str());
 }
 
 eng::String* GameController::escapeConvert(const eng::String* text) {

@@ -1,14 +1,16 @@
 #pragma once
 // The process-wide service hub every screen reaches through GameController::sharedInstance():
 // the progression formulas, data seeding, the device language code, finding the running screen,
-// alerts, screen rectangles for collision tests, the dimming overlay and pointer arrow, and thin
-// wrappers over the host platform's launchers (screens never call the launchers directly).
+// alerts, screen rectangles for collision tests, the dimming overlay and pointer arrow, thin
+// wrappers over the host platform's launchers (screens never call the launchers directly) and
+// the server calls. It knows no screen: it reaches them through app/ScreenInterfaces.h.
 #include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/ScreenInterfaces.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
@@ -43,7 +45,9 @@ class GameController : public eng::Ref {
     /// MenuScene in the menu. Null when there is no running scene or it has no child.
     eng::Node* getRunningScene();
 
-    /// Shows a TarnAlertView centred in the window, added to `parent` at z 999.
+    /// The alert box showAlert opens (the menu's TarnAlertView registers itself); none at first.
+    static void setAlertPresenter(AlertPresenter* presenter);
+    /// Shows the registered alert box centred in the window, added to `parent` at z 999.
     /// alertType 0: OK and CANCEL; 1: OK only. Either action may be null (the button then only
     /// closes the alert). The alert keeps a reference to each action.
     void showAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction* cancelAction,
@@ -130,21 +134,24 @@ class GameController : public eng::Ref {
     void requestAppToApp();
     /// Whether a push present waits on the server ("PushPresent").
     void requestPushPresentCheck();
-    /// Claims the push present for the treasure screen.
-    void requestPushPresentGet();
-    /// Claims the present `presentId` for the treasure screen.
-    void requestPresentResult(const char* presentId);
-    /// Redeems a friend's invitation id typed into the invitation dialog.
-    void requestSendIdResult(const char* typedId);
+    /// Claims the push present; the answer goes to `screen` while it is on the running scene.
+    void requestPushPresentGet(AnswerTo<PresentClaimListener> screen);
+    /// Claims the present `presentId`; the answer goes to `screen` while it is on the scene.
+    void requestPresentResult(const char* presentId, AnswerTo<PresentClaimListener> screen);
+    /// Redeems a friend's invitation id typed into `dialog`, which gets the answer while open.
+    void requestSendIdResult(const char* typedId, AnswerTo<InvitationListener> dialog);
     /// A plain GET of `url` (no API key), the save path travelling as the request's tag.
     void requestImage(const std::string& url, const std::string& savePath, eng::Ref* target,
                       eng::HttpRequest::Callback callback);
 
     void responseAppToApp(eng::HttpClient* client, eng::HttpResponse* response);
     void responsePushPresentCheck(eng::HttpClient* client, eng::HttpResponse* response);
-    void responsePushPresentGet(eng::HttpClient* client, eng::HttpResponse* response);
-    void responsePresentResult(eng::HttpClient* client, eng::HttpResponse* response);
-    void responseSendIdResult(eng::HttpClient* client, eng::HttpResponse* response);
+    void responsePushPresentGet(eng::HttpClient* client, eng::HttpResponse* response,
+                                const AnswerTo<PresentClaimListener>& asker);
+    void responsePresentResult(eng::HttpClient* client, eng::HttpResponse* response,
+                               const AnswerTo<PresentClaimListener>& asker);
+    void responseSendIdResult(eng::HttpClient* client, eng::HttpResponse* response,
+                              const AnswerTo<InvitationListener>& asker);
     /// Saves a downloaded icon as an RGB PNG at the request's tag; nothing on failure.
     void responseImage(eng::HttpClient* client, eng::HttpResponse* response);
 
@@ -164,3 +171,6 @@ class GameController : public eng::Ref {
     // Icons being downloaded, so that two app lists in flight fetch each icon once.
     std::set<std::string> iconsInFlight_;
 };
+
+/// The game's web page with the share path and the device language: ".../Embervale/?la=xx".
+std::string gameWebLink();

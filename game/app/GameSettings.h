@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-class GameSettings {
+#include "bridge/TarnApp2AppLauncher.h"
+
+class GameSettings : public App2AppStoreSettings {
   public:
     static GameSettings& getInstance();
 
@@ -31,7 +33,7 @@ class GameSettings {
     /// The Google Play page of an app: the format with its "%s" replaced by `appId` (only the
     /// first "%s" is replaced, a format without one gets the id appended; the text is never used
     /// as a printf format).
-    std::string googlePlayPageFor(const std::string& appId) const;
+    std::string googlePlayPageFor(const std::string& appId) const override;
     /// Store page where players rate this game: Google Play, and the App Store (iPhone/iPad).
     const std::string& getReviewUrlAndroid() const { return reviewUrlAndroid_; }
     void setReviewUrlAndroid(const std::string& v) { reviewUrlAndroid_ = v; }
@@ -54,7 +56,7 @@ class GameSettings {
     void setLeaderboardClears(const std::string& v) { leaderboardClears_ = v; }
 
     /// Package names the desktop host reports as installed (a phone asks its system instead).
-    const std::vector<std::string>& getInstalledApps() const { return installedApps_; }
+    const std::vector<std::string>& getInstalledApps() const override { return installedApps_; }
     void setInstalledApps(const std::vector<std::string>& v) { installedApps_ = v; }
 
     /// Desktop window pixels per design unit.
@@ -65,7 +67,11 @@ class GameSettings {
     void resetToDefaults();
 
   private:
-    GameSettings() { resetToDefaults(); }
+    // Registers itself with the store launcher, which reads the installed apps and pages here.
+    GameSettings() {
+        resetToDefaults();
+        TarnApp2AppLauncher::setStoreSettings(this);
+    }
 
     std::string apiRootUrl_;
     std::string apiKey_;

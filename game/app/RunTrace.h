@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class RunTrace {
+#include "data/DataEvents.h"
+
+class RunTrace : public DataEventSink {
   public:
     static RunTrace& instance();
 
@@ -18,13 +20,13 @@ class RunTrace {
     bool isOpen() const;
     /// True while anyone takes events (a file, the memory list or an observer); callers whose
     /// fields cost work to gather ask this first.
-    bool isRecording() const { return file_ || keep_ || observer_; }
+    bool isRecording() const override { return file_ || keep_ || observer_; }
 
     /// Where "t" comes from: the game's clock in seconds (the Director's total time).
     void setClock(std::function<double()> clock);
 
     /// Appends one event; `fields` must be a JSON object (or null for none).
-    void event(const char* name, nlohmann::json fields = nullptr);
+    void event(const char* name, nlohmann::json fields = nullptr) override;
 
     /// Also hands every event to `observer` (the headless driver's progress lines and screen
     /// shots); an empty function removes it. Events are built only while someone takes them.
@@ -36,7 +38,9 @@ class RunTrace {
     void clearEvents() { memory_.clear(); }
 
   private:
-    RunTrace() = default;
+    // Registers itself as the tables' event sink.
+    RunTrace() { dataevents::setSink(this); }
+    ~RunTrace() { dataevents::setSink(nullptr); }
     FILE* file_ = nullptr;
     bool keep_ = false;
     std::function<double()> clock_;

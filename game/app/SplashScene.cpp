@@ -1,15 +1,15 @@
 #include "app/SplashScene.h"
 
-#include "app/AppDelegate.h"
+#include "app/AppStart.h"
 #include "app/AssetCheck.h"
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
+#include "data/MasterDataSeeder.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
-#include "data/MasterDataSeeder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -75,13 +75,13 @@ void SplashScene::handOverWhenReady() {
     eng::TextureCache::getInstance()->waitForBackgroundDecode();
     // The data (database, sounds, sprite sheets) is set up in this frame and the hub built in
     // the next, so neither frame carries both.
-    AppDelegate::ensureDataInitialised();
+    AppStart::ensureDataInitialised();
     scheduleOnce([this](float) { nextScene(); }, 0, "hub");
 }
 
 void SplashScene::nextScene() {
-    AppDelegate::ensureDataInitialised();
-    eng::Scene* hub = AppDelegate::createHubScene();
+    AppStart::ensureDataInitialised();
+    eng::Scene* hub = AppStart::createHubScene();
     if (!hub) {
         ENG_LOGI("SplashScene: the menu hub is not built yet; the splash stays on screen");
         return;

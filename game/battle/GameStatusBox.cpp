@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/SkillNumMeter.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "rules/GameStateModel.h"
 

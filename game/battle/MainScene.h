@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/BattleContext.h"
+#include "battle/Player.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
@@ -15,14 +17,11 @@ class Scene;
 class SpriteBatchNode;
 class Ref;
 }  // namespace eng
-class Player;
 class Character;
 class MapTexture;
 
-class MainScene : public eng::Layer {
+class MainScene : public BattleContext {
 public:
-    static constexpr int kLastStage = 19;
-
     /// Child tags of the battle layer that other parts look up.
     enum Tag {
         kTagBanner = 1,
@@ -45,15 +44,19 @@ public:
     using eng::Layer::init;
     virtual bool init(int stageNum, bool isBoss, bool newRun);
 
-    virtual Player* getplayer() const { return player_; }
+    Player* getplayer() const override { return player_; }
     virtual void setplayer(Player* p) { player_ = p; }
-    virtual Character* getcharacter() const { return character_; }
+    bool isPlayerDoubleGold() const override { return player_ && player_->getisDoubleGold(); }
+    void playerDoubleGoldStart() override;
+    void playerDoubleAtackStart() override;
+    Character* getcharacter() const override { return character_; }
     virtual void setcharacter(Character* c) { character_ = c; }
+    bool isCompanionSkillRunning() const override;
     virtual Character* getprincess() const { return princess_; }
     virtual void setprincess(Character* c) { princess_ = c; }
-    virtual eng::SpriteBatchNode* getflightAtackEffectNode() const { return flightAtackEffectNode_; }
+    eng::SpriteBatchNode* getflightAtackEffectNode() const override { return flightAtackEffectNode_; }
     virtual void setflightAtackEffectNode(eng::SpriteBatchNode* n) { flightAtackEffectNode_ = n; }
-    virtual eng::SpriteBatchNode* getflightAtackEffectNodeFriend() const {
+    eng::SpriteBatchNode* getflightAtackEffectNodeFriend() const override {
         return flightAtackEffectNodeFriend_;
     }
     virtual void setflightAtackEffectNodeFriend(eng::SpriteBatchNode* n) {
@@ -69,14 +72,14 @@ public:
     virtual void settouchTime(float t) { touchTime_ = t; }
     virtual bool getisBoss() const { return isBoss_; }
     virtual void setisBoss(bool b) { isBoss_ = b; }
-    virtual int getstageNum() const { return stageNum_; }
+    int getstageNum() const override { return stageNum_; }
     virtual void setstageNum(int n) { stageNum_ = n; }
-    virtual int getfriendVer() const { return friendVer_; }
+    int getfriendVer() const override { return friendVer_; }
     virtual void setfriendVer(int v) { friendVer_ = v; }
     virtual bool getskillEnabled() const { return skillEnabled_; }
     virtual void setskillEnabled(bool b) { skillEnabled_ = b; }
     virtual bool getisGameStop() const { return isGameStop_; }
-    virtual void setisGameStop(bool b) { isGameStop_ = b; }
+    void setisGameStop(bool b) override { isGameStop_ = b; }
 
     // Engine callbacks.
     void update(float dt) override;
@@ -94,19 +97,20 @@ public:
     void adventBoss();
     void activateEnemy();
     /// The nodes on the map's enemy layer (a copy, so callers may remove while iterating).
-    std::vector<eng::RefPtr<eng::Node>> getAllEnemy() const;
+    std::vector<eng::RefPtr<eng::Node>> getAllEnemy() const override;
     /// The nodes on the map's treasure layer.
-    std::vector<eng::RefPtr<eng::Node>> getAllTreasure() const;
-    eng::Node* getEnemyAtackNode() const;
+    std::vector<eng::RefPtr<eng::Node>> getAllTreasure() const override;
+    eng::Node* getEnemyAtackNode() const override;
     /// The run's distance: the map's meter plus 1000 per stage, plus 1000 in a boss scene.
-    int getMeter() const;
-    void clashEnemy();
-    void startBossBattle();
-    void clearStage(float seconds);
-    void doorOpan();
-    void lastStageClear();
+    int getMeter() const override;
+    void clashEnemy() override;
+    void startBossBattle() override;
+    eng::Scene* createBossScene() const override;
+    void clearStage(float seconds) override;
+    void doorOpan() override;
+    void lastStageClear() override;
     void lastStageClearAfter();
-    void clearStageAfter();
+    void clearStageAfter() override;
     void nextStage();
     void warp();
     void gameClear();
@@ -115,19 +119,19 @@ public:
     void tweetPromotion();
 
     // Input, pause, damage and defeat.
-    void recoverHp(float percent);
-    void recoverSkill();
-    void stateUpdate();
-    void recieveDamage(int64_t damage);
-    void gameOver();
+    void recoverHp(float percent) override;
+    void recoverSkill() override;
+    void stateUpdate() override;
+    void recieveDamage(int64_t damage) override;
+    void gameOver() override;
     void pauseGame();
-    void resumeGame();
+    void resumeGame() override;
     void pauseAll();
     void resumeAll();
     void runSkill();
-    void runSkillAfter();
-    void characterPosReset();
-    void startInvincible();
+    void runSkillAfter() override;
+    void characterPosReset() override;
+    void startInvincible() override;
     void tutorialSkill();
     void swipeUp();
     void swipeDown();
@@ -167,5 +171,3 @@ private:
 /// The battle layer of the running scene, or null when the running scene is not a battle.
 MainScene* runningMainScene();
 
-/// The game's web page with the share path and the device language: ".../Embervale/?la=xx".
-std::string gameWebLink();

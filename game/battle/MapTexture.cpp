@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
-#include "battle/MainScene.h"
 #include "battle/MapTile.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"
@@ -67,7 +67,7 @@ void MapTexture::scrollMap(float dt) {
     setPosition(getPositionX(), getPositionY() - step);
     if (getPositionY() <= -kScrollLength) {
         scrollStop();
-        if (auto* scene = dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene())) {
+        if (BattleContext* scene = runningBattle()) {
             scene->startBossBattle();
         }
     }

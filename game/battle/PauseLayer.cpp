@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "actors/BattleContext.h"
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
 #include "battle/ScaleLabelBMFont.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
@@ -88,14 +88,14 @@ bool PauseLayer::init() {
 
 void PauseLayer::pressResumeGameBtn(eng::Ref*) {
     battle::playSound("System_BtnPush.wav");
-    if (MainScene* scene = runningMainScene()) scene->resumeGame();
+    if (BattleContext* scene = runningBattle()) scene->resumeGame();
     removeFromParent();
 }
 
 void PauseLayer::pressGameEndBtn(eng::Ref*) {
     battle::playSound("System_BtnPush.wav");
     // A stopped game cannot be lost, so the flag goes first for the defeat to run.
-    if (MainScene* scene = runningMainScene()) {
+    if (BattleContext* scene = runningBattle()) {
         scene->setisGameStop(false);
         scene->gameOver();
     }

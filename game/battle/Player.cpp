@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "actors/ArmEffect.h"
+#include "actors/BattleContext.h"
 #include "actors/Enemy.h"
 #include "actors/FlightAtackEffect.h"
 #include "actors/TreasureBox.h"
 #include "app/GameController.h"
 #include "battle/BattleAudio.h"
-#include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "data/GameModel.h"
 #include "engine/actions/Animate.h"
@@ -171,7 +171,7 @@ void Player::atack() {
         atackEffect_->checkCollision();
         return;
     }
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene || !scene->getflightAtackEffectNode()) return;
     FlightAtackEffect* shot = shotModel_ && shotModel_->getarmId() == atackArmId_
                                   ? FlightAtackEffect::createLike(*shotModel_)
@@ -183,7 +183,7 @@ void Player::atack() {
 }
 
 void Player::checkCollision() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     auto* controller = GameController::sharedInstance();
     const eng::Rect mine = controller->getViewRect(this);
@@ -268,17 +268,17 @@ void Player::doubleGoldEnd() {
 }
 
 void Player::bossStageTransration() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
     eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(1.0f, MainScene::scene(scene->getstageNum(), true, false)));
+        eng::TransitionFade::create(1.0f, scene->createBossScene()));
 }
 
 void Player::bossClear(float seconds) {
     activateStop();
     const eng::Size win = winSize();
-    MainScene* scene = runningMainScene();
-    const bool lastStage = scene && scene->getstageNum() == MainScene::kLastStage;
+    BattleContext* scene = runningBattle();
+    const bool lastStage = scene && scene->getstageNum() == BattleContext::kLastStage;
     auto* after = eng::CallFunc::create([this] { bossClearAfter(); });
     if (lastStage) {
         runAction(eng::Sequence::create(
@@ -292,9 +292,9 @@ void Player::bossClear(float seconds) {
 }
 
 void Player::bossClearAfter() {
-    MainScene* scene = runningMainScene();
+    BattleContext* scene = runningBattle();
     if (!scene) return;
-    if (scene->getstageNum() == MainScene::kLastStage) {
+    if (scene->getstageNum() == BattleContext::kLastStage) {
         scene->lastStageClear();
         return;
     }
@@ -308,5 +308,5 @@ void Player::bossClearAfter() {
 }
 
 void Player::bossClearAfterAfter() {
-    if (MainScene* scene = runningMainScene()) scene->clearStageAfter();
+    if (BattleContext* scene = runningBattle()) scene->clearStageAfter();
 }

@@ -2,16 +2,27 @@
 
 #include <algorithm>
 
-#include "app/GameSettings.h"
 #include "bridge/HostBridge.h"
 #include "bridge/TarnAdLauncher.h"
 #include "engine/net/UrlEncoding.h"
 
 using eng::JniHelper;
 
+namespace {
+const App2AppStoreSettings*& storeSettings() {
+    static const App2AppStoreSettings* settings = nullptr;
+    return settings;
+}
+}  // namespace
+
+void TarnApp2AppLauncher::setStoreSettings(const App2AppStoreSettings* settings) {
+    storeSettings() = settings;
+}
+
 bool TarnApp2AppLauncher::isInstalled(const std::string& packageName) {
     if (!hostbridge::hasJava()) {
-        const auto& installed = GameSettings::getInstance().getInstalledApps();
+        if (!storeSettings()) return false;
+        const auto& installed = storeSettings()->getInstalledApps();
         return std::find(installed.begin(), installed.end(), packageName) != installed.end();
     }
     return JniHelper::callStaticBooleanMethod(kClassPath, "isInstalled", "(Ljava/lang/String;)Z",
@@ -20,7 +31,8 @@ bool TarnApp2AppLauncher::isInstalled(const std::string& packageName) {
 }
 
 std::string TarnApp2AppLauncher::storePageUrl(const std::string& appId) {
-    return GameSettings::getInstance().googlePlayPageFor(eng::url::percentEncode(appId));
+    if (!storeSettings()) return "";
+    return storeSettings()->googlePlayPageFor(eng::url::percentEncode(appId));
 }
 
 void TarnApp2AppLauncher::openAppStore(const std::string& appId) {

@@ -1,10 +1,8 @@
 #include "data/AppToAppManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const AppToAppManager::kColumns =
-        "name nvarchar(32), jaName nvarchar(32), package nvarchar(32), "
-        "appId nvarchar(32), presentNum INTEGER DEFAULT 0, "
-        "gettableFlag INTEGER DEFAULT 0";
+const char* const AppToAppManager::kColumns = gametables::kAppToApp;
 
 AppToAppManager* AppToAppManager::create() { return eng::createWithInit<AppToAppManager>(); }

@@ -1,8 +1,8 @@
 #include "data/ArmDataManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const ArmDataManager::kColumns =
-        "level INTEGER DEFAULT 0, stock INTEGER DEFAULT 0, composite INTEGER DEFAULT 0";
+const char* const ArmDataManager::kColumns = gametables::kArmData;
 
 ArmDataManager* ArmDataManager::create() { return eng::createWithInit<ArmDataManager>(); }

@@ -1,8 +1,8 @@
 #include "data/CharacterDataManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const CharacterDataManager::kColumns =
-        "level INTEGER DEFAULT 0, unlock INTEGER DEFAULT 0";
+const char* const CharacterDataManager::kColumns = gametables::kCharacterData;
 
 CharacterDataManager* CharacterDataManager::create() { return eng::createWithInit<CharacterDataManager>(); }

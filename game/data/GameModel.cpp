@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
-#include "app/RunTrace.h"
 #include "data/AppToAppManager.h"
 #include "data/ArmDataManager.h"
 #include "data/ArmMasterManager.h"
 #include "data/CharacterDataManager.h"
 #include "data/CharacterMasterManager.h"
+#include "data/DataEvents.h"
 #include "data/EnemyDataManager.h"
 #include "data/GameTableManager.h"
 #include "data/ItemDataManager.h"
 #include "data/ItemMasterManager.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/PlayerParameterManager.h"
 #include "data/PlayerPrameter.h"
 #include "data/PresentManager.h"
@@ -60,7 +60,7 @@ void traceWrite(const char* name, nlohmann::json fields) {
         writes().pendingEvents.emplace_back(name, std::move(fields));
         return;
     }
-    RunTrace::instance().event(name, std::move(fields));
+    dataevents::event(name, std::move(fields));
 }
 
 void traceParam(nlohmann::json fields) { traceWrite("param", std::move(fields)); }
@@ -144,7 +144,7 @@ nlohmann::json traceValue(const std::string& text) {
 template <class Manager, class Entity>
 void saveTracedRow(Entity* row, const char* table) {
     if (!row) return;
-    if (!RunTrace::instance().isRecording()) {
+    if (!dataevents::isRecording()) {
         // Nobody takes the event: no need to read the stored row to tell what changed.
         saveRow<Manager>(row);
         return;
@@ -346,7 +346,7 @@ bool GameModel::commitWrites() {
     events.swap(writes().pendingEvents);
     for (auto& [name, fields] : events) {
         if (!ok) fields["ok"] = false;
-        RunTrace::instance().event(name.c_str(), std::move(fields));
+        dataevents::event(name.c_str(), std::move(fields));
     }
     return ok;
 }

@@ -2,17 +2,7 @@
 
 #include <sstream>
 
-#include "data/AppToAppManager.h"
-#include "data/ArmDataManager.h"
-#include "data/ArmMasterManager.h"
-#include "data/CharacterDataManager.h"
-#include "data/CharacterMasterManager.h"
-#include "data/EnemyDataManager.h"
-#include "data/ItemDataManager.h"
-#include "data/ItemMasterManager.h"
-#include "data/PlayerParameterManager.h"
-#include "data/PresentManager.h"
-#include "data/SystemParameterManager.h"
+#include "data/GameTableColumns.h"
 #include "data/TarnDatabase.h"
 
 namespace {
@@ -36,17 +26,17 @@ void GameTableManager::expectGameSchema() {
     done = true;
     TarnDatabase::expectSchema(
         "new.db", {
-                      {"AppToApp", columnNames(AppToAppManager::kColumns)},
-                      {"ArmData", columnNames(ArmDataManager::kColumns)},
-                      {"ArmMaster", columnNames(ArmMasterManager::kColumns)},
-                      {"CharacterData", columnNames(CharacterDataManager::kColumns)},
-                      {"CharacterMaster", columnNames(CharacterMasterManager::kColumns)},
-                      {"EnemyData", columnNames(EnemyDataManager::kColumns)},
-                      {"ItemData", columnNames(ItemDataManager::kColumns)},
-                      {"ItemMaster", columnNames(ItemMasterManager::kColumns)},
-                      {"PlayerParameter", columnNames(PlayerParameterManager::kColumns)},
-                      {"Present", columnNames(PresentManager::kColumns)},
-                      {"SystemParameter", columnNames(SystemParameterManager::kColumns)},
+                      {"AppToApp", columnNames(gametables::kAppToApp)},
+                      {"ArmData", columnNames(gametables::kArmData)},
+                      {"ArmMaster", columnNames(gametables::kArmMaster)},
+                      {"CharacterData", columnNames(gametables::kCharacterData)},
+                      {"CharacterMaster", columnNames(gametables::kCharacterMaster)},
+                      {"EnemyData", columnNames(gametables::kEnemyData)},
+                      {"ItemData", columnNames(gametables::kItemData)},
+                      {"ItemMaster", columnNames(gametables::kItemMaster)},
+                      {"PlayerParameter", columnNames(gametables::kPlayerParameter)},
+                      {"Present", columnNames(gametables::kPresent)},
+                      {"SystemParameter", columnNames(gametables::kSystemParameter)},
                   });
 }
 

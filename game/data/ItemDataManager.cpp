@@ -1,8 +1,8 @@
 #include "data/ItemDataManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const ItemDataManager::kColumns =
-        "stock INTEGER DEFAULT 0";
+const char* const ItemDataManager::kColumns = gametables::kItemData;
 
 ItemDataManager* ItemDataManager::create() { return eng::createWithInit<ItemDataManager>(); }

@@ -1,11 +1,8 @@
 #include "data/ItemMasterManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const ItemMasterManager::kColumns =
-        "name nvarchar(32), jaName nvarchar(32), skillVer INTEGER DEFAULT 0, "
-        "skillFirstPoint INTEGER DEFAULT 0, skillSecondPoint INTEGER DEFAULT 0, "
-        "dropPer INTEGER DEFAULT 0, stock INTEGER DEFAULT 0, discription nvarchar(32), "
-        "jaDiscriptionKey nvarchar(32)";
+const char* const ItemMasterManager::kColumns = gametables::kItemMaster;
 
 ItemMasterManager* ItemMasterManager::create() { return eng::createWithInit<ItemMasterManager>(); }

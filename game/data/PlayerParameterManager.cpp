@@ -1,8 +1,8 @@
 #include "data/PlayerParameterManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const PlayerParameterManager::kColumns =
-        "name nvarchar(32), value INTEGER DEFAULT 0";
+const char* const PlayerParameterManager::kColumns = gametables::kPlayerParameter;
 
 PlayerParameterManager* PlayerParameterManager::create() { return eng::createWithInit<PlayerParameterManager>(); }

@@ -1,8 +1,8 @@
 #include "data/SystemParameterManager.h"
 
+#include "data/GameTableColumns.h"
 #include "engine/base/AutoreleasePool.h"
 
-const char* const SystemParameterManager::kColumns =
-        "name nvarchar(32), value INTEGER DEFAULT 0";
+const char* const SystemParameterManager::kColumns = gametables::kSystemParameter;
 
 SystemParameterManager* SystemParameterManager::create() { return eng::createWithInit<SystemParameterManager>(); }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 

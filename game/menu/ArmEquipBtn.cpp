@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/LocalizedString.h"
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"

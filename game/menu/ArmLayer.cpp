@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -17,8 +17,8 @@
 #include "menu/ArmEquipBtn.h"
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/ArmPriceBtn.h"
+#include "menu/HubContext.h"
 #include "menu/MenuEx.h"
-#include "menu/MenuScene.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/TutorialLayer.h"
 
@@ -35,7 +35,7 @@ constexpr float kEquipX = 0.83f;
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
 void stateUpdate() {
-    if (MenuScene* menuScene = runningMenuScene()) menuScene->stateUpdate();
+    if (HubContext* menuScene = runningHub()) menuScene->stateUpdate();
 }
 
 eng::Array* ownedWeapons() {
@@ -205,7 +205,7 @@ ArmPriceBtn* ArmLayer::createPriceBtn(int tag, int price) {
 }
 
 void ArmLayer::setControll(bool enabled) {
-    if (MenuScene* menuScene = runningMenuScene()) menuScene->setBtnEnebled(enabled);
+    if (HubContext* menuScene = runningHub()) menuScene->setBtnEnebled(enabled);
     if (auto* view = dynamic_cast<ScrollViewEx*>(getChildByTag(kTagScrollView)))
         enable(view->getMenu(), enabled);
     enable(getChildByTag(kTagActionMenu), enabled);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "actors/Character.h"
-#include "app/LanguageCode.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "menu/CharaIconBtn.h"

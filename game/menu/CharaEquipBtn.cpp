@@ -1,8 +1,8 @@
 #include "menu/CharaEquipBtn.h"
 
-#include "app/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/ui/UiSupport.h"
 #include "menu/MenuItemImageEx.h"
 

@@ -1,9 +1,9 @@
 #include "menu/CharacterLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -13,7 +13,7 @@
 #include "menu/CharaEquipBtn.h"
 #include "menu/CharaIconBtn.h"
 #include "menu/CharaPriceBtn.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ eng::Menu* addMenu(eng::Layer* layer, int tag) {
 }
 
 void updateHub() {
-    if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+    if (HubContext* hub = runningHub()) hub->stateUpdate();
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include "actors/EffectLightMagic.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -19,8 +19,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
+#include "menu/HubContext.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ void GachaLayer::singleGacha() {
             singleGachaAfter(armId, isNew);
         }
     }
-    if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+    if (HubContext* hub = runningHub()) hub->stateUpdate();
     controller()->trackEvent("DrewGacha", "DrewGacha", "DrewGacha");
 }
 
@@ -231,7 +231,7 @@ void GachaLayer::singleGachaAfter(int armId, bool isNew) {
 }
 
 void GachaLayer::setControll(bool enabled) {
-    if (MenuScene* hub = runningMenuScene()) hub->setBtnEnebled(enabled);
+    if (HubContext* hub = runningHub()) hub->setBtnEnebled(enabled);
     if (eng::Menu* menu = viewMenu(false)) menu->setEnabled(enabled);
 }
 

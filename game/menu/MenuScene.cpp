@@ -4,10 +4,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
 #include "app/RunTrace.h"
 #include "battle/MainScene.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -28,7 +28,8 @@
 #include "menu/SettingSoundLayer.h"
 #include "menu/StartLayer.h"
 #include "menu/TabBtn.h"
-#include "online/SettingTeasureLayer.h"
+#include "menu/TarnAlertView.h"
+#include "treasure/SettingTeasureLayer.h"
 
 namespace {
 
@@ -258,7 +259,12 @@ MenuScene* runningMenuScene() {
     return static_cast<MenuScene*>(top);
 }
 
+eng::Scene* HubContext::scene() { return MenuScene::scene(); }
+
+HubContext* runningHub() { return runningMenuScene(); }
+
 void registerMenuHub() {
+    TarnAlertView::registerAsAlertPresenter();
     AppDelegate::setHubSceneFactory([] { return MenuScene::scene(); });
     AppDelegate::setHubForegroundHook(
         typeid(MenuScene), [](eng::Node* hub) { static_cast<MenuScene*>(hub)->stateCheck(); });

@@ -4,25 +4,13 @@
 // refreshes the player's state when it is entered or the app comes back to the foreground, and
 // starts a run from the stage start screen.
 #include "engine/scene/Layer.h"
+#include "menu/HubContext.h"
 
 namespace eng {
 class Scene;
 }
 
-/// The screens of the content slot.
-enum layerState : int {
-    kLayerStateStart = 0,      // StartLayer
-    kLayerStateArm = 1,        // ArmLayer
-    kLayerStateCharacter = 2,  // CharacterLayer
-    kLayerStateGacha = 3,      // GachaLayer
-    kLayerStateSetting = 5,    // SettingLayer
-    kLayerStateTreasure = 6,   // SettingTeasureLayer
-    kLayerStateSound = 7,      // SettingSoundLayer
-    kLayerStateScore = 8,      // SettingScoreLayer
-    kLayerStateOther = 9,      // SettingOtherLayer
-};
-
-class MenuScene : public eng::Layer {
+class MenuScene : public HubContext {
   public:
     /// Children of the hub layer (other screens find them by tag).
     enum Tag {
@@ -51,19 +39,19 @@ class MenuScene : public eng::Layer {
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
     /// Replaces the content layer by a new screen of `state`.
-    void swithLayer(layerState state);
+    void swithLayer(layerState state) override;
     /// The content layer, or null.
     eng::Layer* getModalLayer();
     /// Enables or disables every tab (while an alert or an animation runs).
-    void setBtnEnebled(bool enabled);
+    void setBtnEnebled(bool enabled) override;
     /// Rebuilds the player state box from the saved parameters.
-    void stateUpdate();
+    void stateUpdate() override;
     /// Refreshes the online state, then (0.01 s later, after this frame) stateCheckAfter.
     void stateCheck();
     /// The state box, and on the stage start screen a new start button (hearts recomputed).
     void stateCheckAfter();
     /// Starts a new run at stage 0, fading to the battle over 1 s.
-    void startGame();
+    void startGame() override;
     /// The tabs' handler; pressing the current tab rebuilds its screen.
     void pressBtn(eng::Ref* item);
 
@@ -77,6 +65,7 @@ class MenuScene : public eng::Layer {
 /// The hub, when it is exactly the top layer of the running scene (not a subclass); else null.
 MenuScene* runningMenuScene();
 
-/// Makes the hub the application's menu: the splash hands over to MenuScene::scene(), and
-/// coming back to the foreground while the hub is on top runs its stateCheck().
+/// Makes the hub the application's menu: the splash hands over to MenuScene::scene(), coming
+/// back to the foreground while the hub is on top runs its stateCheck(), and the alerts open
+/// the TarnAlertView.
 void registerMenuHub();

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "menu/SettingLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 #include "menu/SettingBtn.h"
 
 namespace {
@@ -55,7 +55,7 @@ void SettingLayer::pressBtn(eng::Ref* item) {
         if (entry.tag != node->getTag()) continue;
         if (entry.opens == kNoScreen) {
             GameController::sharedInstance()->showAppliPromotion();
-        } else if (MenuScene* menuScene = hub()) {
+        } else if (HubContext* menuScene = hub()) {
             menuScene->swithLayer(static_cast<layerState>(entry.opens));
         }
         return;

@@ -5,7 +5,7 @@
 #include "engine/base/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 #include "menu/SettingBtn.h"
 
 namespace {
@@ -54,7 +54,7 @@ eng::Menu* SettingListLayer::listMenu() const {
     return dynamic_cast<eng::Menu*>(getChildByTag(kTagMenu));
 }
 
-MenuScene* SettingListLayer::hub() { return runningMenuScene(); }
+HubContext* SettingListLayer::hub() { return runningHub(); }
 
 void SettingListLayer::playBtnPush() {
     eng::AudioEngine::getInstance()->playEffect("System_BtnPush.wav");

@@ -8,7 +8,7 @@ namespace eng {
 class Menu;
 class MenuItem;
 }  // namespace eng
-class MenuScene;
+class HubContext;
 
 class SettingListLayer : public eng::Layer {
   public:
@@ -30,7 +30,7 @@ class SettingListLayer : public eng::Layer {
     void addListButton(eng::MenuItem* item, int k, int tag);
     eng::Menu* listMenu() const;
     /// The hub showing this screen, or null.
-    static MenuScene* hub();
+    static HubContext* hub();
     static void playBtnPush();
     /// iPhone and iPad carry a few buttons of their own; the desktop counts as Android.
     static bool isApplePlatform();

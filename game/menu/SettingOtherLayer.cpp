@@ -2,8 +2,8 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "menu/SettingBtn.h"

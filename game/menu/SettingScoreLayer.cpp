@@ -4,8 +4,8 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
+#include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
 #include "menu/SettingBtn.h"
 

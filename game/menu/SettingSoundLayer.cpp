@@ -1,8 +1,8 @@
 #include "menu/SettingSoundLayer.h"
 
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/ui/MenuItemToggle.h"

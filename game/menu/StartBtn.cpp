@@ -4,9 +4,9 @@
 #include <typeinfo>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeOut.h"
@@ -18,7 +18,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/UiSupport.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ void StartBtn::updateTimeLbl() {
 void StartBtn::consumHeart() {
     auto startRun = eng::CallFunc::create([] {
         if (auto* hub =
-                dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene())) {
+                dynamic_cast<HubContext*>(GameController::sharedInstance()->getRunningScene())) {
             hub->startGame();
         }
     });

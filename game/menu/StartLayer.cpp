@@ -4,11 +4,12 @@
 
 #include "app/AssetCheck.h"
 #include "app/GameController.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "battle/RunCheck.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/CsvReader.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -18,7 +19,7 @@
 #include "engine/ui/Menu.h"
 #include "menu/ArmIconMenuBtn.h"
 #include "menu/CharaIconBtn.h"
-#include "menu/MenuScene.h"
+#include "menu/HubContext.h"
 #include "menu/StartBtn.h"
 #include "menu/TutorialLayer.h"
 
@@ -28,8 +29,8 @@ constexpr float kIconDepth = 150.0f;  // the icons' centres below the top edge
 
 void playEffect(const char* file) { eng::AudioEngine::getInstance()->playEffect(file); }
 
-MenuScene* hub() {
-    return dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
+HubContext* hub() {
+    return dynamic_cast<HubContext*>(GameController::sharedInstance()->getRunningScene());
 }
 
 std::string textOrEmpty(const eng::String* text) { return text ? text->str() : std::string(); }
@@ -189,7 +190,7 @@ void StartLayer::onExit() {
 
 void StartLayer::setControll(bool enabled) {
     if (auto* menu = dynamic_cast<eng::Menu*>(getChildByTag(kTagMenu))) menu->setEnabled(enabled);
-    if (MenuScene* menuScene = hub()) menuScene->setBtnEnebled(enabled);
+    if (HubContext* menuScene = hub()) menuScene->setBtnEnebled(enabled);
 }
 
 void StartLayer::pressBtn(eng::Ref* item) {
@@ -197,7 +198,7 @@ void StartLayer::pressBtn(eng::Ref* item) {
     eng::RefPtr<StartLayer> keep(this);
     playEffect("System_BtnPush.wav");
     auto* node = dynamic_cast<eng::Node*>(item);
-    MenuScene* menuScene = hub();
+    HubContext* menuScene = hub();
     if (!node || !menuScene) return;
     if (node->getTag() == kTagArmIcon) menuScene->swithLayer(kLayerStateArm);
     if (node->getTag() == kTagCharaIcon) menuScene->swithLayer(kLayerStateCharacter);
@@ -212,7 +213,7 @@ void StartLayer::pressStartBtn(eng::Ref* item) {
     }
     // A run whose hero, weapon or boss cannot be made would stick after the heart is spent:
     // refuse it first, say why, and give the hub back.
-    if (const auto problems = AssetCheck::runProblems(); !problems.empty()) {
+    if (const auto problems = RunCheck::runProblems(); !problems.empty()) {
         GameController::sharedInstance()->showAlert(
             eng::CallFunc::create(this, &StartLayer::alertCancel), nullptr, this,
             AssetCheck::alertText(LocalizedString("RUN_CANNOT_START"), problems), 1);
@@ -246,7 +247,7 @@ void StartLayer::recoverHeart() {
         alertCancel();
         return;
     }
-    if (MenuScene* menuScene = hub()) menuScene->stateUpdate();
+    if (HubContext* menuScene = hub()) menuScene->stateUpdate();
     removeChildByTag(kTagMenu);
     buildMenu();
     setControll(false);

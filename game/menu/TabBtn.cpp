@@ -1,6 +1,6 @@
 #include "menu/TabBtn.h"
 
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "engine/ui/UiSupport.h"
 #include "menu/MenuItemImageEx.h"
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "app/GameController.h"
+#include "app/ScreenInterfaces.h"
 #include "engine/actions/FiniteTimeAction.h"
 #include "engine/actions/RemoveSelf.h"
 #include "engine/actions/ScaleTo.h"
@@ -91,6 +93,38 @@ void addButton(eng::Menu* menu, const char* word, int tag, const eng::Vec2& posi
 }
 
 }  // namespace
+
+namespace {
+
+// The alert box as GameController::showAlert's presenter.
+class AlertBox final : public AlertPresenter {
+  public:
+    bool presentAlert(eng::FiniteTimeAction* okAction, eng::FiniteTimeAction* cancelAction,
+                      eng::Layer* parent, const std::string& message, int alertType,
+                      int z) override {
+        TarnAlertView* alert =
+            TarnAlertView::create(okAction, cancelAction, parent, message, alertType);
+        if (!alert) return false;  // the alert has logged what is missing
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        alert->setPosition(win.width / 2, win.height / 2);
+        parent->addChild(alert, z);
+        alert->show();
+        return true;
+    }
+};
+
+AlertBox& alertBox() {
+    static AlertBox box;
+    return box;
+}
+
+// Registered as the program starts, so that every alert of a program that holds the box shows;
+// the hub's registration does it again for the game.
+const bool kAlertBoxRegistered = (TarnAlertView::registerAsAlertPresenter(), true);
+
+}  // namespace
+
+void TarnAlertView::registerAsAlertPresenter() { GameController::setAlertPresenter(&alertBox()); }
 
 TarnAlertView* TarnAlertView::create(eng::FiniteTimeAction* okAction,
                                      eng::FiniteTimeAction* cancelAction, eng::Layer* hostLayer,

@@ -24,6 +24,9 @@ class TarnAlertView : public eng::Layer {
     static constexpr int kOkButtonTag = 1;
     static constexpr int kCancelButtonTag = 2;
 
+    /// Makes this box the one GameController::showAlert opens.
+    static void registerAsAlertPresenter();
+
     /// alertType 0: OK and CANCEL; 1: OK only. `hostLayer` is the layer the alert is added to
     /// (its touch priority is the base of the alert's); either action may be null.
     static TarnAlertView* create(eng::FiniteTimeAction* okAction,

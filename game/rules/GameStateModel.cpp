@@ -1,9 +1,9 @@
 #include "rules/GameStateModel.h"
 
-#include "app/GameController.h"
 #include "data/CharacterData.h"
 #include "data/GameModel.h"
 #include "engine/base/Log.h"
+#include "rules/Progression.h"
 
 GameStateModel* GameStateModel::sharedInstance() {
     // Never released: the run state lives for the whole process.
@@ -12,14 +12,13 @@ GameStateModel* GameStateModel::sharedInstance() {
 }
 
 void GameStateModel::startNewRun(int heroLevel, std::optional<int> companionLevel) {
-    GameController* gc = GameController::sharedInstance();
-    const int64_t hp = gc->playerHitPoint(heroLevel);
+    const int64_t hp = Progression::playerHitPoint(heroLevel);
     setmaxPlayerHp(hp);
     setplayerHp(hp);
     setgetGold(0);
     setgetExp(0);
     setmonsterCnt(0);
-    const int skills = companionLevel ? gc->characterSkillNum(*companionLevel) : 0;
+    const int skills = companionLevel ? Progression::characterSkillNum(*companionLevel) : 0;
     setmaxSkillNum(skills);
     setskillNum(skills);
     if (!getarmIdArray()) setarmIdArray(eng::Array::create());

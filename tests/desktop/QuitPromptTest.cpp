@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "battle/Player.h"
 #include "bridge/HostKit.h"
+#include "data/LocalizedString.h"
 #include "desktop/app/QuitPrompt.h"
 #include "desktop/host/DesktopHost.h"
 #include "engine/base/Platform.h"

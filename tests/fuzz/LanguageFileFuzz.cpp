@@ -1,6 +1,6 @@
 // The language-file reader: any text gives entries; bad lines are reported, never kept.
 #include "FuzzHarness.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<LocalizedLineProblem> problems;

@@ -12,7 +12,7 @@
 #include "menu/MenuScene.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/TarnAlertView.h"
-#include "online/SettingTeasureLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 namespace testsupport {
 

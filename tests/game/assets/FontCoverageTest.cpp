@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "AssetManifest.h"
-#include "app/LocalizedString.h"
 #include "data/CsvReader.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"

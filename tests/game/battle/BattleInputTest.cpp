@@ -6,7 +6,6 @@
 
 #include "actors/Character.h"
 #include "actors/Enemy.h"
-#include "app/LocalizedString.h"
 #include "battle/GameStatusBox.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
@@ -14,6 +13,7 @@
 #include "battle/Player.h"
 #include "battle/ScaleLabelBMFont.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "rules/GameStateModel.h"
 #include "support/BattleFixture.h"
 

@@ -1,10 +1,10 @@
 // The first battle's tutorial: swipe left, swipe right to start, the skill prompt, the skill.
 #include <gtest/gtest.h>
 
-#include "app/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/MapTexture.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "menu/TutorialLayer.h"
 #include "rules/GameStateModel.h"
 #include "support/BattleFixture.h"

@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "DataTestFixture.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/MasterDataSeeder.h"
 #include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"

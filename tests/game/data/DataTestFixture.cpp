@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/TarnDatabase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "DataTestFixture.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Platform.h"
 
 namespace {

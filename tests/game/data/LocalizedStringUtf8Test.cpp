@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "DataTestFixture.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "DataTestFixture.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
 

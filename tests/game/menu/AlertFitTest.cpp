@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Renderer.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "app/RunTrace.h"
 #include "battle/Player.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/TarnDatabase.h"
 #include "data/TestWriteFaults.h"
 #include "engine/base/Log.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Menu.h"

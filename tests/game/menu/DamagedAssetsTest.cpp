@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "app/AssetCheck.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/MasterDataSeeder.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/BMFontConfiguration.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
 #include "data/ArmMaster.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/LabelBMFont.h"

@@ -11,11 +11,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "battle/Player.h"
 #include "battle/StatusMeter.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/TarnDatabase.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"

@@ -12,8 +12,8 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "desktop/host/ChildProcess.h"
 #include "desktop/host/UrlOpener.h"
 #include "engine/audio/AudioEngine.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/LocalizedString.h"
 #include "battle/MainScene.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/base/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"

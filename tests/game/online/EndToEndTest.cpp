@@ -9,19 +9,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/EditBox.h"
 #include "menu/MenuScene.h"
 #include "menu/TabBtn.h"
-#include "online/InputLayer.h"
-#include "online/SettingTeasureLayer.h"
 #include "support/ApiServerProcess.h"
 #include "support/ApiTestClient.h"
 #include "support/OnlineFixture.h"
+#include "treasure/InputLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 namespace {
 

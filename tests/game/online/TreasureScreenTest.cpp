@@ -10,10 +10,10 @@
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LocalizedString.h"
 #include "data/AppToApp.h"
 #include "data/AppToAppManager.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
 #include "engine/base/Platform.h"
@@ -27,13 +27,13 @@
 #include "engine/ui/ScrollView.h"
 #include "menu/MenuScene.h"
 #include "menu/TabBtn.h"
-#include "online/AppToAppBtn.h"
-#include "online/InputLayer.h"
-#include "online/SettingTeasureLayer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OnlineFixture.h"
 #include "support/ScriptedApiServer.h"
 #include "support/TestPictures.h"
+#include "treasure/AppToAppBtn.h"
+#include "treasure/InputLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 namespace {
 

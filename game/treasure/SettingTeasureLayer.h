@@ -6,13 +6,17 @@
 // an OK-only alert, whose OK rebuilds the list.
 #include <string>
 
+#include "app/ScreenInterfaces.h"
 #include "engine/scene/Layer.h"
+#include "treasure/InputLayer.h"
 
 namespace eng {
 class Ref;
 }
 
-class SettingTeasureLayer : public eng::Layer {
+class SettingTeasureLayer : public eng::Layer,
+                            public PresentClaimListener,
+                            public InvitationDialogHost {
   public:
     enum Tag {
         kTagMenu = 1,    // the list's MenuEx inside the scroll view, z 1
@@ -37,7 +41,7 @@ class SettingTeasureLayer : public eng::Layer {
     virtual void setPressPresentId(const std::string& id) { pressPresentId_ = id; }
 
     /// Rebuilds the list from the saved offers, presents and parameters; enables the tabs.
-    void installBtn();
+    void installBtn() override;
     /// Enables or disables the hub's tabs.
     void setControll(bool enabled);
 
@@ -49,16 +53,16 @@ class SettingTeasureLayer : public eng::Layer {
     void pressBackBtn(eng::Ref* item);
 
     /// The server's answer to the push-present claim. Ignored unless that claim is waiting.
-    void pushPresentGet(bool gettable);
+    void pushPresentGet(bool gettable) override;
     /// The push-present claim got no usable answer: the player is told the server could not be
     /// reached, nothing is written, and the push present stays on offer.
-    void pushPresentFailed();
+    void pushPresentFailed() override;
     /// The server's answer to the present claim: granted, or refused with `message` (the
     /// present leaves the list either way). Ignored unless a present claim is waiting.
-    void presentGet(bool success, const std::string& message);
+    void presentGet(bool success, const std::string& message) override;
     /// The present claim got no usable answer (no connection, time-out, server fault, garbled
     /// body): the player is told, nothing is written, and the present stays on offer.
-    void presentFailed();
+    void presentFailed() override;
 
     /// The invitation dialog (child tag 3), or null.
     eng::Layer* getModalLayer();

@@ -1,9 +1,9 @@
-#include "online/PresentGetBtn.h"
+#include "treasure/PresentGetBtn.h"
 
 #include "engine/render/LabelBMFont.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 PresentGetBtn* PresentGetBtn::create(Callback callback, const std::string& text) {
     return eng::createInitialized<PresentGetBtn>(

@@ -1,4 +1,4 @@
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 #include "engine/render/Sprite.h"
 #include "menu/MenuItemImageEx.h"

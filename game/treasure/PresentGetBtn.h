@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/MenuItemImage.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 class PresentGetBtn : public eng::MenuItemImage {
   public:

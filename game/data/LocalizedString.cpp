@@ -1,9 +1,9 @@
-#include "app/LocalizedString.h"
+#include "data/LocalizedString.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/io/FileUtils.h"

@@ -4,10 +4,21 @@
 // while it is shown, so nothing underneath reacts.
 #include <string>
 
+#include "app/ScreenInterfaces.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/EditBox.h"
 
-class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
+/// The screen that opens the dialog (the treasure screen): it rebuilds its list when the dialog
+/// closes.
+class InvitationDialogHost {
+  public:
+    virtual void installBtn() = 0;
+
+  protected:
+    ~InvitationDialogHost() = default;
+};
+
+class InputLayer : public eng::Layer, public eng::EditBoxDelegate, public InvitationListener {
   public:
     enum Tag {
         kTagLabel = 1,    // z 2
@@ -28,7 +39,7 @@ class InputLayer : public eng::Layer, public eng::EditBoxDelegate {
     void sendId(eng::Ref* item = nullptr);
     /// The server's answer: on success the jewels are paid and "Invitation" set. Either way an
     /// alert shows `message`; its OK closes the dialog. Ignored unless an id was sent.
-    void sendIdResult(bool success, int jewels, const std::string& message);
+    void sendIdResult(bool success, int jewels, const std::string& message) override;
     /// Closes the dialog; the treasure screen rebuilds its list and enables the tabs.
     void close(eng::Ref* item = nullptr);
 

@@ -1,14 +1,14 @@
-#include "online/SettingTeasureLayer.h"
+#include "treasure/SettingTeasureLayer.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
-#include "app/LanguageCode.h"
-#include "app/LocalizedString.h"
 #include "data/AppToApp.h"
 #include "data/GameModel.h"
+#include "data/LanguageCode.h"
+#include "data/LocalizedString.h"
 #include "data/Present.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
@@ -18,15 +18,15 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "menu/HubContext.h"
 #include "menu/MenuEx.h"
-#include "menu/MenuScene.h"
 #include "menu/ScrollViewEx.h"
 #include "menu/SettingBtn.h"
-#include "online/AppToAppBtn.h"
-#include "online/InputLayer.h"
-#include "online/PresentGetBtn.h"
 #include "online/TarnNetworking.h"
-#include "online/TreasureRow.h"
+#include "treasure/AppToAppBtn.h"
+#include "treasure/InputLayer.h"
+#include "treasure/PresentGetBtn.h"
+#include "treasure/TreasureRow.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void SettingTeasureLayer::onEnterTransitionDidFinish() {
 }
 
 void SettingTeasureLayer::setControll(bool enabled) {
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->setBtnEnebled(enabled);
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->setBtnEnebled(enabled);
 }
 
 void SettingTeasureLayer::removeList() {
@@ -176,7 +176,7 @@ void SettingTeasureLayer::pressPushPresentBtn(eng::Ref*) {
     removeList();
     setControll(false);
     waiting_ = Waiting::PushPresent;
-    GameController::sharedInstance()->requestPushPresentGet();
+    GameController::sharedInstance()->requestPushPresentGet(this);
 }
 
 void SettingTeasureLayer::pushPresentGet(bool gettable) {
@@ -190,7 +190,7 @@ void SettingTeasureLayer::pushPresentGet(bool gettable) {
         GameModel::addPPValue("Jewel", GameModel::getSPValue("PushPresent"));
         GameModel::setSPValue("PushPresent", 0);
         credit.end();
-        if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+        if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
     } else {
         playEffect("System_Cancel.wav");
         alertThenList(text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
@@ -210,7 +210,7 @@ void SettingTeasureLayer::pressInvitationIdPresentGetBtn(eng::Ref* item) {
     playEffect("System_BtnPush.wav");
     pressPresentId_ = row->getPresentId();
     waiting_ = Waiting::Present;
-    GameController::sharedInstance()->requestPresentResult(pressPresentId_.c_str());
+    GameController::sharedInstance()->requestPresentResult(pressPresentId_.c_str(), this);
     removeList();
     setControll(false);
 }
@@ -225,7 +225,7 @@ void SettingTeasureLayer::presentGet(bool success, const std::string& message) {
         GameModel::addPPValue("Jewel", GameModel::getPresentNum(id));
         GameModel::setPresentFlag(id);
         credit.end();
-        if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+        if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
         setControll(false);
         alertThenList(GameModel::getPresentStr(id));
     } else {
@@ -259,7 +259,7 @@ void SettingTeasureLayer::pressAppToAppBtn(eng::Ref* item) {
         GameModel::addPPValue("Jewel", jewels);
         GameModel::setAppToAppFlag(name.c_str());
     }
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->stateUpdate();
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->stateUpdate();
     removeList();  // the row (and `item`) goes with it: nothing of it is used below
     controller->trackEvent("appToApp", "appToApp", name);
     setControll(false);
@@ -292,7 +292,7 @@ void SettingTeasureLayer::pressInvitationIdInputBtn(eng::Ref*) {
 
 void SettingTeasureLayer::pressBackBtn(eng::Ref*) {
     playEffect("System_BtnPush.wav");
-    if (auto* hub = dynamic_cast<MenuScene*>(getParent())) hub->swithLayer(kLayerStateSetting);
+    if (auto* hub = dynamic_cast<HubContext*>(getParent())) hub->swithLayer(kLayerStateSetting);
 }
 
 eng::Layer* SettingTeasureLayer::getModalLayer() {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ui/MenuItemImage.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 class AppToAppBtn : public eng::MenuItemImage {
   public:

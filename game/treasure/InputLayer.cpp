@@ -1,8 +1,8 @@
-#include "online/InputLayer.h"
+#include "treasure/InputLayer.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "data/GameModel.h"
+#include "data/LocalizedString.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -12,9 +12,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
+#include "menu/HubContext.h"
 #include "menu/LabelOnBtn.h"
-#include "menu/MenuScene.h"
-#include "online/SettingTeasureLayer.h"
 
 namespace {
 
@@ -100,7 +99,8 @@ void InputLayer::sendId(eng::Ref*) {
         edit->setTouchEnabled(false);
     }
     sent_ = true;
-    GameController::sharedInstance()->requestSendIdResult(edit ? edit->getText().c_str() : "");
+    GameController::sharedInstance()->requestSendIdResult(edit ? edit->getText().c_str() : "",
+                                                          this);
 }
 
 void InputLayer::sendIdResult(bool success, int jewels, const std::string& message) {
@@ -116,7 +116,7 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
         GameModel::addPPValue("Jewel", jewels);
         GameModel::setSPValue("Invitation", 1);
         credit.end();
-        if (MenuScene* hub = runningMenuScene()) hub->stateUpdate();
+        if (HubContext* hub = runningHub()) hub->stateUpdate();
     }
     // The alert is the dialog's child, so the dialog outlives it: the action need not (and
     // must not, or the two would keep each other alive) hold a reference to the dialog.
@@ -127,7 +127,7 @@ void InputLayer::sendIdResult(bool success, int jewels, const std::string& messa
 void InputLayer::close(eng::Ref*) {
     playEffect("System_BtnPush.wav");
     eng::RefPtr<InputLayer> keep(this);
-    if (auto* screen = dynamic_cast<SettingTeasureLayer*>(getParent())) screen->installBtn();
+    if (auto* screen = dynamic_cast<InvitationDialogHost*>(getParent())) screen->installBtn();
     removeFromParentAndCleanup(true);
 }
 

@@ -1,4 +1,4 @@
-#include "app/LanguageCode.h"
+#include "data/LanguageCode.h"
 
 #include "engine/base/Platform.h"
 #include "engine/base/String.h"

@@ -1,12 +1,12 @@
-#include "online/AppToAppBtn.h"
+#include "treasure/AppToAppBtn.h"
 
 #include "app/GameController.h"
-#include "app/LocalizedString.h"
 #include "battle/ScaleLabelBMFont.h"
+#include "data/LocalizedString.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSupport.h"
-#include "online/TreasureRow.h"
+#include "treasure/TreasureRow.h"
 
 AppToAppBtn* AppToAppBtn::create(Callback callback, const std::string& appName, int jewels) {
     return eng::createInitialized<AppToAppBtn>(
