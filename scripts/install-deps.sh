@@ -14,7 +14,7 @@ PACKAGES=(
   postgresql libpq-dev haproxy
   openjdk-17-jdk-headless
   xvfb xauth xdotool
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev debootstrap
   xdg-utils
 )
 

@@ -6,10 +6,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
@@ -125,6 +128,61 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheGameAndItsDependenciesAndItsGameStar
     const std::string root = dataDir() + "root";
     const auto unpack = testsupport::runCommand("dpkg-deb -x " + deb + " " + root + " 2>&1");
     ASSERT_EQ(unpack.status, 0) << unpack.output;
+    // Every library the programs load comes from a package the control file names, or apt on a
+    // clean machine would install a game that cannot start (as a link to libjvm once did: no
+    // Debian package of a library provides it, so dpkg-shlibdeps left it out without failing).
+    std::vector<std::string> depends;
+    {
+        std::stringstream list(field("Depends"));
+        for (std::string item; std::getline(list, item, ',');) {
+            item.erase(0, item.find_first_not_of(' '));
+            depends.push_back(item.substr(0, item.find_first_of(" (")));
+        }
+    }
+    for (const char* program : {"/usr/bin/embervale", "/usr/bin/embervale-server"}) {
+        // The libraries it names itself; theirs come with their own packages' dependencies.
+        const auto dynamic = testsupport::runCommand("readelf -d " + root + program + " 2>&1");
+        ASSERT_EQ(dynamic.status, 0) << dynamic.output;
+        std::vector<std::string> needed;
+        std::stringstream entries(dynamic.output);
+        for (std::string line; std::getline(entries, line);) {
+            const auto open = line.find("(NEEDED)");
+            if (open == std::string::npos) continue;
+            const auto from = line.find('[', open) + 1;
+            needed.push_back(line.substr(from, line.find(']', from) - from));
+        }
+        EXPECT_FALSE(needed.empty()) << dynamic.output;
+        const auto ldd = testsupport::runCommand("ldd " + root + program + " 2>&1");
+        ASSERT_EQ(ldd.status, 0) << ldd.output;
+        std::stringstream lines(ldd.output);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_EQ(line.find("not found"), std::string::npos) << program << ": " << line;
+            const auto arrow = line.find("=> /");
+            if (arrow == std::string::npos) continue;
+            const auto first = line.find_first_not_of(" \t");
+            const std::string soname = line.substr(first, line.find(" =>") - first);
+            if (std::find(needed.begin(), needed.end(), soname) == needed.end()) continue;
+            const std::string path = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+            // dpkg knows a library by the path its package ships it at (/lib or /usr/lib).
+            std::string owner;
+            for (const std::string& candidate :
+                 {path, fs::weakly_canonical(path).string(),
+                  path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path}) {
+                const auto query =
+                    testsupport::runCommand("dpkg-query -S '" + candidate + "' 2>/dev/null");
+                if (query.status == 0 && !query.output.empty()) {
+                    owner = query.output.substr(0, query.output.find_first_of(":,"));
+                    break;
+                }
+            }
+            EXPECT_FALSE(owner.empty()) << program << " loads " << path << ", which no package has";
+            if (owner.empty()) continue;
+            EXPECT_NE(std::find(depends.begin(), depends.end(), owner), depends.end())
+                << program << " loads " << path << " from " << owner
+                << ", which the package does not depend on: " << field("Depends");
+        }
+    }
+
     const std::string trace = dataDir() + "trace.jsonl";
     const auto run = startInstalled(root + "/usr", dataDir() + "home", trace);
     ASSERT_EQ(run.status, 0) << run.output;
