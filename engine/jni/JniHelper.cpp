@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/base/LazyLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 
@@ -396,12 +397,22 @@ CallResult call(const std::string& classPath, const std::string& method,
     return out;
 }
 
+// The JVM's two entry points, from the library named at build time, opened only when a run
+// starts the Java bridge.
+template <class F>
+F jvmEntry(const char* name) {
+    return reinterpret_cast<F>(lazy::symbol(EMBERVALE_JVM_LIBRARY, name));
+}
+
 }  // namespace
 
 bool JniHelper::createEmbeddedJavaVM(const std::vector<std::string>& options) {
     JavaVM* existing = nullptr;
     jsize count = 0;
-    if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
+    static const auto getCreatedJavaVMs =
+        jvmEntry<decltype(&JNI_GetCreatedJavaVMs)>("JNI_GetCreatedJavaVMs");
+    static const auto createJavaVM = jvmEntry<decltype(&JNI_CreateJavaVM)>("JNI_CreateJavaVM");
+    if (getCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
         setJavaVM(reinterpret_cast<JavaVM_*>(existing));
         return true;
     }
@@ -417,7 +428,7 @@ bool JniHelper::createEmbeddedJavaVM(const std::vector<std::string>& options) {
     initArgs.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint created = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &initArgs);
+    const jint created = createJavaVM(&vm, reinterpret_cast<void**>(&env), &initArgs);
     if (created != JNI_OK) {
         ENG_LOGE("Java bridge: JNI_CreateJavaVM failed with %d", static_cast<int>(created));
         return false;
