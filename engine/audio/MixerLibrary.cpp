@@ -4,7 +4,8 @@
 
 #include "engine/base/LazyLibrary.h"
 
-#define FORWARD(ret, name, params, args) ENG_LAZY_FORWARD(::eng::lazy::kMixer, ret, name, params, args)
+#define FORWARD(ret, name, params, args) \
+    ENG_LAZY_FORWARD(::eng::lazy::kMixer, ret, name, params, args)
 
 FORWARD(int, Mix_Init, (int flags), (flags))
 FORWARD(void, Mix_Quit, (void), ())

@@ -25,9 +25,9 @@ bool isOpen(const char* library);
 
 /// Defines the C function `name` of `library` as a forwarder: `ret name params` calls the
 /// library's own `name` with `args`.
-#define ENG_LAZY_FORWARD(library, ret, name, params, args)                                     \
-    extern "C" ret name params {                                                               \
-        static const auto target =                                                             \
-            reinterpret_cast<decltype(&name)>(::eng::lazy::symbol(library, #name));            \
-        return target args;                                                                    \
+#define ENG_LAZY_FORWARD(library, ret, name, params, args)                          \
+    extern "C" ret name params {                                                    \
+        static const auto target =                                                  \
+            reinterpret_cast<decltype(&name)>(::eng::lazy::symbol(library, #name)); \
+        return target args;                                                         \
     }

@@ -7,7 +7,8 @@
 
 #include "engine/base/LazyLibrary.h"
 
-#define FORWARD(ret, name, params, args) ENG_LAZY_FORWARD(::eng::lazy::kCurl, ret, name, params, args)
+#define FORWARD(ret, name, params, args) \
+    ENG_LAZY_FORWARD(::eng::lazy::kCurl, ret, name, params, args)
 
 FORWARD(CURLcode, curl_global_init, (long flags), (flags))
 FORWARD(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text))

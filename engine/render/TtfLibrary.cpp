@@ -4,7 +4,8 @@
 
 #include "engine/base/LazyLibrary.h"
 
-#define FORWARD(ret, name, params, args) ENG_LAZY_FORWARD(::eng::lazy::kTtf, ret, name, params, args)
+#define FORWARD(ret, name, params, args) \
+    ENG_LAZY_FORWARD(::eng::lazy::kTtf, ret, name, params, args)
 
 FORWARD(int, TTF_Init, (void), ())
 FORWARD(void, TTF_Quit, (void), ())
