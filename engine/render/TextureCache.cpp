@@ -167,6 +167,10 @@ bool TextureCache::isDecodingInBackground(const std::string& path) const {
 
 std::optional<bool> TextureCache::backgroundDecodeSucceeded(const std::string& path,
                                                             std::string* error) {
+    if (auto taken = takenFromBackground_.find(path); taken != takenFromBackground_.end()) {
+        if (!taken->second.empty() && error) *error = taken->second;
+        return taken->second.empty();
+    }
     if (!background_) return std::nullopt;
     std::unique_lock<std::mutex> lock(background_->mutex);
     auto it = background_->pictures.find(path);
@@ -215,6 +219,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
             const std::string error = it->second.error;
             background_->pictures.erase(it);
             lock.unlock();
+            takenFromBackground_[path] = surface ? std::string() : error;
             if (!surface) {
                 if (reported_.insert(name).second)
                     ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(),
@@ -275,6 +280,7 @@ void TextureCache::removeAllTextures() {
     stopBackgroundDecode();
     textures_.clear();
     reported_.clear();
+    takenFromBackground_.clear();
 }
 
 }  // namespace eng

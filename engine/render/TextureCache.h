@@ -50,8 +50,9 @@ class TextureCache {
     /// Whether the picture at the full path `path` is among the background decodes not yet
     /// taken by addImage.
     bool isDecodingInBackground(const std::string& path) const;
-    /// For such a picture: waits for its decode and tells whether it decoded (else `error`
-    /// says why); the picture stays for addImage. Empty when it is not among them.
+    /// For such a picture (also one addImage has taken since): waits for its decode and tells
+    /// whether it decoded (else `error` says why); the picture stays for addImage. Empty for
+    /// a picture never decoded in the background.
     std::optional<bool> backgroundDecodeSucceeded(const std::string& path, std::string* error);
 
     ~TextureCache();
@@ -65,7 +66,10 @@ class TextureCache {
     std::shared_ptr<Background> background_;  // shared with the worker threads
 
     std::map<std::string, RefPtr<Texture2D>> textures_;  // by full path
-    std::set<std::string> reported_;                     // names already logged as missing
+    // Pictures addImage took from the background decodes, by path: empty when they decoded,
+    // else why not (for backgroundDecodeSucceeded after they were taken).
+    std::map<std::string, std::string> takenFromBackground_;
+    std::set<std::string> reported_;  // names already logged as missing
 };
 
 }  // namespace eng

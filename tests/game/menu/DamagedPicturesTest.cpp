@@ -127,6 +127,9 @@ TEST_F(DamagedPicturesTest, PicturesDecodedInTheBackgroundAreJudgedByThatDecode)
         eng::TextureCache* cache = eng::TextureCache::getInstance();
         cache->decodeInBackground({"Map.png", "Player.png", "AlertView.png"}, 0.5);
         AssetCheck::checkAtStart();
+        // The data set-up takes the sheets before the check's result is asked for.
+        cache->addImage("Map.png");
+        cache->addImage("Player.png");
         const std::vector<std::string> refused = AssetCheck::runProblems();
         const std::string report = AssetCheck::takeStartReport();
         if (!c.damaged) {
