@@ -12,15 +12,17 @@
 namespace eng::lazy {
 namespace {
 
+// Neither is ever destroyed: a wrapped function may first be called from another static's
+// destructor at exit (a font cache closing its face).
 std::mutex& mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 // Opened libraries by name; never closed (their code may be running on another thread).
 std::map<std::string, void*>& handles() {
-    static std::map<std::string, void*> open;
-    return open;
+    static auto* open = new std::map<std::string, void*>;
+    return *open;
 }
 
 [[noreturn]] void fail(const char* what, const char* library, const char* detail) {
