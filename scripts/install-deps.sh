@@ -11,8 +11,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-ipafont-gothic zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libtomlplusplus-dev libcli11-dev
   libcpp-httplib-dev libssl-dev libboost1.81-dev wrk curl
+  postgresql libpq-dev haproxy
   openjdk-17-jdk-headless
-  xvfb xauth
+  xvfb xauth xdotool
+  desktop-file-utils appstream dpkg-dev
   xdg-utils
 )
 

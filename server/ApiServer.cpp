@@ -108,6 +108,9 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
 
 const char* const kUserIdParam = "user_id";
 
+// The game's id for one claim (empty from games that send none); a malformed one is refused.
+std::string claimIdOf(const FormBody& form);
+
 // The app id of an icon path "/icons/<1 to 18 digits>.png".
 std::optional<std::int64_t> iconId(const std::string& path) {
     const std::string prefix = "/icons/", suffix = ".png";
@@ -356,7 +359,8 @@ void ApiServer::pushPresentCheck(Call& call) {
 }
 
 void ApiServer::pushPresentGet(Call& call) {
-    const std::int64_t jewels = store_.grantPushPresent(call.userId);
+    const Claim claim = store_.grantPushPresent(call.userId, claimIdOf(call.form));
+    const std::int64_t jewels = claim.outcome == ClaimOutcome::NotFound ? 0 : claim.jewels;
     call.content["present"] = {{"is_gettable", jewels > 0}, {"num", jewels}};
     if (jewels == 0)
         writeLog("POST " + call.req.path + " no push present waiting (user " + call.userId + ")");
@@ -365,9 +369,11 @@ void ApiServer::pushPresentGet(Call& call) {
 void ApiServer::treasurePresent(Call& call) {
     const auto presentId = parseInteger(call.form.get("present_id").value_or(""));
     if (!presentId) throw Refused{Refusal::MissingParam, "present_id missing or not a number"};
-    std::int64_t jewels = 0;
-    switch (store_.claimPresent(call.userId, *presentId, jewels)) {
+    const Claim claim = store_.claimPresent(call.userId, *presentId, claimIdOf(call.form));
+    const std::int64_t jewels = claim.jewels;
+    switch (claim.outcome) {
         case ClaimOutcome::Granted:
+        case ClaimOutcome::Repeated:  // the same claim again: its original grant
             break;
         case ClaimOutcome::AlreadyClaimed:
             throw Refused{Refusal::PresentClaimed,
@@ -384,8 +390,16 @@ void ApiServer::invitation(Call& call) {
     if (inviter.empty()) throw Refused{Refusal::MissingParam, "to_user_id missing"};
     const PresentOffer inviterPresent{0, "Friend joined", "友達が招待IDを入力しました",
                                       config_.invitationJewels, 0};
-    switch (store_.redeemInvitation(call.userId, inviter, inviterPresent)) {
+    const Claim claim = store_.redeemInvitation(call.userId, inviter, inviterPresent,
+                                                claimIdOf(call.form), config_.invitationPresents);
+    switch (claim.outcome) {
         case ClaimOutcome::Granted:
+            if (!claim.inviterRewarded)
+                writeLog("POST " + call.req.path + " inviter " + inviter +
+                         " has had all the invitation presents allowed; none added (user " +
+                         call.userId + ")");
+            break;
+        case ClaimOutcome::Repeated:
             break;
         case ClaimOutcome::AlreadyClaimed:
             throw Refused{Refusal::InvitationUsed, "an invitation id was already redeemed"};
@@ -394,10 +408,21 @@ void ApiServer::invitation(Call& call) {
         case ClaimOutcome::NotFound:
             throw Refused{Refusal::InvitationUnknown, "unknown invitation id"};
     }
-    call.content["present"] = {{"present_Num", config_.invitationJewels},
+    call.content["present"] = {{"present_Num", claim.jewels},
                                {"present_name", "Invitation bonus"},
                                {"present_name_ja", "招待ボーナス"}};
 }
+
+namespace {
+
+std::string claimIdOf(const FormBody& form) {
+    const std::string claimId = form.get("claim_id").value_or("");
+    if (!claimId.empty() && !isValidClaimId(claimId))
+        throw Refused{Refusal::MissingParam, "claim_id malformed"};
+    return claimId;
+}
+
+}  // namespace
 
 void ApiServer::icon(const HttpRequest& req, HttpResponse& res) {
     const auto appId = iconId(req.path);

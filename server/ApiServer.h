@@ -22,6 +22,9 @@ struct ApiServerConfig {
     std::string publicUrl;
     /// Jewels for redeeming an invitation id, and for the inviting player's present.
     std::int64_t invitationJewels = 50;
+    /// "Friend joined" presents one inviting player can receive, in any 24 hours and in all;
+    /// redemptions beyond them still pay the new player, the inviter gets nothing more.
+    InvitationLimits invitationPresents{10, 100};
     /// Header, body, time and connection limits of the transport.
     HttpLimits http;
     /// Threads serving every connection; 0 keeps `http.threads`.

@@ -1,8 +1,11 @@
 #pragma once
-// What the API server keeps: players, offers, presents and claims. Narrow on purpose, so a
-// store on another database can stand in for the SQLite one behind the same calls. Every
-// claim is one atomic step in the store: a repeated or concurrent claim is paid once.
+// What the API server keeps: players, offers, presents and claims. Narrow on purpose, so the
+// SQLite store (one machine) and the PostgreSQL store (several server processes) stand behind
+// the same calls. Every claim is one atomic step in the store: a repeated or concurrent claim
+// is paid once, and a claim that names a claim id the player used before is answered with the
+// original grant instead of being paid again.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,10 +46,27 @@ struct UserSummary {
 
 enum class ClaimOutcome {
     Granted,
+    Repeated,        // the claim id was this very claim's: the original grant, nothing paid now
     AlreadyClaimed,  // this player has had it (or, for invitations, has redeemed one)
-    NotFound,        // no such present or player, or not this player's
+    NotFound,        // no such present or player, or not this player's; no push present waiting
     OwnId,           // an invitation id that is the player's own
 };
+
+struct Claim {
+    ClaimOutcome outcome = ClaimOutcome::NotFound;
+    std::int64_t jewels = 0;  // what the grant paid (Granted and Repeated)
+    /// Invitations: whether the inviting player got a present (false beyond their cap).
+    bool inviterRewarded = false;
+};
+
+/// Invitation presents one inviting player can receive; 0 is no limit.
+struct InvitationLimits {
+    std::int64_t perDay = 0;  // in any 24 hours
+    std::int64_t total = 0;
+};
+
+/// A claim id from a game: 1 to 64 letters, digits, "-" or "_"; empty for an old game.
+bool isValidClaimId(const std::string& claimId);
 
 class ApiStore {
   public:
@@ -73,15 +93,21 @@ class ApiStore {
     virtual std::vector<PresentOffer> presentsFor(const std::string& userId) = 0;
     /// Jewels of the oldest push present waiting for the player, 0 for none.
     virtual std::int64_t pendingPushPresent(const std::string& userId) = 0;
-    /// Grants the oldest waiting push present; its jewels, or 0 when none was waiting.
-    virtual std::int64_t grantPushPresent(const std::string& userId) = 0;
-    /// Claims a present for the player; `jewels` gets its worth when granted.
-    virtual ClaimOutcome claimPresent(const std::string& userId, std::int64_t presentId,
-                                      std::int64_t& jewels) = 0;
-    /// Redeems another player's invitation id: once per player, never one's own, and it leaves
-    /// the inviting player the present `inviterReward` (its id is ignored).
-    virtual ClaimOutcome redeemInvitation(const std::string& userId, const std::string& inviterId,
-                                          const PresentOffer& inviterReward) = 0;
+
+    // Claims. `claimId` (may be empty) is kept with a grant; the same id again answers
+    // Repeated with the original jewels, an id the player used for another claim AlreadyClaimed
+    // (NotFound for push presents).
+    /// Grants the oldest waiting push present (NotFound when none was waiting).
+    virtual Claim grantPushPresent(const std::string& userId, const std::string& claimId) = 0;
+    /// Claims a present for the player.
+    virtual Claim claimPresent(const std::string& userId, std::int64_t presentId,
+                               const std::string& claimId) = 0;
+    /// Redeems another player's invitation id: once per player, never one's own. The player is
+    /// paid `inviterReward.jewels`; the inviting player gets the present `inviterReward` (its id
+    /// is ignored) unless that would pass `limits`.
+    virtual Claim redeemInvitation(const std::string& userId, const std::string& inviterId,
+                                   const PresentOffer& inviterReward, const std::string& claimId,
+                                   const InvitationLimits& limits) = 0;
 
     // Administration.
     /// A present for every player (empty owner) or for one player; its id.
@@ -90,7 +116,16 @@ class ApiStore {
     virtual std::int64_t addPushPresent(const std::string& userId, std::int64_t jewels) = 0;
     /// Adds an offer, or replaces the one of the same name; its id.
     virtual std::int64_t addApp(const AppOffer& app, const std::string& iconPng) = 0;
+    /// Every player, oldest first.
     virtual std::vector<UserSummary> users() = 0;
 };
+
+/// The store `db` names: a "postgresql://" or "postgres://" connection URI, or else the path of
+/// a SQLite file. Checks it at once; throws StoreError saying what is wrong.
+std::unique_ptr<ApiStore> openApiStore(const std::string& db);
+/// Whether `db` names a PostgreSQL database rather than a SQLite file.
+bool isPostgresUri(const std::string& db);
+/// `db` as it may be shown or logged: a password in a URI is masked.
+std::string shownDatabaseName(const std::string& db);
 
 }  // namespace server

@@ -28,8 +28,12 @@ struct ServeOptions {
     std::string publicUrl;
     std::string portFile;
     int threads = 4;
-    int callThreads = 8;
+    // A write's call waits on its thread until the group commit that holds it is durable; the
+    // writes that wait together share one sync, so more threads mean more writes a sync (8
+    // held claims near 2,900/s on one core, with reads queued behind them; 128: 8,900/s).
+    int callThreads = 128;
     std::int64_t invitationJewels = 50;
+    InvitationLimits invitationPresents = ApiServerConfig{}.invitationPresents;
     int newPlayersPerMinute = 60;
     std::size_t maxConnections = 10000;
     std::size_t maxHeaderBytes = 8192;
@@ -96,11 +100,13 @@ int serve(const ServeOptions& o) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::unique_ptr<SqliteApiStore> store;
+    std::unique_ptr<ApiStore> store;
     try {
-        store = std::make_unique<SqliteApiStore>(o.db);
+        store = openApiStore(o.db);
     } catch (const std::exception& e) {
-        logLine(std::string(e.what()) + " (give another --db, or move that file aside)");
+        logLine(std::string(e.what()) + (isPostgresUri(o.db)
+                                             ? " (check --db and that PostgreSQL runs)"
+                                             : " (give another --db, or move that file aside)"));
         return 1;
     }
     ApiServerConfig config;
@@ -109,6 +115,7 @@ int serve(const ServeOptions& o) {
     config.threads = o.threads;
     config.http.callThreads = o.callThreads;
     config.invitationJewels = o.invitationJewels;
+    config.invitationPresents = o.invitationPresents;
     config.newPlayersPerMinute = o.newPlayersPerMinute;
     config.http.maxConnections = o.maxConnections;
     config.http.maxHeaderBytes = o.maxHeaderBytes;
@@ -159,7 +166,10 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--port", serveOptions.port, "TCP port (0: any free port)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--db", serveOptions.db, "SQLite database file")->capture_default_str();
+    app.add_option("--db", serveOptions.db,
+                   "SQLite database file, or a PostgreSQL URI (postgresql://user@host:port/db) "
+                   "that several servers can share")
+        ->capture_default_str();
     app.add_option("--api-key", serveOptions.apiKey,
                    "key every call must send in its APIKEY header (default: the development key, "
                    "which serves loopback only)")
@@ -209,6 +219,15 @@ int ServerCommandLine::run(int argc, char** argv) {
                    "jewels for redeeming an invitation id, and for the inviting player")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
+    app.add_option("--invitation-presents-per-day", serveOptions.invitationPresents.perDay,
+                   "invitation presents one inviting player can receive in any 24 hours "
+                   "(0: no limit); beyond it the redemption still pays the new player")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--invitation-presents-total", serveOptions.invitationPresents.total,
+                   "invitation presents one inviting player can receive in all (0: no limit)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
 
     CLI::App* adminCmd = app.add_subcommand("admin", "work on the server database and exit");
     adminCmd->fallthrough();
@@ -247,8 +266,8 @@ int ServerCommandLine::run(int argc, char** argv) {
 
     if (!adminCmd->parsed()) return serve(serveOptions);
     try {
-        SqliteApiStore store(serveOptions.db);
-        AdminCommand command(store, std::cout, std::cerr);
+        const std::unique_ptr<ApiStore> store = openApiStore(serveOptions.db);
+        AdminCommand command(*store, std::cout, std::cerr);
         if (addPresent->parsed()) {
             if (admin.present.nameJa.empty()) admin.present.nameJa = admin.present.name;
             return command.addPresent(admin.present, admin.presentOwner);

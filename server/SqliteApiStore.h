@@ -1,13 +1,26 @@
 #pragma once
-// The API server's store in one SQLite file (WAL). One connection, used by one request at a
-// time; statements are prepared once and reused; every claim runs in its own IMMEDIATE
-// transaction and leans on primary keys, so it also pays once when several server processes
-// share the file.
+// The API server's store in one SQLite file (WAL, synchronous=FULL: a commit that was answered
+// survives a power loss). All writes go through one writer thread with its own connection: the
+// writes waiting at that moment are committed together, one transaction and one sync, and each
+// caller is answered only once that commit is durable. Reads use connections of their own from
+// a pool and never wait for the writer; they see the last committed state.
+//
+// At start the file is checked before anything is written: a SQLite file of another program,
+// one made by a newer server, a damaged one (quick_check) or one that cannot be written is
+// refused with a StoreError saying so, rather than served as failures later.
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/ApiStore.h"
 
@@ -15,7 +28,14 @@ namespace server {
 
 class SqliteApiStore : public ApiStore {
   public:
-    /// Opens (or creates) the database file; throws StoreError naming the file when it cannot.
+    /// `PRAGMA application_id` of this server's files ("EmbS").
+    static constexpr int kApplicationId = 0x456D6253;
+    /// `PRAGMA user_version`: the schema this build writes. Files of older builds are brought up
+    /// to it at start; files of newer ones are refused.
+    static constexpr int kSchemaVersion = 2;
+
+    /// Opens (or creates) the database file and checks it; throws StoreError naming the file
+    /// and what is wrong when it cannot be used.
     explicit SqliteApiStore(const std::string& path);
     ~SqliteApiStore() override;
     SqliteApiStore(const SqliteApiStore&) = delete;
@@ -27,35 +47,63 @@ class SqliteApiStore : public ApiStore {
     std::optional<std::string> appIcon(std::int64_t appId) override;
     std::vector<PresentOffer> presentsFor(const std::string& userId) override;
     std::int64_t pendingPushPresent(const std::string& userId) override;
-    std::int64_t grantPushPresent(const std::string& userId) override;
-    ClaimOutcome claimPresent(const std::string& userId, std::int64_t presentId,
-                              std::int64_t& jewels) override;
-    ClaimOutcome redeemInvitation(const std::string& userId, const std::string& inviterId,
-                                  const PresentOffer& inviterReward) override;
+    Claim grantPushPresent(const std::string& userId, const std::string& claimId) override;
+    Claim claimPresent(const std::string& userId, std::int64_t presentId,
+                       const std::string& claimId) override;
+    Claim redeemInvitation(const std::string& userId, const std::string& inviterId,
+                           const PresentOffer& inviterReward, const std::string& claimId,
+                           const InvitationLimits& limits) override;
     std::int64_t addPresent(const PresentOffer& present, const std::string& owner) override;
     std::int64_t addPushPresent(const std::string& userId, std::int64_t jewels) override;
     std::int64_t addApp(const AppOffer& app, const std::string& iconPng) override;
     std::vector<UserSummary> users() override;
 
-  private:
+    /// Transactions committed so far (each holds one or more writes).
+    std::int64_t commits() const;
+
+    // The file's connections and statements (defined in the source file).
+    class Connection;
     class Query;
 
-    sqlite3_stmt* prepared(const char* sql);
-    void exec(const char* sql);
-    /// Steps a statement that returns no rows (BEGIN, COMMIT) from the prepared cache.
-    void runPrepared(const char* sql);
-    void createSchema();
-    /// Inserts a present (for every player with an empty owner); its id. Caller holds the lock.
-    std::int64_t insertPresent(const PresentOffer& present, const std::string& owner);
-    std::int64_t pendingPushId(const std::string& userId, std::int64_t& jewels);
+  private:
+    struct Job {
+        std::function<void(Connection&)> run;
+        std::promise<void> done;
+    };
+
+    /// Runs `fn` on the writer's connection inside the next batch; returns once it is durable.
     template <typename Fn>
-    auto inTransaction(Fn&& fn) -> decltype(fn());
-    [[noreturn]] void fail(const char* what);
+    auto write(Fn&& fn) -> decltype(fn(std::declval<Connection&>()));
+    /// Runs `fn` on a reader connection of the pool.
+    template <typename Fn>
+    auto read(Fn&& fn) -> decltype(fn(std::declval<Connection&>()));
+
+    void checkAndPrepare();
+    void writerLoop();
+    void runBatch(std::vector<Job*>& batch);
+    void checkpointLoop();
+    /// SQLite's call after each commit, with the pages in the log: wakes the checkpointer.
+    static int afterCommit(void* store, sqlite3* db, const char* name, int pages);
 
     std::string path_;
-    sqlite3* db_ = nullptr;
-    std::mutex mutex_;
-    std::map<const char*, sqlite3_stmt*> statements_;
+    std::unique_ptr<Connection> writer_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    std::atomic<std::int64_t> commits_{0};
+    std::thread writerThread_;
+
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
+
+    std::unique_ptr<Connection> checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWanted_;
+    bool checkpointDue_ = false;
+    bool checkpointStopping_ = false;
+    std::thread checkpointThread_;
 };
 
 }  // namespace server

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
+from fractions import Fraction
 
 STAGES = 20
 FIELD_SECONDS = 20.0  # a field scrolls for 20 s; each knock-back adds about one
@@ -24,7 +25,7 @@ CLOCK = 1700000000
 TARGET_STAGE10_HOURS = 2.0
 TARGET_STAGE19_HOURS = 10.0
 TARGET_LONGEST_STALL = 5
-TARGET_MONSTER_GOLD_SHARE = 1.0 / 3.0
+TARGET_MONSTER_GOLD_SHARE = Fraction(1, 3)
 
 
 def log(text):
@@ -226,32 +227,73 @@ def summarise(careers, minutes):
         "medianLongestStall": median_or_none([s for s, _ in stalls]),
         "monsterGoldShare": monster_gold / gold if gold else None,
         "medianRunMonsterGoldShare": median_or_none(shares),
+        "medianRunMonsterGold": median_share_runs(all_runs),
         "mostDefeats": stopper["stage"] if stopper and stopper["defeats"] else None,
     }
 
 
+def median_share_runs(runs):
+    """The run (odd count) or the two runs (even count) in the middle when the runs with gold are
+    ordered by the monsters' share of it, as (monster gold, gold) pairs."""
+    pairs = sorted(((r["monsterGold"], r["gold"]) for r in runs if r["gold"] > 0),
+                   key=lambda p: Fraction(p[0], p[1]))
+    n = len(pairs)
+    if not n:
+        return []
+    return [pairs[n // 2]] if n % 2 else [pairs[n // 2 - 1], pairs[n // 2]]
+
+
+def share_comparison(middle, target):
+    """(met, text) for a median share against a target fraction, compared exactly: the rounded
+    figure alone ("0.33") cannot tell 4/12 (met) from 33/100 (not met)."""
+    if not middle:
+        return False, "no run with gold: not met"
+    exact = sum(Fraction(m, g) for m, g in middle) / len(middle)
+    fractions = " and ".join("%d/%d" % p for p in middle)
+    if len(middle) > 1:
+        fractions = "the mean of " + fractions
+    met = exact >= target
+    sign = "=" if exact == target else (">" if exact > target else "<")
+    return met, "%s (%s) %s %d/%d: %s" % (fmt(float(exact)), fractions, sign, target.numerator,
+                                          target.denominator, "met" if met else "not met")
+
+
 def targets(summary):
-    """(what, value, verdict) for each target; a time target longer than the careers played is
-    not measured rather than failed."""
+    """(what, value, verdict, comparison) for each target: the verdict is "met", "not met" or
+    "not measured ..." (a time target longer than the careers played is not measured rather than
+    failed), the comparison the value set against its limit as the report prints it."""
     hours = summary["minutes"] / 60.0
 
-    def check(value, ok, needs_hours=0.0):
+    def check(value, ok, limit, unit="", needs_hours=0.0):
         if value is None and hours < needs_hours:
-            return "not measured (careers of %g h)" % hours
-        return "met" if value is not None and ok(value) else "not met"
-    return [
+            verdict = "not measured (careers of %g h)" % hours
+            return verdict, verdict
+        if value is None:
+            return "not met", "never, by the median career: not met"
+        met = ok(value)
+        sign = "<=" if met else ">"
+        return ("met" if met else "not met",
+                "%s%s %s %g%s: %s" % (fmt(value), unit, sign, limit, unit, "met" if met else "not met"))
+
+    share_met, share_text = share_comparison(summary.get("medianRunMonsterGold", []),
+                                             TARGET_MONSTER_GOLD_SHARE)
+    rows = [
         ("the median career clears stage 10 within %g h of game time" % TARGET_STAGE10_HOURS,
          summary["medianStage10Hours"],
-         check(summary["medianStage10Hours"], lambda v: v <= TARGET_STAGE10_HOURS, TARGET_STAGE10_HOURS)),
+         check(summary["medianStage10Hours"], lambda v: v <= TARGET_STAGE10_HOURS, TARGET_STAGE10_HOURS,
+               " h", TARGET_STAGE10_HOURS)),
         ("the median career clears stage 19 within %g h of game time" % TARGET_STAGE19_HOURS,
          summary["medianStage19Hours"],
-         check(summary["medianStage19Hours"], lambda v: v <= TARGET_STAGE19_HOURS, TARGET_STAGE19_HOURS)),
+         check(summary["medianStage19Hours"], lambda v: v <= TARGET_STAGE19_HOURS, TARGET_STAGE19_HOURS,
+               " h", TARGET_STAGE19_HOURS)),
         ("no stage stops the median career for more than %d runs in a row" % TARGET_LONGEST_STALL,
-         summary["medianLongestStall"], check(summary["medianLongestStall"], lambda v: v <= TARGET_LONGEST_STALL)),
+         summary["medianLongestStall"],
+         check(summary["medianLongestStall"], lambda v: v <= TARGET_LONGEST_STALL, TARGET_LONGEST_STALL)),
         ("monsters bring at least a third of a run's gold (median run)",
          summary["medianRunMonsterGoldShare"],
-         check(summary["medianRunMonsterGoldShare"], lambda v: v >= TARGET_MONSTER_GOLD_SHARE)),
+         ("met" if share_met else "not met", share_text)),
     ]
+    return [(name, value, verdict, text) for name, value, (verdict, text) in rows]
 
 
 # ---- plots -----------------------------------------------------------------------------------
@@ -318,7 +360,7 @@ def plot_all(plt, careers, summary, before, out):
     shares = [r["monsterGold"] / r["gold"] for c in careers for r in c["runs"] if r["gold"] > 0]
     if shares:
         ax.hist(shares, bins=20, range=(0, 1), color="tab:orange")
-    ax.axvline(TARGET_MONSTER_GOLD_SHARE, color="tab:green", ls="--", label="a third")
+    ax.axvline(float(TARGET_MONSTER_GOLD_SHARE), color="tab:green", ls="--", label="a third")
     ax.set(xlabel="monsters' share of the run's gold", ylabel="runs", title="Where the gold comes from")
     ax.legend(fontsize=8)
     save(fig, "gold_share.png")
@@ -380,8 +422,8 @@ def write_page(out, summary, before, plots, failures):
             c["seed"], c["runs"], c["best"], fmt(c["stage10Hours"]), fmt(c["stage19Hours"]), c["longestStall"],
             " (stage %d)" % c["stallStage"] if c["stallStage"] else "") for c in summary["perCareer"])
     goals = "".join("<tr><td>%s</td><td>%s</td><td>%s</td></tr>" % (
-        html.escape(name), fmt(value), verdict if verdict != "not met" else "<b>not met</b>")
-        for name, value, verdict in targets(summary))
+        html.escape(name), fmt(value), html.escape(text) if verdict != "not met" else "<b>%s</b>" % html.escape(text))
+        for name, value, verdict, text in targets(summary))
     before_note = ""
     if before:
         before_note = "<p>The dashed curve is the median career before tuning (%d careers of %d minutes).</p>" % (
@@ -472,8 +514,8 @@ def main():
     with open(os.path.join(out, "data.json"), "w", encoding="utf-8") as f:
         json.dump(summary, f, indent=1)
     write_page(out, summary, before, plots, failures)
-    for name, value, verdict in targets(summary):
-        log("%s: %s (%s)" % (name, fmt(value), verdict))
+    for name, _, _, text in targets(summary):
+        log("%s: %s" % (name, text))
     log("stage that stops most runs: %s; report in %s/index.html (%.0f s)" % (
         fmt(summary["mostDefeats"]), out, time.monotonic() - started))
     return 0 if careers else 1

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/GameSettings.h"
+#include "desktop/app/WindowPlacement.h"
 #include "engine/base/Log.h"
 
 namespace embervale::desktop {
@@ -38,6 +39,9 @@ const std::map<std::string, Setter>& textSettings() {
 
 constexpr const char* kInstalledApps = "desktop.installed_apps";
 constexpr const char* kWindowScale = "desktop.window_scale";
+constexpr const char* kWindowWidth = "desktop.window_width";
+constexpr const char* kWindowHeight = "desktop.window_height";
+constexpr const char* kFullscreen = "desktop.fullscreen";
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 6;
 
@@ -74,6 +78,22 @@ void readKey(const std::string& key, const toml::node& node, const std::string& 
              GameSettings& settings) {
     if (key == kWindowScale) return readWindowScale(node, file, settings);
     if (key == kInstalledApps) return readInstalledApps(node, file, settings);
+    if (key == kWindowWidth || key == kWindowHeight) {
+        const auto side = node.value<int64_t>();
+        if (!side || *side < WindowPlacement::kMinSide || *side > WindowPlacement::kMaxSide) {
+            ENG_LOGW(
+                "config %s: %s must be a whole number from %d to %d; the window opens at "
+                "its scale",
+                file.c_str(), key.c_str(), WindowPlacement::kMinSide, WindowPlacement::kMaxSide);
+        }
+        return;  // the window reads it (WindowPlacement)
+    }
+    if (key == kFullscreen) {
+        if (!node.is_boolean()) {
+            ENG_LOGW("config %s: %s must be true or false; ignored", file.c_str(), kFullscreen);
+        }
+        return;
+    }
     const auto& texts = textSettings();
     const auto it = texts.find(key);
     if (it == texts.end()) {

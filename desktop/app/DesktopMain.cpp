@@ -1,7 +1,10 @@
 #include "desktop/app/DesktopMain.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/AudioTrace.h"
@@ -13,6 +16,7 @@
 #include "desktop/app/DirectStart.h"
 #include "desktop/app/GameStart.h"
 #include "desktop/app/HeadlessDriver.h"
+#include "desktop/app/HostTexts.h"
 #include "desktop/app/QuitPrompt.h"
 #include "desktop/app/TextInputRouter.h"
 #include "desktop/app/WindowHost.h"
@@ -36,6 +40,20 @@ std::string defaultDataDir() {
     return std::string(home ? home : ".") + "/.local/share/embervale/";
 }
 
+// An installed game keeps its assets beside it: <prefix>/bin/embervale and
+// <prefix>/share/embervale/assets. A build run from its folder uses the source tree's.
+std::string assetDir(const Options& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (char* base = SDL_GetBasePath()) {
+        const std::string installed =
+            (std::filesystem::path(base) / "../share/embervale/assets").lexically_normal();
+        SDL_free(base);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed + "/manifest.txt", ec)) return installed;
+    }
+    return EMBERVALE_ASSET_DIR;
+}
+
 void setUpPlatform(const Options& o) {
     using namespace eng;
     if (!o.logFile.empty() && !setLogFile(o.logFile)) {
@@ -45,7 +63,7 @@ void setUpPlatform(const Options& o) {
     if (o.seed) platform::setSeededRandom(*o.seed);
     if (o.clock) platform::setFixedClock(static_cast<time_t>(*o.clock));
     auto* files = FileUtils::getInstance();
-    files->setAssetRoot(o.assetDir.empty() ? std::string(EMBERVALE_ASSET_DIR) : o.assetDir);
+    files->setAssetRoot(assetDir(o));
     files->setSearchPaths({"HD"});
     files->setWritablePath(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
 }
@@ -59,6 +77,7 @@ void shutDownPlatform() {
 DesktopHost gDesktopHost;
 void setUpHost() {
     QuitPrompt::attachTo(gDesktopHost);
+    attachHostTexts(gDesktopHost);
     HostKit::install(&gDesktopHost);
 }
 void shutDownHost() { HostKit::install(nullptr); }
@@ -93,6 +112,7 @@ void shutDownTrace() { RunTrace::instance().close(); }
 int runGame(const Options& options) {
     if (options.headless) return runHeadless(options);
     WindowHost host(options);
+    host.rememberPlacementIn(options.configFile.empty() ? defaultConfigPath() : options.configFile);
     installTextInputRouter();
     host.addEventHandler(routeTextInputEvent);
     int code = host.run();
@@ -119,8 +139,9 @@ int runMain(int argc, char** argv) {
     setUpHttpClient();
     setUpDirector();
     setUpTrace(options);
-    ENG_LOGI("Embervale starting (%s), data in %s", options.headless ? "headless" : "window",
-             eng::FileUtils::getInstance()->getWritablePath().c_str());
+    ENG_LOGI("Embervale starting (%s), data in %s, assets in %s",
+             options.headless ? "headless" : "window",
+             eng::FileUtils::getInstance()->getWritablePath().c_str(), assetDir(options).c_str());
     installGameStart();
     // After the game's normal start, which it replaces.
     if (directStart) installDirectStart(*directStart);

@@ -10,6 +10,7 @@
 #include "battle/MainScene.h"
 #include "desktop/app/AppStart.h"
 #include "desktop/app/AutoplayBot.h"
+#include "desktop/app/DesktopControls.h"
 #include "desktop/app/FrameStats.h"
 #include "desktop/app/InputScript.h"
 #include "desktop/app/QuitPrompt.h"
@@ -88,8 +89,10 @@ int runHeadless(const Options& options) {
     auto renderer =
         eng::Renderer::createOffscreen(static_cast<int>(eng::Renderer::kDesignWidth) * 2,
                                        static_cast<int>(eng::Renderer::kDesignHeight) * 2);
+    DesktopControls controls;  // keys and pad buttons a script pushes as SDL events
     if (renderer) {
-        director->setDrawFunction([&renderer](eng::Scene* scene) { renderer->drawScene(scene); });
+        director->setDrawFunction(
+            [&renderer, &controls](eng::Scene* scene) { controls.drawFrame(*renderer, scene); });
     }
     director->setDrawEveryFrame(false);
     runStartScene();
@@ -123,6 +126,8 @@ int runHeadless(const Options& options) {
         // Input due during the coming frame arrives before it, as a real finger would.
         script.playUntil(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + kHeadlessStep, InputScript::deliver);
+        controls.pollEvents();
+        controls.update(director->getTotalTime() + kHeadlessStep);
         // The wait belongs to the server, not to the frame.
         double waited = waitForNetwork();
         if (waited > 0) stats.addNetworkWait(waited);

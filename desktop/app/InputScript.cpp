@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string_view>
@@ -19,6 +20,46 @@ namespace {
 constexpr double kTapHold = 0.05;
 constexpr double kDragDuration = 0.5;
 constexpr double kSwipeDuration = 0.15;
+constexpr double kKeyHold = 0.05;
+
+// Pad "buttons" that are pushes of the left stick: axis and direction.
+struct StickPush {
+    const char* name;
+    SDL_GameControllerAxis axis;
+    Sint16 value;
+};
+constexpr StickPush kStickPushes[] = {{"stickleft", SDL_CONTROLLER_AXIS_LEFTX, -32767},
+                                      {"stickright", SDL_CONTROLLER_AXIS_LEFTX, 32767},
+                                      {"stickup", SDL_CONTROLLER_AXIS_LEFTY, -32767},
+                                      {"stickdown", SDL_CONTROLLER_AXIS_LEFTY, 32767}};
+
+// "Shift+Tab" into the key and its modifiers; false for a name SDL does not know.
+bool parseKeyName(const std::string& name, SDL_Keycode& key, Uint16& mod) {
+    static const std::pair<const char*, Uint16> kModifiers[] = {
+        {"shift+", KMOD_LSHIFT}, {"ctrl+", KMOD_LCTRL}, {"alt+", KMOD_LALT}};
+    std::string rest = name;
+    mod = KMOD_NONE;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [prefix, bit] : kModifiers) {
+            const size_t n = strlen(prefix);
+            if (rest.size() > n && SDL_strncasecmp(rest.c_str(), prefix, n) == 0) {
+                mod = static_cast<Uint16>(mod | bit);
+                rest.erase(0, n);
+                found = true;
+            }
+        }
+    }
+    key = SDL_GetKeyFromName(rest.c_str());
+    return key != SDLK_UNKNOWN;
+}
+
+bool knownPadName(const std::string& name) {
+    for (const StickPush& s : kStickPushes) {
+        if (name == s.name) return true;
+    }
+    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
 
 struct Command {
     int line = 0;
@@ -45,6 +86,34 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         return false;
     }
     std::string word;
+    if (c.verb == "key" || c.verb == "pad") {
+        // A name, then how long it is held (optional).
+        if (!(in >> c.text)) {
+            error = c.verb + " takes a name" +
+                    (c.verb == "key" ? " (Left, Return, Shift+Tab, ...)"
+                                     : " (a, b, start, dpleft, ...)");
+            return false;
+        }
+        SDL_Keycode key;
+        Uint16 mod;
+        if (c.verb == "key" ? !parseKeyName(c.text, key, mod) : !knownPadName(c.text)) {
+            error = "'" + c.text + "' is not a " + (c.verb == "key" ? "key name" : "pad button");
+            return false;
+        }
+        double hold = kKeyHold;
+        if (in >> word) {
+            if (!parseNumber(word, hold) || hold <= 0) {
+                error = c.verb + " needs a hold above 0 seconds, not '" + word + "'";
+                return false;
+            }
+            if (in >> word) {
+                error = c.verb + " takes a name and at most a hold";
+                return false;
+            }
+        }
+        c.args.push_back(hold);
+        return true;
+    }
     if (c.verb == "type") {
         // One word of text (no blanks; "#" starts a comment), typed into the edit box.
         if (!(in >> c.text) || (in >> word)) {
@@ -80,9 +149,14 @@ bool parseLine(const std::string& raw, int lineNo, Command& c, std::string& erro
         }
         return true;
     }
-    error = c.verb.empty() ? "a command is missing after the time"
-                           : "unknown command '" + c.verb + "' (tap, drag, swipe, back, type)";
+    error = c.verb.empty()
+                ? "a command is missing after the time"
+                : "unknown command '" + c.verb + "' (tap, drag, swipe, back, type, key, pad)";
     return false;
+}
+
+bool isInstant(const std::string& verb) {
+    return verb == "back" || verb == "type" || verb == "key" || verb == "pad";
 }
 
 double gestureDuration(const Command& c) {
@@ -130,7 +204,7 @@ InputScript InputScript::parse(const std::string& whole, double step, double run
         if (raw.find_first_not_of(" \t\r") == std::string::npos) continue;
         Command c;
         std::string error;
-        if (parseLine(raw, lineNo, c, error) && c.verb != "back" && c.verb != "type" &&
+        if (parseLine(raw, lineNo, c, error) && !isInstant(c.verb) &&
             gestureDuration(c) > longest) {
             char limit[64];
             snprintf(limit, sizeof limit, "%g", longest);
@@ -150,6 +224,17 @@ InputScript InputScript::parse(const std::string& whole, double step, double run
         Gesture g;
         g.time = c.time;
         g.order = i;
+        if (c.verb == "key" || c.verb == "pad") {
+            // Pressed now, let go after the hold: two instants.
+            g.instant = true;
+            g.text = c.text;
+            g.kind = c.verb == "key" ? InputEvent::Type::KeyDown : InputEvent::Type::PadDown;
+            script.instants_.push_back(g);
+            g.time = c.time + c.args[0];
+            g.kind = c.verb == "key" ? InputEvent::Type::KeyUp : InputEvent::Type::PadUp;
+            script.instants_.push_back(std::move(g));
+            continue;
+        }
         if (c.verb == "back" || c.verb == "type") {
             g.instant = true;
             g.kind = c.verb == "back" ? InputEvent::Type::Back : InputEvent::Type::Text;
@@ -176,6 +261,9 @@ InputScript InputScript::parse(const std::string& whole, double step, double run
         }
         script.fingers_.push_back(g);
     }
+    // Let-goes come after their presses, not in command order.
+    std::stable_sort(script.instants_.begin(), script.instants_.end(),
+                     [](const Gesture& a, const Gesture& b) { return a.time < b.time; });
     return script;
 }
 
@@ -272,6 +360,37 @@ double InputScript::endTime() const {
     return end;
 }
 
+bool InputScript::toSdlEvent(const InputEvent& e, SDL_Event& out) {
+    SDL_zero(out);
+    using T = InputEvent::Type;
+    if (e.type == T::KeyDown || e.type == T::KeyUp) {
+        SDL_Keycode key;
+        Uint16 mod;
+        if (!parseKeyName(e.text, key, mod)) return false;
+        const bool down = e.type == T::KeyDown;
+        out.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        out.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        out.key.keysym.sym = key;
+        out.key.keysym.mod = mod;
+        return true;
+    }
+    if (e.type != T::PadDown && e.type != T::PadUp) return false;
+    const bool down = e.type == T::PadDown;
+    for (const StickPush& s : kStickPushes) {
+        if (e.text != s.name) continue;
+        out.type = SDL_CONTROLLERAXISMOTION;
+        out.caxis.axis = static_cast<Uint8>(s.axis);
+        out.caxis.value = down ? s.value : 0;
+        return true;
+    }
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(e.text.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    out.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    out.cbutton.button = static_cast<Uint8>(button);
+    out.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return true;
+}
+
 void InputScript::deliver(const InputEvent& e) {
     auto* director = eng::Director::getInstance();
     const eng::Vec2 at(e.x, e.y);
@@ -288,6 +407,20 @@ void InputScript::deliver(const InputEvent& e) {
         case InputEvent::Type::Back:
             director->getKeypadDispatcher()->backClicked();
             break;
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp:
+        case InputEvent::Type::PadDown:
+        case InputEvent::Type::PadUp: {
+            SDL_Event sdl;
+            if (toSdlEvent(e, sdl) && SDL_PushEvent(&sdl) < 0) {
+                ENG_LOGW("script: the %s event for \"%s\" could not be queued: %s",
+                         e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp
+                             ? "key"
+                             : "pad",
+                         e.text.c_str(), SDL_GetError());
+            }
+            break;
+        }
         case InputEvent::Type::Text:
             if (eng::EditBox* box = eng::EditBox::getEditingBox()) {
                 box->insertText(e.text);

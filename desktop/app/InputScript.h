@@ -11,8 +11,18 @@
 //                                 (a duration must be finite, above 0 and no longer than the run)
 //   5    back                     the device back key
 //   6    type  AB12cd34           types the word into the edit box that has the keyboard
+//   7    key   Left               a key pressed and let go 0.05 s later (SDL key names; Shift+,
+//                                 Ctrl+, Alt+ in front for modifiers: Shift+Tab, Alt+Return)
+//   7    key   Right 0.8          ... held 0.8 s
+//   8    pad   a                  a gamepad button (SDL's names: a, b, start, dpleft,
+//                                 leftshoulder, ...; stickleft/right/up/down push the left
+//                                 stick), let go after 0.05 s or the given hold
 //
+// Keys and pad buttons arrive as SDL events pushed into the event queue, as a real keyboard's
+// would, and go the way those go.
 // There is one finger: a gesture may not start before the previous one has ended.
+#include <SDL.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -21,11 +31,11 @@
 namespace embervale::desktop {
 
 struct InputEvent {
-    enum class Type { Began, Moved, Ended, Back, Text };
+    enum class Type { Began, Moved, Ended, Back, Text, KeyDown, KeyUp, PadDown, PadUp };
     double time = 0;
     Type type = Type::Back;
     float x = 0, y = 0;
-    std::string text = {};  // Text: what is typed
+    std::string text = {};  // Text: what is typed; keys and pad buttons: the name
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -61,8 +71,11 @@ class InputScript {
     /// Time of the last event, 0 for an empty script.
     double endTime() const;
 
-    /// Hands one event to the Director's touch or keypad dispatcher.
+    /// Hands one event to the Director's touch or keypad dispatcher; keys and pad buttons are
+    /// pushed into SDL's event queue.
     static void deliver(const InputEvent& event);
+    /// The SDL event a key or pad event stands for; false for other events or unknown names.
+    static bool toSdlEvent(const InputEvent& event, SDL_Event& out);
 
   private:
     // One accepted command: an instant one (the back key, typed text) or a finger gesture
@@ -70,7 +83,7 @@ class InputScript {
     struct Gesture {
         double time = 0;
         bool instant = false;
-        InputEvent::Type kind = InputEvent::Type::Back;  // instant ones: Back or Text
+        InputEvent::Type kind = InputEvent::Type::Back;  // instant ones: Back, Text, keys, pad
         std::string text;                                // Text: what is typed
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         double duration = 0;
@@ -96,7 +109,7 @@ class InputScript {
     void play(Cursor& finger, Cursor& instant, double until, Sink&& sink) const;
 
     std::vector<Gesture> fingers_;   // sorted, never overlapping
-    std::vector<Gesture> instants_;  // back keys and typed text, sorted
+    std::vector<Gesture> instants_;  // back keys, typed text, keys and pad buttons, sorted
     Cursor finger_, instant_;
     std::vector<std::string> errors_;
     size_t errorCount_ = 0;

@@ -1,13 +1,56 @@
 #include "desktop/app/RunWatchers.h"
 
+#include "actors/ResultLayer.h"
+#include "app/GameController.h"
 #include "app/RunTrace.h"
+#include "battle/MainScene.h"
 #include "data/GameModel.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Notice.h"
+#include "menu/MenuScene.h"
+#include "menu/TarnAlertView.h"
 
 namespace embervale::desktop {
+namespace {
+
+// True when some node of the tree has an action that is still to end.
+bool moving(const eng::Node* node, const eng::ActionManager& actions) {
+    if (actions.numberOfEndingActionsInTarget(node) > 0) return true;
+    for (const auto& child : node->getChildren()) {
+        if (moving(child.get(), actions)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A field never stands still (its monsters walk in): it counts as settled outside a
+// transition. The result screen and the hub are settled once nothing on them is still to end
+// (the tally, a tab's slide, a heart floating away, an alert opening); a blinking arrow repeats
+// for ever and does not count.
+ScreenShots::Look RunWatchers::lookAtScreen() {
+    ScreenShots::Look look;
+    eng::Director* director = eng::Director::getInstance();
+    const eng::ActionManager& actions = *director->getActionManager();
+    eng::Node* top = GameController::sharedInstance()->getRunningScene();
+    if (director->isInTransition() || director->isSceneChangePending() || !top) {
+        look.settled = false;
+    } else if (auto* battle = dynamic_cast<MainScene*>(top)) {
+        if (auto* result =
+                dynamic_cast<ResultLayer*>(battle->getChildByTag(MainScene::kTagOverlay)))
+            look.settled = !moving(result, actions);
+    } else if (dynamic_cast<MenuScene*>(top)) {
+        look.settled = !moving(director->getRunningScene(), actions);
+    }
+    // The tutorial's veil is part of the screens it dims; what waits for an OK or a tap is not.
+    look.overlays = static_cast<int>(TarnAlertView::runningAlerts().size()) +
+                    (eng::Notice::currentPanel() ? 1 : 0);
+    return look;
+}
 
 RunWatchers::RunWatchers(const Options& options, ScreenShots::Capture capture) {
-    if (!options.shots.empty()) shots_.emplace(options.shots, std::move(capture));
+    if (!options.shots.empty()) shots_.emplace(options.shots, std::move(capture), lookAtScreen);
     if (options.progress) progress_.emplace();
     if (!shots_ && !progress_) return;
     RunTrace& trace = RunTrace::instance();

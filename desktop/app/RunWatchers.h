@@ -21,6 +21,10 @@ class RunWatchers {
     /// After each frame: a picture that is due is drawn.
     void tick(double now);
 
+    /// The running screen as its picture would show it: settled or not, alerts and panels over
+    /// it.
+    static ScreenShots::Look lookAtScreen();
+
     /// With --progress: prints the summary line with the stored gold and level.
     void finish(long frames, double gameSeconds, double wallSeconds);
 

@@ -9,11 +9,12 @@
 namespace embervale::desktop {
 namespace {
 
-// A field needs a few seconds before its first monsters are in view; a hub tab only its slide.
+// A field needs a few seconds before its first monsters are in view; it never stands still,
+// so its picture is taken then, with no transition running.
 constexpr double kBattleSettle = 3.0;
-constexpr double kTabSettle = 0.6;
-// The result screen counts its numbers up for about five seconds.
-constexpr double kResultSettle = 4.0;
+// A hub tab and the result screen count as settled as soon as nothing on them moves.
+constexpr double kTabSettle = 0.0;
+constexpr double kResultSettle = 0.0;
 
 std::string stageName(const char* kind, const nlohmann::json& event) {
     char name[32];
@@ -23,8 +24,8 @@ std::string stageName(const char* kind, const nlohmann::json& event) {
 
 }  // namespace
 
-ScreenShots::ScreenShots(std::string dir, Capture capture)
-    : dir_(std::move(dir)), capture_(std::move(capture)) {
+ScreenShots::ScreenShots(std::string dir, Capture capture, Probe probe)
+    : dir_(std::move(dir)), capture_(std::move(capture)), probe_(std::move(probe)) {
     std::error_code error;
     std::filesystem::create_directories(dir_, error);
     ready_ = std::filesystem::is_directory(dir_, error);
@@ -32,6 +33,11 @@ ScreenShots::ScreenShots(std::string dir, Capture capture)
         ENG_LOGE("shots: cannot make the folder %s (%s); the run goes on without pictures",
                  dir_.c_str(), error.message().c_str());
     }
+}
+
+ScreenShots::~ScreenShots() {
+    // A picture still waiting out its second when the run ends: nothing came up over it.
+    if (held_) keepHeld();
 }
 
 ScreenShots::Screen ScreenShots::screenOf(const nlohmann::json& event) {
@@ -44,29 +50,66 @@ ScreenShots::Screen ScreenShots::screenOf(const nlohmann::json& event) {
     return {};
 }
 
+std::string ScreenShots::heldPath() const {
+    return (std::filesystem::path(dir_) / ".pending.png").string();
+}
+
 void ScreenShots::onEvent(const nlohmann::json& event) {
     if (!ready_) return;
     Screen screen = screenOf(event);
     if (screen.name.empty() || !seen_.insert(screen.name).second) return;
-    // A screen that follows before the previous picture was due replaces it: that one has gone,
-    // and stays new for the next time it shows.
-    if (!pending_.empty()) seen_.erase(pending_);
+    if (held_) {
+        // The screen had settled and went before anything came up over it: its picture stands.
+        keepHeld();
+    } else if (!pending_.empty()) {
+        // A screen that went before it settled stays new for the next time it shows.
+        seen_.erase(pending_);
+    }
     pending_ = screen.name;
     due_ = event.value("t", 0.0) + screen.settle;
 }
 
 void ScreenShots::tick(double now) {
     if (pending_.empty() || now < due_) return;
+    const Look look = probe_ ? probe_() : Look{};
+    if (held_) {
+        if (look.overlays > 0) {
+            dropHeld();  // an alert came up: the screen is taken again once it has gone
+        } else if (now - heldAt_ >= kLookAhead) {
+            keepHeld();
+        }
+        return;
+    }
+    if (!look.settled || look.overlays > 0) return;
+    if (!capture_(heldPath())) {
+        ENG_LOGE("shots: cannot draw the picture of %s", pending_.c_str());
+        pending_.clear();
+        return;
+    }
+    held_ = true;
+    heldAt_ = now;
+}
+
+void ScreenShots::keepHeld() {
+    held_ = false;
     char number[16];
     snprintf(number, sizeof number, "%02d-", written_ + 1);
     const std::string path = (std::filesystem::path(dir_) / (number + pending_ + ".png")).string();
     pending_.clear();
-    if (!capture_(path)) {
-        ENG_LOGE("shots: cannot write %s", path.c_str());
+    std::error_code error;
+    std::filesystem::rename(heldPath(), path, error);
+    if (error) {
+        ENG_LOGE("shots: cannot write %s (%s)", path.c_str(), error.message().c_str());
         return;
     }
     ++written_;
     ENG_LOGI("shots: %s", path.c_str());
+}
+
+void ScreenShots::dropHeld() {
+    held_ = false;
+    std::error_code error;
+    std::filesystem::remove(heldPath(), error);
 }
 
 }  // namespace embervale::desktop

@@ -26,12 +26,59 @@ eng::TouchDispatcher* touches() { return eng::Director::getInstance()->getTouchD
 }  // namespace
 
 eng::Vec2 windowToDesign(float x, float y, int w, int h) {
-    if (w <= 0 || h <= 0) return {};
-    return {x * eng::Renderer::kDesignWidth / static_cast<float>(w),
-            eng::Renderer::kDesignHeight - y * eng::Renderer::kDesignHeight / static_cast<float>(h)};
+    const eng::Renderer::Letterbox box = eng::Renderer::letterbox(w, h);
+    if (box.scale <= 0) return {};
+    return {(x - static_cast<float>(box.x)) / box.scale,
+            eng::Renderer::kDesignHeight - (y - static_cast<float>(box.y)) / box.scale};
 }
 
+bool inDesignArea(const eng::Vec2& p) {
+    return p.x >= 0 && p.y >= 0 && p.x <= eng::Renderer::kDesignWidth &&
+           p.y <= eng::Renderer::kDesignHeight;
+}
+
+namespace {
+// A finger that leaves the design area keeps moving along its edge.
+eng::Vec2 clampToDesign(eng::Vec2 p) {
+    return {std::clamp(p.x, 0.0f, eng::Renderer::kDesignWidth),
+            std::clamp(p.y, 0.0f, eng::Renderer::kDesignHeight)};
+}
+}  // namespace
+
+WindowHost::WindowHost(const Options& options)
+    : options_(options), controls_(std::make_unique<DesktopControls>()) {}
+
 WindowHost::~WindowHost() { close(); }
+
+void WindowHost::rememberPlacementIn(const std::string& configPath) {
+    configPath_ = configPath;
+    placement_ = readWindowPlacement(configPath);
+}
+
+void WindowHost::rememberWindowedSize() {
+    // Read from the window, not from resize events: those can arrive after the switch that
+    // made them, when the window is already in the other mode.
+    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+}
+
+void WindowHost::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = !placement_.fullscreen;
+    if (full) rememberWindowedSize();  // the size to come back to next time
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        ENG_LOGW("window: cannot %s full screen: %s", full ? "go to" : "leave", SDL_GetError());
+        return;
+    }
+    placement_.fullscreen = full;
+    // Back to the windowed size it had (or was stored with), whatever the video driver keeps.
+    if (!full && placement_.hasSize()) {
+        SDL_SetWindowSize(window_, placement_.width, placement_.height);
+    }
+    // A finger held across the switch would land somewhere else.
+    mouseDown_ = fingerDown_ = false;
+    touches()->cancelActiveTouch();
+}
 
 bool WindowHost::open() {
     // SDL's offscreen video driver (tests, CI) has no screen to show a GPU frame on: draw in
@@ -45,11 +92,32 @@ bool WindowHost::open() {
         return false;
     }
     videoStarted_ = true;
+    // Gamepads are welcome, not needed: plugged in now or later, each arrives as an event.
+    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsStarted_) ENG_LOGI("window: no gamepad support: %s", SDL_GetError());
     const int scale = std::max(1, options_.scale);
-    const int w = static_cast<int>(eng::Renderer::kDesignWidth) * scale;
-    const int h = static_cast<int>(eng::Renderer::kDesignHeight) * scale;
-    window_ = SDL_CreateWindow("Embervale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
+    int w = static_cast<int>(eng::Renderer::kDesignWidth) * scale;
+    int h = static_cast<int>(eng::Renderer::kDesignHeight) * scale;
+    if (placement_.hasSize() && !options_.scaleGiven) {
+        w = placement_.width;
+        h = placement_.height;
+    }
+    // A window taller or wider than the screen would hide part of the game: it opens at the
+    // largest size of the design's shape that the screen's free area holds.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h)) {
+        const eng::Renderer::Letterbox fit = eng::Renderer::letterbox(usable.w, usable.h);
+        if (fit.width > 0 && fit.height > 0) {
+            ENG_LOGI("window: %dx%d does not fit the screen's %dx%d; opening at %dx%d", w, h,
+                     usable.w, usable.h, fit.width, fit.height);
+            w = fit.width;
+            h = fit.height;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow("Embervale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         ENG_LOGE("window: cannot open a %dx%d window: %s (run with --headless)", w, h,
                  SDL_GetError());
@@ -57,7 +125,17 @@ bool WindowHost::open() {
     }
     renderer_ = eng::Renderer::createForWindow(window_, !offscreen, offscreen);
     if (!renderer_) return false;
+    SDL_SetWindowMinimumSize(window_, static_cast<int>(eng::Renderer::kDesignWidth) / 2,
+                             static_cast<int>(eng::Renderer::kDesignHeight) / 2);
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    if (!placement_.fullscreen) {
+        placement_.width = windowWidth_;
+        placement_.height = windowHeight_;
+    } else {
+        placement_.width = w;  // what leaving full screen comes back to
+        placement_.height = h;
+    }
+    openedPlacement_ = placement_;
     // Touch screens also send mouse events for the same finger; fingers are handled as such.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -65,10 +143,18 @@ bool WindowHost::open() {
 }
 
 void WindowHost::close() {
+    rememberWindowedSize();
     eng::Director::getInstance()->setDrawFunction(nullptr);
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    // Only what the player changed during the run is stored: a run that resized nothing
+    // leaves the config file as it was (or absent).
+    if (!configPath_.empty() && placement_ != openedPlacement_ && placement_.hasSize()) {
+        if (writeWindowPlacement(configPath_, placement_)) openedPlacement_ = placement_;
+    }
+    if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsStarted_ = false;
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted_ = false;
 }
@@ -77,59 +163,61 @@ bool WindowHost::handleEvent(const SDL_Event& e) {
     for (auto& handler : handlers_) {
         if (handler(e)) return true;
     }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        (e.key.keysym.sym == SDLK_F11 ||
+         (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+        toggleFullscreen();
+        return true;
+    }
+    if (controls_->handleEvent(e)) return true;
+    const auto at = [this](Sint32 x, Sint32 y) {
+        return windowToDesign(static_cast<float>(x), static_cast<float>(y), windowWidth_,
+                              windowHeight_);
+    };
+    // Fingers come in 0..1 of the window.
+    const auto fingerAt = [this](float x, float y) {
+        return windowToDesign(x * static_cast<float>(windowWidth_),
+                              y * static_cast<float>(windowHeight_), windowWidth_, windowHeight_);
+    };
     switch (e.type) {
         case SDL_QUIT: return false;
         case SDL_MOUSEBUTTONDOWN:
+            // A press on the bars beside the design area touches nothing.
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-                !fingerDown_) {
+                !fingerDown_ && inDesignArea(at(e.button.x, e.button.y))) {
                 mouseDown_ = true;
-                touches()->touchBegan(windowToDesign(static_cast<float>(e.button.x),
-                                                     static_cast<float>(e.button.y),
-                                                     windowWidth_, windowHeight_));
+                touches()->touchBegan(at(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-                touches()->touchMoved(windowToDesign(static_cast<float>(e.motion.x),
-                                                     static_cast<float>(e.motion.y),
-                                                     windowWidth_, windowHeight_));
+                touches()->touchMoved(clampToDesign(at(e.motion.x, e.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (mouseDown_ && e.button.button == SDL_BUTTON_LEFT &&
                 e.button.which != SDL_TOUCH_MOUSEID) {
                 mouseDown_ = false;
-                touches()->touchEnded(windowToDesign(static_cast<float>(e.button.x),
-                                                     static_cast<float>(e.button.y),
-                                                     windowWidth_, windowHeight_));
+                touches()->touchEnded(clampToDesign(at(e.button.x, e.button.y)));
             }
             break;
         case SDL_FINGERDOWN:
             // One finger at a time: the first one down is the touch, others are ignored.
-            if (!fingerDown_ && !mouseDown_) {
+            if (!fingerDown_ && !mouseDown_ && inDesignArea(fingerAt(e.tfinger.x, e.tfinger.y))) {
                 fingerDown_ = true;
                 finger_ = e.tfinger.fingerId;
-                touches()->touchBegan({e.tfinger.x * eng::Renderer::kDesignWidth,
-                                       (1 - e.tfinger.y) * eng::Renderer::kDesignHeight});
+                touches()->touchBegan(fingerAt(e.tfinger.x, e.tfinger.y));
             }
             break;
         case SDL_FINGERMOTION:
             if (fingerDown_ && e.tfinger.fingerId == finger_) {
-                touches()->touchMoved({e.tfinger.x * eng::Renderer::kDesignWidth,
-                                       (1 - e.tfinger.y) * eng::Renderer::kDesignHeight});
+                touches()->touchMoved(clampToDesign(fingerAt(e.tfinger.x, e.tfinger.y)));
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 fingerDown_ = false;
-                touches()->touchEnded({e.tfinger.x * eng::Renderer::kDesignWidth,
-                                       (1 - e.tfinger.y) * eng::Renderer::kDesignHeight});
-            }
-            break;
-        case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
-                !e.key.repeat) {
-                eng::Director::getInstance()->getKeypadDispatcher()->backClicked();
+                touches()->touchEnded(clampToDesign(fingerAt(e.tfinger.x, e.tfinger.y)));
             }
             break;
         case SDL_WINDOWEVENT:
@@ -165,7 +253,8 @@ int WindowHost::run() {
     }
     auto* director = eng::Director::getInstance();
     director->setDrawEveryFrame(true);
-    director->setDrawFunction([this](eng::Scene* scene) { renderer_->drawScene(scene); });
+    director->setDrawFunction(
+        [this](eng::Scene* scene) { controls_->drawFrame(*renderer_, scene); });
     runStartScene();
 
     InputScript script;
@@ -203,6 +292,10 @@ int WindowHost::run() {
         }
         script.playUntil(director->getTotalTime() + dt, InputScript::deliver);
         if (bot) bot->update(director->getTotalTime() + dt, InputScript::deliver);
+        // Keys a script pushed just now are read before the frame, as the headless run does.
+        while (SDL_PollEvent(&event)) running = handleEvent(event) && running;
+        if (!running) break;
+        controls_->update(director->getTotalTime() + dt);
         director->mainLoop(static_cast<float>(dt));
         ++frames;
         watchers.tick(director->getTotalTime());
@@ -230,6 +323,7 @@ bool WindowHost::saveFrame(const std::string& path) {
     if (!scene) return false;
     renderer_->beginFrame();
     scene->visit(*renderer_, eng::AffineTransform());
+    controls_->drawRing(*renderer_);
     const bool saved = renderer_->saveFrameAsPNG(path);
     renderer_->endFrame();
     return saved;

@@ -1,7 +1,8 @@
 #pragma once
-// Plays the game in a window: 320 x 568 design units at `--scale` pixels per unit, the mouse
-// button as the one finger (touch-screen fingers too, the first one down), Escape as the
-// device back key, minimising or losing focus as going to the background.
+// Plays the game in a window: 320 x 568 design units at `--scale` pixels per unit (or the size
+// remembered from the last run), letterboxed when resized; the mouse button as the one finger
+// (touch-screen fingers too, the first one down), keys and gamepads through DesktopControls,
+// F11 or Alt+Enter for full screen, minimising or losing focus as going to the background.
 #include <SDL.h>
 
 #include <functional>
@@ -10,13 +11,19 @@
 #include <vector>
 
 #include "desktop/app/CommandLine.h"
+#include "desktop/app/DesktopControls.h"
+#include "desktop/app/WindowPlacement.h"
 #include "engine/base/Geometry.h"
 #include "engine/render/Renderer.h"
 
 namespace embervale::desktop {
 
-/// A point in window coordinates (y down) in design units (y up), stretched to fit.
+/// A point in window coordinates (y down) in design units (y up), on the design area as the
+/// window shows it: letterboxed at the largest scale that fits. Points on the bars lie outside
+/// 0..320 x 0..568.
 eng::Vec2 windowToDesign(float x, float y, int windowWidth, int windowHeight);
+/// True for a design point a finger can touch (inside the design area).
+bool inDesignArea(const eng::Vec2& p);
 
 class WindowHost {
 public:
@@ -24,7 +31,7 @@ public:
     /// true marks the event as consumed.
     using EventHandler = std::function<bool(const SDL_Event&)>;
 
-    explicit WindowHost(const Options& options) : options_(options) {}
+    explicit WindowHost(const Options& options);
     ~WindowHost();
 
     /// Opens the window and runs frames until it is closed (or `--seconds` have passed).
@@ -40,10 +47,17 @@ public:
         windowHeight_ = height;
     }
     void addEventHandler(EventHandler handler) { handlers_.push_back(std::move(handler)); }
+    /// Opens the window at the size and mode stored in this config file (unless --scale was
+    /// given) and stores them there when they have changed by the end of the run.
+    void rememberPlacementIn(const std::string& configPath);
+    const WindowPlacement& placement() const { return placement_; }
+    DesktopControls& controls() { return *controls_; }
 
-private:
+  private:
     bool open();
     void close();
+    void toggleFullscreen();
+    void rememberWindowedSize();
     /// The current scene drawn once more, into a PNG file; false without a scene to draw or
     /// when the file cannot be written.
     bool saveFrame(const std::string& path);
@@ -57,6 +71,11 @@ private:
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
     bool videoStarted_ = false;
+    bool padsStarted_ = false;
+    std::unique_ptr<DesktopControls> controls_;
+    std::string configPath_;     // where the placement is remembered; empty: nowhere
+    WindowPlacement placement_;  // the windowed size and the mode, as they are now
+    WindowPlacement openedPlacement_;  // as the window opened (stored again only when changed)
 };
 
 }  // namespace embervale::desktop

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 extern char** environ;
 
@@ -20,6 +21,12 @@ constexpr size_t kMaxInput = 64 * 1024;
 
 std::mutex gMutex;
 std::vector<pid_t> gChildren;
+// Exit statuses of children collected by reapFinished before anyone asked for them (the last
+// few; a status nobody asks for is dropped with the oldest).
+std::vector<std::pair<pid_t, int>> gFinished;
+constexpr size_t kKeepFinished = 32;
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
 
@@ -113,8 +120,28 @@ void ChildProcess::reapFinished() {
     std::erase_if(gChildren, [](pid_t pid) {
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (gFinished.size() >= kKeepFinished) gFinished.erase(gFinished.begin());
+            gFinished.emplace_back(pid, exitCode(status));
+        }
         return r == pid || (r < 0 && errno == ECHILD);
     });
+}
+
+std::optional<int> ChildProcess::exitStatus(pid_t pid) {
+    if (pid <= 0) return -1;
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (auto it = gFinished.begin(); it != gFinished.end(); ++it) {
+        if (it->first != pid) continue;
+        const int code = it->second;
+        gFinished.erase(it);
+        return code;
+    }
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == 0) return std::nullopt;
+    std::erase(gChildren, pid);
+    return r == pid ? exitCode(status) : -1;
 }
 
 int ChildProcess::waitFor(pid_t pid) {
@@ -128,8 +155,18 @@ int ChildProcess::waitFor(pid_t pid) {
         std::lock_guard<std::mutex> lock(gMutex);
         std::erase(gChildren, pid);
     }
-    if (r != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r != pid) {
+        // Collected earlier by reapFinished: its status was kept.
+        std::lock_guard<std::mutex> lock(gMutex);
+        for (auto it = gFinished.begin(); it != gFinished.end(); ++it) {
+            if (it->first != pid) continue;
+            const int code = it->second;
+            gFinished.erase(it);
+            return code;
+        }
+        return -1;
+    }
+    return exitCode(status);
 }
 
 void ChildProcess::waitForAll() {
@@ -138,7 +175,13 @@ void ChildProcess::waitForAll() {
         std::lock_guard<std::mutex> lock(gMutex);
         children = gChildren;
     }
-    for (pid_t pid : children) waitFor(pid);
+    for (pid_t pid : children) {
+        // Nobody asked for these statuses yet: keep them for exitStatus as reapFinished does.
+        const int code = waitFor(pid);
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gFinished.size() >= kKeepFinished) gFinished.erase(gFinished.begin());
+        gFinished.emplace_back(pid, code);
+    }
 }
 
 }  // namespace embervale::desktop

@@ -3,6 +3,7 @@
 // every argument reaches the program as one word, whatever characters it holds.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     static void reapFinished();
     /// Waits for `pid` to end; its exit status, or -1 (tests, shut-down).
     static int waitFor(pid_t pid);
+    /// Without waiting: the exit status of `pid` once it has ended (-1 when it died of a signal
+    /// or is not a child of ours), nothing while it runs.
+    static std::optional<int> exitStatus(pid_t pid);
     /// Waits for every child started here that has not been collected yet.
     static void waitForAll();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/FiniteTimeAction.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -85,6 +86,15 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     if (!element) return 0;
     return static_cast<size_t>(std::count_if(element->actions.begin(), element->actions.end(),
                                              [](const auto& a) { return a != nullptr; }));
+}
+
+size_t ActionManager::numberOfEndingActionsInTarget(const Node* target) const {
+    Element* element = elementFor(target);
+    if (!element) return 0;
+    return static_cast<size_t>(
+        std::count_if(element->actions.begin(), element->actions.end(), [](const auto& a) {
+            return a != nullptr && !a->isDone() && dynamic_cast<const FiniteTimeAction*>(a.get());
+        }));
 }
 
 size_t ActionManager::totalRunningActions() const {

@@ -31,6 +31,8 @@ class ActionManager {
     Action* getActionByTag(int tag, const Node* target) const;
     size_t numberOfRunningActionsInTarget(const Node* target) const;
     size_t totalRunningActions() const;
+    /// Running actions of `target` that end by themselves (finite ones: not RepeatForever).
+    size_t numberOfEndingActionsInTarget(const Node* target) const;
 
     /// The node is being destroyed: drop its actions without calling stop().
     void targetDestroyed(const Node* target);

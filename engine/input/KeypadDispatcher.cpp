@@ -12,6 +12,7 @@ void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
+    if (modal_ == delegate) modal_ = nullptr;
     for (auto& d : delegates_) {
         if (d == delegate) d = nullptr;
     }
@@ -19,6 +20,7 @@ void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::removeAllDelegates() {
+    modal_ = nullptr;
     std::fill(delegates_.begin(), delegates_.end(), nullptr);
     if (dispatching_ == 0) delegates_.clear();
 }
@@ -29,6 +31,12 @@ bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
 
 template <class F>
 void KeypadDispatcher::deliver(F call) {
+    if (KeypadDelegate* modal = modal_) {
+        if (!modal->acceptsKeys()) return;
+        RefPtr<Ref> keep(dynamic_cast<Ref*>(modal));
+        call(modal);
+        return;
+    }
     ++dispatching_;
     // Delegates added during the delivery wait for the next key press.
     for (size_t i = 0, n = delegates_.size(); i < n; ++i) {

@@ -80,6 +80,15 @@ void TouchDispatcher::applyPending() {
     if (needsSort_) sortHandlers();
 }
 
+const TouchDelegate* TouchDispatcher::targetAt(const Vec2& location) const {
+    if (!enabled_) return nullptr;
+    for (const Handler& h : handlers_) {
+        if (!h.delegate) continue;
+        if (const TouchDelegate* target = h.delegate->touchTargetAt(location)) return target;
+    }
+    return nullptr;
+}
+
 void TouchDispatcher::touchBegan(const Vec2& location) {
     if (!enabled_) return;
     if (touch_) cancelActiveTouch();

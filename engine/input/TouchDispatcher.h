@@ -41,6 +41,12 @@ class TouchDispatcher {
     void cancelActiveTouch();
     bool isTouchDown() const { return touch_.get() != nullptr; }
 
+    /// The handler a touch beginning at `location` would end up with, in the order touches
+    /// are served: the target of the first handler that would claim it (a non-swallowing
+    /// claimer shares the touch but is named first); null when none would, or while
+    /// dispatching is off. Asks each handler's touchTargetAt; nothing is delivered.
+    const TouchDelegate* targetAt(const Vec2& location) const;
+
   private:
     struct Handler {
         TouchDelegate* delegate = nullptr;  // null once removed

@@ -187,7 +187,9 @@ std::optional<std::string> FileUtils::moveAside(const std::string& path,
                                                 const std::string& suffix) {
     struct stat st {};
     for (int n = 1; n < 1000; ++n) {
-        std::string target = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // Appended piece by piece: `"-" + std::to_string(n)` trips a false -Wrestrict in GCC 12.
+        std::string target = path + suffix;
+        if (n > 1) target.append("-").append(std::to_string(n));
         if (::lstat(target.c_str(), &st) == 0) continue;  // an earlier copy: keep it
         if (::rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
         return target;

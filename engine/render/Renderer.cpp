@@ -145,14 +145,18 @@ void Renderer::beginFrame(Color4B clearColor) {
         // The window may have been resized since the last frame.
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        screen.pixelWidth = w;
-        screen.pixelHeight = h;
-        screen.scaleX = static_cast<float>(w) / screen.designSize.width;
-        screen.scaleY = static_cast<float>(h) / screen.designSize.height;
+        const Letterbox box = letterbox(w, h);
+        windowViewport_ = {box.x, box.y, std::max(1, box.width), std::max(1, box.height)};
+        screen.pixelWidth = windowViewport_.w;
+        screen.pixelHeight = windowViewport_.h;
+        screen.scaleX = static_cast<float>(windowViewport_.w) / screen.designSize.width;
+        screen.scaleY = static_cast<float>(windowViewport_.h) / screen.designSize.height;
     }
+    // Clearing ignores the viewport: the bars beside the design area are cleared too.
+    clear(clearColor);
+    applyViewport();
     applyClip();
     stats_ = Stats();
-    clear(clearColor);
 }
 
 void Renderer::endFrame() {
@@ -303,6 +307,23 @@ void Renderer::popClipRect() {
     applyClip();
 }
 
+Renderer::Letterbox Renderer::letterbox(int width, int height) {
+    Letterbox box;
+    if (width <= 0 || height <= 0) return box;
+    box.scale = std::min(static_cast<float>(width) / kDesignWidth,
+                         static_cast<float>(height) / kDesignHeight);
+    box.width = std::min(width, static_cast<int>(std::lround(kDesignWidth * box.scale)));
+    box.height = std::min(height, static_cast<int>(std::lround(kDesignHeight * box.scale)));
+    box.x = (width - box.width) / 2;
+    box.y = (height - box.height) / 2;
+    return box;
+}
+
+void Renderer::applyViewport() {
+    if (!window_ || targets_.size() != 1) return;
+    SDL_RenderSetViewport(renderer_, &windowViewport_);
+}
+
 void Renderer::applyClip() {
     const Target& t = target();
     if (t.clips.empty()) {
@@ -350,6 +371,8 @@ void Renderer::popTarget() {
     flush();
     targets_.pop_back();
     SDL_SetRenderTarget(renderer_, target().texture);
+    // Changing the target resets SDL's viewport; the window's letterbox comes back.
+    applyViewport();
     applyClip();
 }
 

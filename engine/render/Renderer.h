@@ -1,8 +1,10 @@
 #pragma once
 // Draws the design area (320 x 568 units, origin bottom left, y up) onto one SDL_Renderer: a
-// window's, or a software renderer on an offscreen surface for headless runs. The design area is
-// stretched onto the output (exact fit). Quads that share a texture and a blend mode are collected
-// and handed to SDL_RenderGeometry together, so a run of same-texture sprites is one call.
+// window's, or a software renderer on an offscreen surface for headless runs. An offscreen surface
+// shows the design area stretched onto it (exact fit); a window of any size shows it letterboxed,
+// at the largest scale that fits with its shape kept, centred between black bars. Quads that share
+// a texture and a blend mode are collected and handed to SDL_RenderGeometry together, so a run of
+// same-texture sprites is one call.
 #include <SDL.h>
 
 #include <cstdint>
@@ -49,6 +51,14 @@ class Renderer {
 public:
     static constexpr float kDesignWidth = 320.0f;
     static constexpr float kDesignHeight = 568.0f;
+
+    /// Where the design area lies on an output of `width` x `height` (pixels, or window
+    /// coordinates, y down): the largest whole or fractional scale that fits both ways, centred.
+    struct Letterbox {
+        int x = 0, y = 0, width = 0, height = 0;  // the area drawn into, y down
+        float scale = 0;                          // output units per design unit
+    };
+    static Letterbox letterbox(int width, int height);
 
     /// Counters of the frame being drawn (reset by beginFrame).
     struct Stats {
@@ -163,11 +173,14 @@ private:
              bool makeCurrent);
     const Target& target() const { return targets_.back(); }
     void applyClip();
+    // The window's letterbox as the SDL viewport while drawing on the window itself.
+    void applyViewport();
     SDL_Texture* textureFor(Texture2D* texture);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the offscreen surface (owned), or null
     SDL_Window* window_ = nullptr;    // not owned
+    SDL_Rect windowViewport_{0, 0, 0, 0};
     uint64_t serial_ = 0;
     bool public_ = true;
     std::vector<Target> targets_;

@@ -51,6 +51,8 @@ class Director {
     /// The root that is drawn: the running scene or the transition showing both scenes.
     Scene* getSceneToDraw() const { return root_.get(); }
     bool isInTransition() const { return transition_ != nullptr; }
+    /// A scene given to replaceScene waits for the next frame to take over.
+    bool isSceneChangePending() const { return next_ != nullptr; }
 
     /// One frame of `dt` seconds (see the frame order above). Does nothing but drain the
     /// pool while animation is paused.

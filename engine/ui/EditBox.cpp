@@ -266,6 +266,13 @@ void EditBox::returnKey() {
 
 // ---- touches ----
 
+const TouchDelegate* EditBox::touchTargetAt(const Vec2& location) const {
+    const bool onBox =
+        isRunning() && isVisibleOnScreen(this) &&
+        worldBounds(getNodeToWorldTransform(), getContentSize()).containsPoint(location);
+    return onBox ? this : nullptr;
+}
+
 bool EditBox::onTouchBegan(Touch* touch, Event* event) {
     (void)event;
     touchInside_ = false;

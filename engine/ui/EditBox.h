@@ -103,6 +103,8 @@ class EditBox : public Layer {
     /// takes a line break.
     void returnKey();
 
+    /// This box when a touch beginning at `location` lies on it.
+    const TouchDelegate* touchTargetAt(const Vec2& location) const override;
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;

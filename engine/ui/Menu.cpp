@@ -40,8 +40,16 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     return true;
 }
 
-MenuItem* Menu::itemForTouch(Touch* touch) {
-    Vec2 world = touch->getLocation();
+MenuItem* Menu::itemForTouch(Touch* touch) { return itemAt(touch->getLocation()); }
+
+const TouchDelegate* Menu::touchTargetAt(const Vec2& location) const {
+    if (state_ != State::Waiting || !enabled_ || !isRunning() || !isVisibleOnScreen(this)) {
+        return nullptr;
+    }
+    return itemAt(location) ? this : nullptr;
+}
+
+MenuItem* Menu::itemAt(const Vec2& world) const {
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());

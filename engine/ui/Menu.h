@@ -29,6 +29,11 @@ class Menu : public Layer {
     /// The item the finger is on, while a touch is tracked.
     MenuItem* getSelectedItem() const { return selectedItem_.get(); }
 
+    /// This menu when it would claim a touch beginning at `location`, else null.
+    const TouchDelegate* touchTargetAt(const Vec2& location) const override;
+    /// The enabled, visible item under the design-space point, topmost first; or null.
+    MenuItem* itemAt(const Vec2& location) const;
+
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;

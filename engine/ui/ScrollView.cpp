@@ -183,6 +183,11 @@ Rect ScrollView::getViewRect() const {
     return worldBounds(getNodeToWorldTransform(), getViewSize());
 }
 
+const TouchDelegate* ScrollView::touchTargetAt(const Vec2& location) const {
+    if (dragging_ || !isRunning() || !isVisibleOnScreen(this)) return nullptr;
+    return getViewRect().containsPoint(location) ? this : nullptr;
+}
+
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     (void)event;
     if (dragging_ || !isRunning() || !isVisibleOnScreen(this)) return false;

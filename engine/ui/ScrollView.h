@@ -79,6 +79,8 @@ class ScrollView : public Layer {
     void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;
 
+    /// This view when a touch beginning at `location` lies in its visible rectangle.
+    const TouchDelegate* touchTargetAt(const Vec2& location) const override;
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;

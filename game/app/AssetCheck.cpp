@@ -320,7 +320,7 @@ std::string stageList(const std::vector<int>& stages) {
         while (j + 1 < stages.size() && stages[j + 1] == stages[j] + 1) ++j;
         if (!text.empty()) text += ", ";
         text += std::to_string(stages[i]);
-        if (j > i) text += "-" + std::to_string(stages[j]);
+        if (j > i) text.append("-").append(std::to_string(stages[j]));
         i = j + 1;
     }
     return text;

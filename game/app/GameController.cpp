@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "app/GameSettings.h"
 #include "app/LanguageCode.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Notice.h"
 #include "menu/TarnAlertView.h"
 // Server requests.
 #include "app/LocalizedString.h"
@@ -64,8 +66,13 @@ void GameController::setArrow(eng::Sprite* arrow) { arrow_ = arrow; }
 
 eng::Node* GameController::getRunningScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return nullptr;
-    return scene->getChildren().back().get();
+    if (!scene) return nullptr;
+    // The screen is the scene's top child; a notice drawn over it is not a screen.
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!dynamic_cast<eng::Notice*>(it->get())) return it->get();
+    }
+    return nullptr;
 }
 
 eng::Rect GameController::getViewRect(eng::Node* node) {
@@ -309,6 +316,53 @@ void post(const char* path, eng::Dictionary* params, Handler handler) {
     TarnNetworking::create()->request(path, kHttpRequestTypePost, params, controller, handler);
 }
 
+// A claim's id ("claim_id"), kept in the settings store from the first press until an answer
+// arrives. A press after a lost answer sends the same id again, and the server answers the grant
+// it made then (paying nothing more) instead of refusing the claim as already received.
+std::string claimIdKey(const std::string& claim) { return "claim_id." + claim; }
+
+std::string claimIdFor(const std::string& claim) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    std::string id = store->getStringForKey(claimIdKey(claim));
+    if (id.size() == 32) return id;
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // The system's entropy, not the game's random source: drawing from that would change
+    // what a seeded run plays.
+    std::random_device entropy;
+    std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
+    id.clear();
+    for (int i = 0; i < 32; ++i) id += kAlphabet[pick(entropy)];
+    store->setStringForKey(claimIdKey(claim), id);
+    if (!store->flush()) ENG_LOGW("the claim id could not be saved; it is kept in memory");
+    return id;
+}
+
+// The answer to a claim arrived and could be read (a grant or a refusal): its id is done with.
+// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit)
+// or an answer that cannot be read, the id is kept for the next press.
+void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
+    const long code = response ? response->getResponseCode() : 0;
+    if (code < 200 || code >= 500) return;
+    if (code < 300 && !TarnJSON::createWithResponse(response)->getJSON("content")) return;
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    store->deleteValueForKey(claimIdKey(claim));
+    if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
+}
+
+void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
+               Handler handler) {
+    if (!params) params = eng::Dictionary::create();
+    params->setString(claimIdFor(claim), "claim_id");
+    GameController* controller = GameController::sharedInstance();
+    TarnNetworking::create()->request(
+        path, kHttpRequestTypePost, params, controller,
+        [controller, claim, handler](eng::HttpClient* client, eng::HttpResponse* response) {
+            settleClaim(claim, response);
+            (controller->*handler)(client, response);
+        });
+}
+
 eng::Dictionary* oneParameter(const char* key, const char* value) {
     eng::Dictionary* params = eng::Dictionary::create();
     params->setString(value ? value : "", key);
@@ -456,17 +510,19 @@ void GameController::requestPushPresentCheck() {
 }
 
 void GameController::requestPushPresentGet() {
-    post("users/present/get", nullptr, &GameController::responsePushPresentGet);
+    postClaim("users/present/get", nullptr, "push_present",
+              &GameController::responsePushPresentGet);
 }
 
 void GameController::requestPresentResult(const char* presentId) {
-    post("users/get/treasure_present", oneParameter("present_id", presentId),
-         &GameController::responsePresentResult);
+    postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
+              std::string("present.") + (presentId ? presentId : ""),
+              &GameController::responsePresentResult);
 }
 
 void GameController::requestSendIdResult(const char* typedId) {
-    post("users/invitation/input/user_id", oneParameter("to_user_id", typedId),
-         &GameController::responseSendIdResult);
+    postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
+              &GameController::responseSendIdResult);
 }
 
 void GameController::requestImage(const std::string& url, const std::string& savePath,
@@ -538,19 +594,33 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
 }
 
 void GameController::responsePushPresentGet(eng::HttpClient*, eng::HttpResponse* response) {
-    // A failed claim puts the screen back as a refused one would: its list returns with the
-    // push present still on offer.
+    // Only an answer that says whether the present was granted, or a refusal that says why,
+    // settles the claim. Anything else (no server, a time-out, a server fault, a garbled body)
+    // leaves the push present on offer and says the server could not be reached, as a present
+    // claim does.
+    bool answered = false;
     bool gettable = false;
     if (succeeded("responsePushPresentGet", response)) {
         if (TarnJSON* content = contentOf("responsePushPresentGet", response)) {
             storeUserId(content);
             TarnJSON* present = content->getJSON("present");
-            gettable = present && present->getBool("is_gettable");
+            answered = present && present->node().isObject();
+            gettable = answered && present->getBool("is_gettable");
             if (gettable) ENG_LOGD("gettable");
         }
     }
-    if (SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet"))
+    SettingTeasureLayer* screen = treasureScreen("responsePushPresentGet");
+    if (!screen) return;
+    // A refusal that names why (already granted: 409) is an answer too: it is no longer there.
+    if (!answered) {
+        TarnJSON* body = TarnJSON::createWithResponse(response);
+        answered = body->getJSON("error_message") || body->getJSON("error_message_ja");
+    }
+    if (answered) {
         screen->pushPresentGet(gettable);
+    } else {
+        screen->pushPresentFailed();
+    }
 }
 
 void GameController::responsePresentResult(eng::HttpClient*, eng::HttpResponse* response) {

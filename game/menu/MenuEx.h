@@ -13,6 +13,7 @@ class MenuEx : public eng::Menu {
     virtual const eng::Rect& getViewRect() const { return viewRect_; }
     virtual void setViewRect(const eng::Rect& rect) { viewRect_ = rect; }
 
+    const eng::TouchDelegate* touchTargetAt(const eng::Vec2& location) const override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
   private:

@@ -47,6 +47,7 @@ class MenuScene : public eng::Layer {
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     /// The hub claims no touch; they go to the menus.
+    const eng::TouchDelegate* touchTargetAt(const eng::Vec2&) const override { return nullptr; }
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
 
     /// Replaces the content layer by a new screen of `state`.

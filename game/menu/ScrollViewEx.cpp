@@ -14,6 +14,15 @@ bool ScrollViewEx::init() {
     return true;
 }
 
+const eng::TouchDelegate* ScrollViewEx::touchTargetAt(const eng::Vec2& location) const {
+    const eng::TouchDelegate* self = eng::ScrollView::touchTargetAt(location);
+    if (!self) return nullptr;
+    if (menu_) {
+        if (const eng::TouchDelegate* press = menu_->touchTargetAt(location)) return press;
+    }
+    return self;
+}
+
 bool ScrollViewEx::onTouchBegan(eng::Touch* touch, eng::Event* event) {
     touchStart_ = convertToNodeSpace(touch->getLocation());
     menuAccepted_ = false;

@@ -22,6 +22,9 @@ class ScrollViewEx : public eng::ScrollView {
     virtual MenuEx* getMenu() const { return menu_.get(); }
     virtual void setMenu(MenuEx* menu) { menu_ = menu; }
 
+    /// Its menu for a touch on a button inside the view (the view hands the press on), itself
+    /// for any other touch inside the view.
+    const eng::TouchDelegate* touchTargetAt(const eng::Vec2& location) const override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

@@ -197,6 +197,13 @@ void SettingTeasureLayer::pushPresentGet(bool gettable) {
     }
 }
 
+void SettingTeasureLayer::pushPresentFailed() {
+    if (!takeAnswer(Waiting::PushPresent, "the push present claim")) return;
+    playEffect("System_Cancel.wav");
+    setControll(false);
+    alertThenList(text("NETWORK_ERROR_ALERT"));
+}
+
 void SettingTeasureLayer::pressInvitationIdPresentGetBtn(eng::Ref* item) {
     auto* row = dynamic_cast<PresentGetBtn*>(item);
     if (!row || isWaitingForAnswer()) return;

@@ -50,6 +50,9 @@ class SettingTeasureLayer : public eng::Layer {
 
     /// The server's answer to the push-present claim. Ignored unless that claim is waiting.
     void pushPresentGet(bool gettable);
+    /// The push-present claim got no usable answer: the player is told the server could not be
+    /// reached, nothing is written, and the push present stays on offer.
+    void pushPresentFailed();
     /// The server's answer to the present claim: granted, or refused with `message` (the
     /// present leaves the list either way). Ignored unless a present claim is waiting.
     void presentGet(bool success, const std::string& message);

@@ -93,6 +93,9 @@ clears = "lb.c"
 [desktop]
 installed_apps = ["com.example.one", "com.example.two"]
 window_scale = 3
+window_width = 900
+window_height = 1400
+fullscreen = true
 )");
     ASSERT_TRUE(loadConfigFile(path, true, settings()));
     auto& s = settings();
@@ -113,6 +116,7 @@ window_scale = 3
               (std::vector<std::string>{"com.example.one", "com.example.two"}));
     EXPECT_EQ(s.getWindowScale(), 3);
     EXPECT_EQ(log().find(secret), std::string::npos) << log();
+    EXPECT_EQ(log().find("desktop."), std::string::npos) << log();  // the window's keys are known
 }
 
 TEST_F(ConfigLoaderTest, BrokenTomlIsLoggedAndChangesNothing) {
@@ -134,6 +138,9 @@ webpage = "typo"
 [desktop]
 window_scale = 60
 installed_apps = ["a.b", 7]
+window_width = 5
+window_height = "tall"
+fullscreen = "yes"
 )");
     const std::string root = settings().getApiRootUrl();
     ASSERT_TRUE(loadConfigFile(path, true, settings()));
@@ -143,7 +150,8 @@ installed_apps = ["a.b", 7]
     EXPECT_EQ(settings().getInstalledApps(), std::vector<std::string>{"a.b"});
     const std::string text = log();
     for (const char* named : {"server.api_root_url", "links.webpage", "desktop.window_scale",
-                              "desktop.installed_apps"}) {
+                              "desktop.installed_apps", "desktop.window_width",
+                              "desktop.window_height", "desktop.fullscreen"}) {
         EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
     }
 }

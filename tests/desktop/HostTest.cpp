@@ -98,15 +98,20 @@ protected:
     Recorder rec_;
 };
 
-TEST(WindowToDesign, StretchesTheWindowOntoTheDesignAreaWithYUp) {
+TEST(WindowToDesign, MapsTheLetterboxedDesignAreaWithYUp) {
     struct Case {
         float x, y;
         int w, h;
         Vec2 expected;
     };
-    for (const Case& c : {Case{0, 0, 640, 1136, {0, 568}}, Case{640, 1136, 640, 1136, {320, 0}},
-                          Case{320, 568, 640, 1136, {160, 284}}, Case{100, 100, 320, 568, {100, 468}},
-                          Case{50, 284, 100, 568, {160, 284}}}) {
+    for (const Case& c :
+         {Case{0, 0, 640, 1136, {0, 568}}, Case{640, 1136, 640, 1136, {320, 0}},
+          Case{320, 568, 640, 1136, {160, 284}}, Case{100, 100, 320, 568, {100, 468}},
+          // 1000 x 1136: the area at scale 2 between bars of 180 pixels
+          Case{500, 568, 1000, 1136, {160, 284}}, Case{180, 0, 1000, 1136, {0, 568}},
+          Case{90, 568, 1000, 1136, {-45, 284}},
+          // 640 x 1500: bars of 182 pixels above and below
+          Case{320, 182, 640, 1500, {160, 568}}, Case{320, 1318, 640, 1500, {160, 0}}}) {
         Vec2 p = windowToDesign(c.x, c.y, c.w, c.h);
         EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.x << "," << c.y;

@@ -2,6 +2,7 @@
 // summary (--progress), and which screens get a picture and when (--shots).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -132,14 +133,30 @@ TEST(RunProgressTest, TheSummaryCountsRunsClearsAndTheBestDistance) {
 
 class ScreenShotsTest : public testsupport::HeadlessFixture {
   protected:
-    std::vector<std::string> written;
+    int drawn = 0;
     ScreenShots::Capture capture(bool works = true) {
         return [this, works](const std::string& path) {
             if (!works) return false;
-            std::ofstream(path) << "png";
-            written.push_back(std::filesystem::path(path).filename().string());
+            std::ofstream(path) << "png " << ++drawn;
             return true;
         };
+    }
+    // What a probe reports; tests change it between ticks.
+    ScreenShots::Look look;
+    ScreenShots::Probe probe() {
+        return [this] { return look; };
+    }
+    // The pictures in `dir`, by name, each with the number of the drawing it holds.
+    static std::vector<std::string> pictures(const std::string& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::ifstream in(entry.path());
+            std::string word, number;
+            in >> word >> number;
+            names.push_back(entry.path().filename().string() + ":" + number);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static json at(double t, json event) {
         event["t"] = t;
@@ -156,34 +173,89 @@ TEST_F(ScreenShotsTest, EachNewScreenOnceAfterItSettles) {
     const json boss = {{"ev", "scene"}, {"class", "MainScene"}, {"stage", 0}, {"boss", true}};
     shots.onEvent(at(0.5, hub));
     shots.tick(0.6);
-    EXPECT_TRUE(written.empty()) << "the tab has not finished sliding in";
-    shots.tick(1.2);
+    EXPECT_EQ(shots.written(), 0) << "drawn, but no picture before a second without an alert";
+    shots.tick(1.7);
     shots.onEvent(at(2.0, field));
     shots.tick(4.0);
+    EXPECT_EQ(drawn, 1) << "a field gets its first monsters in view first";
     shots.tick(5.1);
+    shots.tick(6.2);
     shots.onEvent(at(30.0, boss));
     shots.tick(34.0);
+    shots.tick(35.0);
     shots.onEvent(at(90.0, hub));  // seen before: no second picture
     shots.onEvent(at(92.0, field));
     shots.tick(100.0);
-    EXPECT_EQ(written, (std::vector<std::string>{"01-hub-StartLayer.png", "02-stage01.png",
-                                                 "03-boss01.png"}));
-    EXPECT_TRUE(std::filesystem::exists(dir + "/03-boss01.png"));
+    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-hub-StartLayer.png:1",
+                                                       "02-stage01.png:2", "03-boss01.png:3"}));
+    EXPECT_EQ(shots.written(), 3);
 }
 
-TEST_F(ScreenShotsTest, AScreenGoneBeforeItsPictureStaysNewAndAFailedPictureIsNotCounted) {
-    ScreenShots shots(dataDir() + "shots", capture());
+TEST_F(ScreenShotsTest, APictureWaitsForTheScreenToSettleAndForAnAlertThatComesUp) {
+    const std::string dir = dataDir() + "shots";
+    {
+        ScreenShots shots(dir, capture(), probe());
+        // The result's tally runs for a while: no picture of it half counted.
+        look.settled = false;
+        shots.onEvent(at(10.0, {{"ev", "result"}, {"gold", 5}}));
+        for (double t = 10.0; t < 15.0; t += 0.5) shots.tick(t);
+        EXPECT_EQ(drawn, 0);
+        look.settled = true;
+        shots.tick(15.0);  // drawing 1: the tally is done
+        shots.tick(16.0);
+        EXPECT_EQ(shots.written(), 1);
+
+        // The weapon tab: settled at once, but the tutorial's alert comes up half a second
+        // later, and while it waits for its OK the tab is not what the picture is for.
+        shots.onEvent(at(20.0, {{"ev", "tab"}, {"screen", "ArmLayer"}}));
+        shots.tick(20.1);  // drawing 2, without the alert
+        look.overlays = 1;
+        look.settled = false;  // the alert opens
+        shots.tick(20.6);
+        look.settled = true;
+        shots.tick(21.2);
+        shots.tick(23.0);
+        EXPECT_EQ(shots.written(), 1) << "no picture of the tab while an alert is over it";
+        EXPECT_EQ(drawn, 2);
+        look.overlays = 0;  // OK: the tab is usable
+        shots.tick(23.1);   // drawing 3
+        shots.tick(24.2);
+        EXPECT_EQ(shots.written(), 2);
+
+        // A screen that settled and was left within its second keeps its picture; one that is
+        // still held when the run ends too.
+        shots.onEvent(at(30.0, {{"ev", "tab"}, {"screen", "GachaLayer"}}));
+        shots.tick(30.1);  // drawing 4
+        shots.onEvent(at(30.5, {{"ev", "tab"}, {"screen", "StartLayer"}}));
+        shots.tick(30.6);  // drawing 5, held when the run ends
+    }
+    EXPECT_EQ(pictures(dir),
+              (std::vector<std::string>{"01-result.png:1", "02-hub-ArmLayer.png:3",
+                                        "03-hub-GachaLayer.png:4", "04-hub-StartLayer.png:5"}));
+}
+
+TEST_F(ScreenShotsTest, AScreenGoneBeforeItSettledStaysNewAndAFailedPictureIsNotCounted) {
+    const std::string dir = dataDir() + "shots";
+    ScreenShots shots(dir, capture(), probe());
+    look.settled = false;
     shots.onEvent(at(10.0, {{"ev", "result"}, {"gold", 5}}));
+    shots.tick(10.5);
+    look.settled = true;
     shots.onEvent(at(11.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));  // home pressed at once
+    shots.tick(11.1);
     shots.tick(20.0);
     shots.onEvent(at(90.0, {{"ev", "result"}, {"gold", 9}}));
     shots.tick(95.0);
-    EXPECT_EQ(written, (std::vector<std::string>{"01-hub-StartLayer.png", "02-result.png"}));
+    shots.tick(96.0);
+    EXPECT_EQ(pictures(dir),
+              (std::vector<std::string>{"01-hub-StartLayer.png:1", "02-result.png:2"}));
 
     ScreenShots failing(dataDir() + "shots2", capture(false));
     failing.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
     failing.tick(5.0);
+    failing.tick(7.0);
     EXPECT_EQ(failing.written(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dataDir() + "shots2"));
 }
 
 TEST_F(ScreenShotsTest, AFolderThatCannotBeMadeMeansNoPicturesAndNoFailure) {
@@ -192,7 +264,8 @@ TEST_F(ScreenShotsTest, AFolderThatCannotBeMadeMeansNoPicturesAndNoFailure) {
     EXPECT_FALSE(shots.ready());
     shots.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
     shots.tick(5.0);
-    EXPECT_TRUE(written.empty());
+    shots.tick(7.0);
+    EXPECT_EQ(drawn, 0);
 }
 
 }  // namespace

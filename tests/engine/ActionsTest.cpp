@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunc.h"
@@ -186,6 +187,23 @@ TEST_F(ActionsTest, RepeatRunsItsCountAndRepeatForeverCarriesRounds) {
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
     }
+}
+
+TEST_F(ActionsTest, OnlyActionsThatEndCountAsEnding) {
+    // What a screen is waiting for (a slide, a tally) ends; a blinking arrow never does.
+    Node* node = newNode();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    node->runAction(RepeatForever::create(Blink::create(1.0f, 2)));
+    node->runAction(Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(10, 0))));
+    node->runAction(Repeat::create(FadeTo::create(0.25f, 10), 2));
+    EXPECT_EQ(actions->numberOfRunningActionsInTarget(node), 3u);
+    EXPECT_EQ(actions->numberOfEndingActionsInTarget(node), 2u);
+    runFor(0.6, kFrame);
+    EXPECT_EQ(actions->numberOfEndingActionsInTarget(node), 1u);
+    runFor(0.5, kFrame);
+    EXPECT_EQ(actions->numberOfEndingActionsInTarget(node), 0u);
+    EXPECT_EQ(actions->numberOfRunningActionsInTarget(node), 1u);
+    EXPECT_EQ(actions->numberOfEndingActionsInTarget(newNode()), 0u);
 }
 
 TEST_F(ActionsTest, BlinkTogglesVisibilityItsNumberOfTimes) {

@@ -25,12 +25,15 @@
 #include "desktop/host/LocalLeaderboard.h"
 #include "desktop/host/UrlOpener.h"
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
+#include "engine/io/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/net/JsonReader.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Notice.h"
 #include "support/HeadlessFixture.h"
 
 using namespace embervale::desktop;
@@ -236,6 +239,119 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     ASSERT_TRUE(ShareScreenshot::finishWriting());
     EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255}))
         << "the second share replaces the picture";
+}
+
+class DesktopNoticesTest : public DesktopLaunchersTest {
+protected:
+    void SetUp() override {
+        DesktopLaunchersTest::SetUp();
+        auto* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(200, 40, 40, 255)));
+        eng::Director::getInstance()->runWithScene(scene);
+        frames(1);
+    }
+    std::string toast() const {
+        eng::Notice* notice = eng::Notice::currentToast();
+        return notice ? notice->getText() : std::string("(no notice)");
+    }
+    // Frames until the notice of a link opener's failure can have come (the opener is a
+    // process of its own).
+    void awaitOpener() {
+        ChildProcess::waitForAll();
+        frames(2);
+    }
+};
+
+TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSaysWhere) {
+    TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    // kDefaultClock is 2023-11-14 22:13:20 UTC; a second share in the same second gets "-2".
+    const std::string base = dataDir() + "shares/share-20231114-221320";
+    const std::string post = "Reached stage 3! https://embervale.example/Embervale/?la=en\n";
+    EXPECT_EQ(readFile(base + ".txt"), post);
+    EXPECT_TRUE(near(screenshotCentre(base + ".jpg"), {200, 40, 40, 255}));
+    EXPECT_EQ(toast(), "Share saved: " + base + ".jpg");
+
+    TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
+    EXPECT_EQ(readFile(base + "-2.txt"), "My id: ABC123\n");
+    EXPECT_TRUE(std::filesystem::exists(base + "-2.jpg"));
+    EXPECT_EQ(toast(), "Share saved: " + base + "-2.jpg");
+    EXPECT_EQ(readFile(base + ".txt"), post) << "an earlier share is never overwritten";
+
+}
+
+TEST_F(DesktopNoticesTest, AShareInADataFolderNamedRelativelyKeepsItsPicture) {
+    // --data-dir rel: the picture is a file of that folder, not an asset of the search paths.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dataDir());
+    std::filesystem::create_directory("rel");
+    eng::FileUtils::getInstance()->setWritablePath("rel/");
+    TarnSocialLauncher::tweet("Relative", "", 1);
+    const bool picture = std::filesystem::exists("rel/shares/share-20231114-221320.jpg");
+    const std::string shown = toast();
+    eng::FileUtils::getInstance()->setWritablePath(dataDir());
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(picture);
+    EXPECT_EQ(shown, "Share saved: rel/shares/share-20231114-221320.jpg");
+}
+
+TEST_F(DesktopNoticesTest, AShareThatCannotBeSavedSaysSoIsLoggedAndStillCopied) {
+    std::ofstream(dataDir() + "shares") << "a file where the folder would go";
+    TarnSocialLauncher::tweet("Blocked", "", 1);
+    EXPECT_EQ(finished(clipped_), "Blocked");
+    EXPECT_EQ(toast(), "The share could not be saved.");
+    EXPECT_NE(readFile(logPath_).find("Share: cannot make " + dataDir() + "shares/"),
+              std::string::npos)
+        << readFile(logPath_);
+}
+
+TEST_F(DesktopNoticesTest, ALinkThatCannotBeOpenedGoesToTheClipboardWithANotice) {
+    const std::string url = "https://embervale.example/apps/?la=ja";
+    struct Case {
+        const char* opener;   // the opener's script body, or "missing": no such program
+        bool clipboard;       // a clipboard tool is there
+        const char* notice;   // the notice shown, "" for none
+    };
+    const Case cases[] = {
+        {"exit 0", true, ""},
+        {"exit 3", true, "The link could not be opened; it is on the clipboard: "},
+        {"missing", true, "The link could not be opened; it is on the clipboard: "},
+        {"exit 4", false, "The link could not be opened: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        std::filesystem::remove(clipped_);
+        eng::Notice* old = eng::Notice::currentToast();
+        if (old) old->close();
+        UrlOpener::setProgram(std::string(c.opener) == "missing" ? dataDir() + "no-such-opener"
+                                                                  : script("open.sh", c.opener));
+        const std::string clip = script("clip.sh", "cat >> '" + clipped_ + "'");
+        Clipboard::setCommand(c.clipboard ? std::vector<std::string>{clip}
+                                          : std::vector<std::string>{"none"});
+        TarnAdLauncher::openURL(url);
+        awaitOpener();
+        if (*c.notice) {
+            EXPECT_EQ(toast(), c.notice + url);
+        } else {
+            EXPECT_EQ(eng::Notice::currentToast(), nullptr);
+        }
+        EXPECT_EQ(finished(clipped_), c.clipboard && *c.notice ? url : "");
+    }
+}
+
+TEST_F(DesktopNoticesTest, RecommendedAppsAndLeaderboardsAnswerOnTheScreen) {
+    TarnAdLauncher::showInterstitial(1);
+    EXPECT_EQ(toast(), "Recommended apps are shown on phones only.");
+
+    TarnGameCenterLauncher::postScore(300, "embervale.distance");
+    TarnGameCenterLauncher::postScore(4500, "embervale.distance");
+    TarnGameCenterLauncher::showScore("embervale.distance");
+    eng::Notice* panel = eng::Notice::currentPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getText(), "Best Distance\n1. 4500  (2023-11-14)\n2. 300  (2023-11-14)");
+    TarnGameCenterLauncher::showScore("embervale.unknown");
+    ASSERT_NE(eng::Notice::currentPanel(), nullptr);
+    EXPECT_EQ(eng::Notice::currentPanel()->getText(), "embervale.unknown\nNo scores yet")
+        << "a board without a caption keeps its id";
 }
 
 }  // namespace

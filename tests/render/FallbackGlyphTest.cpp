@@ -77,7 +77,7 @@ TEST_F(FallbackGlyphTest, EveryJisX0208AndLatin1CharacterGetsARealGlyph) {
         const bool blank = c == U' ' || c == 0xa0 || c == 0x3000 || c == 0xad;
         if (!g || g == mark || (!blank && g->rect.size.width <= 0) ||
             !font->getPageTexture(g->page)) {
-            lacking += " " + hex(c);
+            lacking.append(" ").append(hex(c));
             continue;
         }
         if (!font->pageGlyph(c)) ++fromFace;

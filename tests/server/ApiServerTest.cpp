@@ -1,15 +1,19 @@
-// embervale-server's rules, over real HTTP on loopback against its real SQLite store: the API
-// key, player ids and secrets, presents and push presents paid once (also under concurrent
-// claims), invitations, and clear refusals for bad requests.
+// embervale-server's rules, over real HTTP on loopback against each of its real stores (a SQLite
+// file, and a database on a throwaway PostgreSQL cluster): the API key, player ids and secrets,
+// presents and push presents paid once (also under concurrent claims), claim ids that make a
+// repeated claim answer its original grant, invitations and their cap per inviter, and clear
+// refusals for bad requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "server/SecureToken.h"
 #include "support/ApiTestClient.h"
 #include "support/LocalApiServer.h"
+#include "support/PostgresCluster.h"
 
 using test::ApiAnswer;
 using test::ApiTestClient;
@@ -36,15 +40,36 @@ void expectRefusal(const ApiAnswer& a, int status, const std::string& what) {
     EXPECT_FALSE(a.body.value("error_message_ja", "").empty()) << what;
 }
 
-class ApiServerTest : public ::testing::Test {
+// A database of the store the test runs on: empty for a SQLite file of the server's own.
+std::string databaseFor(const std::string& store) {
+    if (store != "postgresql") return "";
+    test::PostgresCluster& cluster = test::PostgresCluster::shared();
+    if (!cluster.ok()) {
+        ADD_FAILURE() << "no PostgreSQL to test with: " << cluster.error();
+        return "";
+    }
+    const std::string uri = cluster.newDatabase();
+    if (uri.empty()) ADD_FAILURE() << cluster.error();
+    return uri;
+}
+
+class ApiServerTest : public ::testing::TestWithParam<std::string> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        client_ = std::make_unique<ApiTestClient>(server_.port(), LocalApiServer::kDevelopmentKey);
+    void SetUp() override { startServer({}); }
+    /// (Re)starts the server on a fresh database with the config `tweak` leaves.
+    void startServer(const std::function<void(server::ApiServerConfig&)>& tweak) {
+        client_.reset();
+        server_.reset();
+        const std::string db = databaseFor(GetParam());
+        ASSERT_FALSE(HasFailure());
+        server_ = std::make_unique<LocalApiServer>(db);
+        if (tweak) tweak(server_->config());
+        ASSERT_TRUE(server_->start()) << server_->log();
+        client_ = std::make_unique<ApiTestClient>(server_->port(), LocalApiServer::kDevelopmentKey);
     }
 
     ApiTestClient& api() { return *client_; }
-    server::SqliteApiStore& store() { return server_.store(); }
+    server::ApiStore& store() { return server_->store(); }
 
     std::vector<std::int64_t> listedPresents(const Player& p) {
         std::vector<std::int64_t> ids;
@@ -60,11 +85,11 @@ class ApiServerTest : public ::testing::Test {
         return api().call(kPresent, {{"present_id", std::to_string(presentId)}}, p);
     }
 
-    LocalApiServer server_;
+    std::unique_ptr<LocalApiServer> server_;
     std::unique_ptr<ApiTestClient> client_;
 };
 
-TEST_F(ApiServerTest, EveryCallNeedsTheRightApiKey) {
+TEST_P(ApiServerTest, EveryCallNeedsTheRightApiKey) {
     const std::string key = LocalApiServer::kDevelopmentKey;
     const std::vector<std::pair<const char*, httplib::Headers>> refused = {
         {"no key", {}},
@@ -84,7 +109,7 @@ TEST_F(ApiServerTest, EveryCallNeedsTheRightApiKey) {
     EXPECT_EQ(api().raw(kAppList, "app_name=Embervale&", {{"apikey", key}}).status, 200);
 }
 
-TEST_F(ApiServerTest, FreshPlayerGetsAnIdAndASecretOnce) {
+TEST_P(ApiServerTest, FreshPlayerGetsAnIdAndASecretOnce) {
     const Player a = api().newPlayer();
     const Player b = api().newPlayer();
     for (const Player& p : {a, b}) {
@@ -106,10 +131,10 @@ TEST_F(ApiServerTest, FreshPlayerGetsAnIdAndASecretOnce) {
         EXPECT_FALSE(again.body["content"].contains("user_secret")) << path;
     }
     EXPECT_EQ(store().users().size(), 2u);
-    EXPECT_EQ(server_.log().find(a.secret), std::string::npos) << "a secret was logged";
+    EXPECT_EQ(server_->log().find(a.secret), std::string::npos) << "a secret was logged";
 }
 
-TEST_F(ApiServerTest, AnIdTheServerForgotStartsAfreshAtTheCheckOnly) {
+TEST_P(ApiServerTest, AnIdTheServerForgotStartsAfreshAtTheCheckOnly) {
     const Player ghost{"Zz9Zz9Zz", "whatever"};
     for (const auto& path : {kAppList, kPushGet, kPresent, kInvite}) {
         expectRefusal(api().call(path, {{"present_id", "1"}, {"to_user_id", "x"}}, ghost), 403,
@@ -122,7 +147,7 @@ TEST_F(ApiServerTest, AnIdTheServerForgotStartsAfreshAtTheCheckOnly) {
     EXPECT_EQ(check.body["content"]["user_secret"].get<std::string>().size(), 32u);
 }
 
-TEST_F(ApiServerTest, AUserIdWithoutItsSecretIsRefusedAndChangesNothing) {
+TEST_P(ApiServerTest, AUserIdWithoutItsSecretIsRefusedAndChangesNothing) {
     const Player victim = api().newPlayer();
     const Player other = api().newPlayer();
     const std::int64_t gift = store().addPresent(present("Gift", 50), "");
@@ -154,7 +179,7 @@ TEST_F(ApiServerTest, AUserIdWithoutItsSecretIsRefusedAndChangesNothing) {
     }
 }
 
-TEST_F(ApiServerTest, APresentPaysOncePerPlayer) {
+TEST_P(ApiServerTest, APresentPaysOncePerPlayer) {
     const Player a = api().newPlayer();
     const Player b = api().newPlayer();
     const std::int64_t gift = store().addPresent(present("Gift", 50), "");
@@ -175,7 +200,7 @@ TEST_F(ApiServerTest, APresentPaysOncePerPlayer) {
     expectRefusal(api().call(kPresent, {}, a), 400, "no present_id");
 }
 
-TEST_F(ApiServerTest, ConcurrentClaimsPayOnce) {
+TEST_P(ApiServerTest, ConcurrentClaimsPayOnce) {
     const Player p = api().newPlayer();
     const std::int64_t gift = store().addPresent(present("Gift", 50), "");
     store().addPushPresent("", 100);
@@ -186,7 +211,7 @@ TEST_F(ApiServerTest, ConcurrentClaimsPayOnce) {
     std::atomic<bool> go{false};
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&] {
-            ApiTestClient client(server_.port(), LocalApiServer::kDevelopmentKey);
+            ApiTestClient client(server_->port(), LocalApiServer::kDevelopmentKey);
             while (!go) std::this_thread::yield();
             const ApiAnswer c = client.call(kPresent, {{"present_id", std::to_string(gift)}}, p);
             EXPECT_TRUE(c.status == 200 || c.status == 409) << c.status;
@@ -205,7 +230,7 @@ TEST_F(ApiServerTest, ConcurrentClaimsPayOnce) {
     EXPECT_EQ(store().users().at(0).claims, 2);
 }
 
-TEST_F(ApiServerTest, PushPresentsWaitForTheirPlayerAndAreGrantedOnce) {
+TEST_P(ApiServerTest, PushPresentsWaitForTheirPlayerAndAreGrantedOnce) {
     const Player a = api().newPlayer();
     const Player b = api().newPlayer();
     store().addPushPresent(a.id, 10);
@@ -231,7 +256,7 @@ TEST_F(ApiServerTest, PushPresentsWaitForTheirPlayerAndAreGrantedOnce) {
     EXPECT_EQ(get(late)["present"]["num"], 20) << "another player's grant is their own";
 }
 
-TEST_F(ApiServerTest, AnInvitationIdIsRedeemedOnceAndRewardsTheInviter) {
+TEST_P(ApiServerTest, AnInvitationIdIsRedeemedOnceAndRewardsTheInviter) {
     const Player inviter = api().newPlayer();
     const Player invitee = api().newPlayer();
     const Player third = api().newPlayer();
@@ -277,14 +302,14 @@ TEST_F(ApiServerTest, AnInvitationIdIsRedeemedOnceAndRewardsTheInviter) {
     }
 }
 
-TEST_F(ApiServerTest, ConcurrentRedemptionsLeaveOnePresent) {
+TEST_P(ApiServerTest, ConcurrentRedemptionsLeaveOnePresent) {
     const Player inviter = api().newPlayer();
     const Player invitee = api().newPlayer();
     std::atomic<int> granted{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 16; ++i) {
         threads.emplace_back([&] {
-            ApiTestClient client(server_.port(), LocalApiServer::kDevelopmentKey);
+            ApiTestClient client(server_->port(), LocalApiServer::kDevelopmentKey);
             if (client.call(kInvite, {{"to_user_id", inviter.id}}, invitee).status == 200)
                 ++granted;
         });
@@ -294,7 +319,7 @@ TEST_F(ApiServerTest, ConcurrentRedemptionsLeaveOnePresent) {
     EXPECT_EQ(listedPresents(inviter).size(), 1u);
 }
 
-TEST_F(ApiServerTest, BadRequestsGetClearJsonRefusals) {
+TEST_P(ApiServerTest, BadRequestsGetClearJsonRefusals) {
     const httplib::Headers key = {{"APIKEY", LocalApiServer::kDevelopmentKey}};
     expectRefusal(api().raw("/users/present/nothing", "app_name=Embervale&", key), 404,
                   "unknown path");
@@ -306,11 +331,12 @@ TEST_F(ApiServerTest, BadRequestsGetClearJsonRefusals) {
     expectRefusal(api().raw(kCheck, std::string(9000, 'a'), key), 413, "oversized body");
     expectRefusal(api().raw("/x%0Aembervale-server: forged%0D%0A", "app_name=Embervale&", key), 404,
                   "a path with line breaks");
-    EXPECT_EQ(server_.log().find("\nembervale-server: forged"), std::string::npos) << server_.log();
-    EXPECT_NE(server_.log().find("/x?embervale-server: forged??"), std::string::npos)
-        << server_.log();
+    EXPECT_EQ(server_->log().find("\nembervale-server: forged"), std::string::npos)
+        << server_->log();
+    EXPECT_NE(server_->log().find("/x?embervale-server: forged??"), std::string::npos)
+        << server_->log();
 
-    httplib::Client http("127.0.0.1", server_.port());
+    httplib::Client http("127.0.0.1", server_->port());
     auto get = http.Get(kCheck.c_str(), key);
     ASSERT_TRUE(get);
     EXPECT_EQ(get->status, 405);
@@ -318,7 +344,7 @@ TEST_F(ApiServerTest, BadRequestsGetClearJsonRefusals) {
     EXPECT_TRUE(store().users().empty());
 }
 
-TEST_F(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
+TEST_P(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\1\2rest", 7);
     const std::int64_t withIcon =
         store().addApp({0, "StarHarbor", "スターハーバー", "net.example.sh", "123", 30, true}, png);
@@ -343,10 +369,11 @@ TEST_F(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
     EXPECT_EQ(content["presents"][0]["present_type"], 2);
 
     const std::string url = app["icon_url"];
-    const std::string root = server_.rootUrl();
+    const std::string root = server_->rootUrl();
     ASSERT_EQ(url.rfind(root, 0), 0u) << url;
-    httplib::Client http("127.0.0.1", server_.port());
-    auto icon = http.Get(("/" + url.substr(root.size())).c_str());
+    httplib::Client http("127.0.0.1", server_->port());
+    const std::string path = std::string("/").append(url, root.size());
+    auto icon = http.Get(path.c_str());
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->status, 200);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
@@ -358,5 +385,138 @@ TEST_F(ApiServerTest, TheOfferListNamesIconsThatAreServed) {
         EXPECT_EQ(res->status, 404) << missing;
     }
 }
+
+// A claim that names the claim id of a grant the player already has is that claim again: the
+// original grant is answered and nothing more is paid. Another id for the same present is
+// still refused, and so is an id reused for a different claim.
+TEST_P(ApiServerTest, ARepeatedClaimIdAnswersTheOriginalGrantAndPaysNothingMore) {
+    const Player p = api().newPlayer();
+    const Player inviter = api().newPlayer();
+    const std::int64_t gift = store().addPresent(present("Gift", 50), "");
+    const std::int64_t other = store().addPresent(present("Other", 5), "");
+    store().addPushPresent(p.id, 30);
+    store().addPushPresent(p.id, 70);
+    const std::string id1(32, 'a'), id2(32, 'b'), id3(32, 'c'), id4(32, 'd');
+    auto claimWith = [&](std::int64_t presentId, const std::string& claimId) {
+        return api().call(kPresent,
+                          {{"present_id", std::to_string(presentId)}, {"claim_id", claimId}}, p);
+    };
+    auto pushWith = [&](const std::string& claimId) {
+        return api().call(kPushGet, {{"claim_id", claimId}}, p).body["content"]["present"];
+    };
+    auto redeemWith = [&](const std::string& claimId) {
+        return api().call(kInvite, {{"to_user_id", inviter.id}, {"claim_id", claimId}}, p);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<ApiAnswer()> call;
+        int status;
+        std::int64_t jewels;  // present_num of a 200
+    };
+    const std::vector<Case> presentCases = {
+        {"first claim", [&] { return claimWith(gift, id1); }, 200, 50},
+        {"the same id again", [&] { return claimWith(gift, id1); }, 200, 50},
+        {"and again", [&] { return claimWith(gift, id1); }, 200, 50},
+        {"another id (a second device)", [&] { return claimWith(gift, id2); }, 409, 0},
+        {"no id (an old game)", [&] { return claim(gift, p); }, 409, 0},
+        {"the id of the gift for another present", [&] { return claimWith(other, id1); }, 409, 0},
+        {"the other present with its own id", [&] { return claimWith(other, id2); }, 200, 5},
+    };
+    for (const Case& c : presentCases) {
+        const ApiAnswer a = c.call();
+        EXPECT_EQ(a.status, c.status) << c.what << " " << a.body.dump();
+        if (c.status == 200) {
+            EXPECT_EQ(a.body["content"]["present"]["present_num"], c.jewels) << c.what;
+        } else {
+            expectRefusal(a, c.status, c.what);
+        }
+    }
+
+    // Push presents: the repeat answers the grant it made, the next id gets the next one.
+    EXPECT_EQ(pushWith(id3)["num"], 30);
+    EXPECT_EQ(pushWith(id3)["num"], 30) << "repeat";
+    EXPECT_EQ(pushWith(id3)["is_gettable"], true) << "repeat";
+    EXPECT_EQ(pushWith(id1)["is_gettable"], false) << "an id of a present claim";
+    EXPECT_EQ(pushWith(id4)["num"], 70);
+    EXPECT_EQ(pushWith("e")["is_gettable"], false) << "nothing left";
+
+    // Invitations: the repeat is the same 200, a second redemption with another id is refused.
+    const std::string invite(32, 'f');
+    const ApiAnswer redeemed = redeemWith(invite);
+    ASSERT_EQ(redeemed.status, 200);
+    const ApiAnswer again = redeemWith(invite);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body["content"]["present"]["present_Num"],
+              redeemed.body["content"]["present"]["present_Num"]);
+    expectRefusal(redeemWith(std::string(32, 'g')), 409, "a second redemption");
+    EXPECT_EQ(listedPresents(inviter).size(), 3u) << "the two shared ones and one reward";
+
+    // Paid: two presents and two push presents, whatever the repeats.
+    for (const auto& u : store().users()) {
+        if (u.id == p.id) {
+            EXPECT_EQ(u.claims, 4) << u.id;
+        }
+    }
+    for (const char* bad : {"has space", "x;DROP", "\xC3\xA9t\xC3\xA9"}) {
+        expectRefusal(api().call(kPresent, {{"present_id", "1"}, {"claim_id", bad}}, p), 400, bad);
+    }
+    expectRefusal(
+        api().call(kPresent, {{"present_id", "1"}, {"claim_id", std::string(65, 'x')}}, p), 400,
+        "65 characters");
+}
+
+// A game whose answer was lost presses again while its first claim may still be running: every
+// copy with the one claim id is answered with the grant, and it is paid once.
+TEST_P(ApiServerTest, ConcurrentCopiesOfOneClaimAreAllAnsweredWithItsGrant) {
+    const Player p = api().newPlayer();
+    const std::int64_t gift = store().addPresent(present("Gift", 50), "");
+    std::atomic<int> granted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i) {
+        threads.emplace_back([&] {
+            ApiTestClient client(server_->port(), LocalApiServer::kDevelopmentKey);
+            const ApiAnswer a = client.call(
+                kPresent, {{"present_id", std::to_string(gift)}, {"claim_id", "one-claim"}}, p);
+            if (a.status == 200 && a.body["content"]["present"]["present_num"] == 50) ++granted;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(granted, 16);
+    EXPECT_EQ(store().users().at(0).claims, 1);
+}
+
+// Beyond the cap of invitation presents per inviter, the redemption still pays the new player
+// and counts as their one redemption; the inviter just gets no further present.
+TEST_P(ApiServerTest, InvitationPresentsStopAtTheInvitersCap) {
+    struct Case {
+        const char* what;
+        server::InvitationLimits limits;
+    };
+    for (const Case& c :
+         {Case{"per day", {2, 0}}, Case{"in total", {0, 2}}, Case{"the lower of both", {3, 2}}}) {
+        startServer([&](server::ApiServerConfig& config) { config.invitationPresents = c.limits; });
+        if (HasFatalFailure()) return;
+        const Player inviter = api().newPlayer();
+        for (int i = 0; i < 4; ++i) {
+            const Player invitee = api().newPlayer();
+            const ApiAnswer a = api().call(kInvite, {{"to_user_id", inviter.id}}, invitee);
+            EXPECT_EQ(a.status, 200) << c.what << " redemption " << i;
+            EXPECT_EQ(a.body["content"]["present"]["present_Num"], 50) << c.what;
+            expectRefusal(api().call(kInvite, {{"to_user_id", inviter.id}}, invitee), 409,
+                          "the same invitee again");
+        }
+        EXPECT_EQ(listedPresents(inviter).size(), 2u) << c.what;
+        int invited = 0;
+        for (const auto& u : store().users()) invited += u.invitedBy == inviter.id;
+        EXPECT_EQ(invited, 4) << c.what;
+        EXPECT_NE(server_->log().find("inviter " + inviter.id), std::string::npos)
+            << c.what << ": the withheld present is logged\n"
+            << server_->log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ApiServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

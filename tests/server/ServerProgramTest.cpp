@@ -2,6 +2,7 @@
 // loopback port announced through --port-file, stopping on SIGTERM, and refusing a file that is
 // not its database without touching it.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -30,8 +32,12 @@ using testsupport::readText;
 // A child process of embervale-server with its output in files.
 class Program {
   public:
-    Program(const fs::path& dir, std::vector<std::string> args) : dir_(dir) {
+    /// `prefix`: a program that runs the server (e.g. one that drops privileges).
+    Program(const fs::path& dir, std::vector<std::string> args,
+            std::vector<std::string> prefix = {})
+        : dir_(dir) {
         args.insert(args.begin(), EMBERVALE_SERVER_PROGRAM);
+        args.insert(args.begin(), prefix.begin(), prefix.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -41,7 +47,7 @@ class Program {
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, (dir / "err.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
     }
     ~Program() {
@@ -92,7 +98,7 @@ class ServerProgramTest : public ::testing::Test {
         const fs::path runDir = dir_ / ("admin" + std::to_string(++runs_));
         fs::create_directory(runDir);
         Program p(runDir, args);
-        const int code = p.wait();
+        const int code = p.wait(60s);
         return {code, p.out(), p.err()};
     }
 
@@ -257,6 +263,99 @@ TEST_F(ServerProgramTest, ThePlayScriptStartsTheServerBesideTheGameAndStopsItAft
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(kill(serverPid, 0), -1) << "the server outlived the script";
     EXPECT_NE(readText(data / "embervale-server.log").find("stopped"), std::string::npos);
+}
+
+// Runs SQL on the test's database file directly, as another program would.
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// A database the server cannot serve from is refused at start with a message naming the file and
+// what is wrong, and left as it was; it is never served as failures of every call.
+TEST_F(ServerProgramTest, ADatabaseItCannotServeFromIsRefusedAtStart) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"another program's SQLite file",
+         [&] { runSql(db_, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                           "INSERT INTO notes(text) VALUES('mine');"); },
+         "another program"},
+        {"a newer server's file",
+         [&] {
+             ASSERT_EQ(std::get<0>(admin({"add-user"})), 0);
+             runSql(db_, "PRAGMA user_version=99");
+         },
+         "newer embervale-server"},
+        {"damaged interior pages",
+         [&] {
+             ASSERT_EQ(std::get<0>(admin({"add-user"})), 0);
+             std::string rows = "BEGIN;";
+             for (int i = 0; i < 3000; ++i)
+                 rows += "INSERT INTO users VALUES('u" + std::to_string(i) + "', '" +
+                         std::string(64, 'h') + "', 1, NULL);";
+             runSql(db_, rows + "COMMIT;");
+             // Garbage over a page in the middle of the players' tree, the header left whole.
+             std::fstream file(db_, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4096 * 20);
+             file << std::string(4096, '\x5A');
+         },
+         "is damaged"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(db_);
+        c.make();
+        if (HasFatalFailure()) return;
+        const std::string bytes = readText(db_);
+        Program server(dir_, serveArgs());
+        EXPECT_EQ(server.wait(), 1) << c.what;
+        EXPECT_NE(server.err().find(db_), std::string::npos) << c.what << "\n" << server.err();
+        EXPECT_NE(server.err().find(c.says), std::string::npos) << c.what << "\n" << server.err();
+        EXPECT_EQ(readText(db_), bytes) << c.what << ": the file was changed";
+        const auto [code, out, err] = admin({"list-users"});
+        EXPECT_EQ(code, 1) << c.what << "\n" << out;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << "\n" << err;
+    }
+}
+
+TEST_F(ServerProgramTest, ADatabaseItCannotWriteIsRefusedAtStart) {
+    ASSERT_EQ(std::get<0>(admin({"add-user"})), 0);
+    // Root writes any file: the server then runs as "nobody", who may only read this one.
+    std::vector<std::string> asNobody;
+    if (geteuid() == 0) asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(db_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Program server(dir_, serveArgs(), asNobody);
+    EXPECT_EQ(server.wait(), 1);
+    EXPECT_NE(server.err().find("cannot be written"), std::string::npos) << server.err();
+    EXPECT_NE(server.err().find(db_), std::string::npos) << server.err();
+}
+
+// An admin command beside a busy writer (here another connection holding the write lock for
+// longer than the old five-second wait) waits for it instead of failing "database is locked".
+TEST_F(ServerProgramTest, AnAdminCommandWaitsForTheWriter) {
+    ASSERT_EQ(std::get<0>(admin({"add-user"})), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([db] {
+        std::this_thread::sleep_for(6s);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    const auto [code, out, err] = admin({"add-user"});
+    release.join();
+    EXPECT_EQ(code, 0) << out << err;
+    EXPECT_EQ(err.find("locked"), std::string::npos) << err;
+    const auto [listed, list, listErr] = admin({"list-users"});
+    EXPECT_NE(list.find("2 players"), std::string::npos) << list << listErr;
 }
 
 }  // namespace

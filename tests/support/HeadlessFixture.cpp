@@ -8,6 +8,7 @@
 #include "bridge/ShareScreenshot.h"
 #include "data/GameModel.h"
 #include "data/TarnDatabase.h"
+#include "desktop/app/HostTexts.h"
 #include "desktop/host/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Platform.h"
@@ -58,6 +59,7 @@ void HeadlessFixture::SetUp() {
     GameSettings::getInstance().resetToDefaults();
     GameSettings::getInstance().setApiRootUrl(
         "http://127.0.0.1:" + std::to_string(test::LoopbackHttpServer::unusedPort()) + "/");
+    embervale::desktop::attachHostTexts(gDesktopHost);
     HostKit::install(&gDesktopHost);
     liveAtSetUp_ = Ref::liveObjectCount();
 }

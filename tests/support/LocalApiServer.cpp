@@ -18,11 +18,11 @@ struct LocalApiServer::Log {
     std::string text;
 };
 
-LocalApiServer::LocalApiServer() : log_(std::make_shared<Log>()) {
+LocalApiServer::LocalApiServer(std::string db) : log_(std::make_shared<Log>()) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "embervale-api-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
-    dbPath_ = dir_ + "/server.db";
+    dbPath_ = db.empty() ? dir_ + "/server.db" : std::move(db);
 }
 
 LocalApiServer::~LocalApiServer() {
@@ -36,11 +36,12 @@ LocalApiServer::~LocalApiServer() {
 bool LocalApiServer::start(const std::string& apiKey) {
     if (dir_.empty()) return false;
     try {
-        store_ = std::make_unique<server::SqliteApiStore>(dbPath_);
-    } catch (const std::exception&) {
+        store_ = server::openApiStore(dbPath_);
+    } catch (const std::exception& e) {
+        log_->text += std::string(e.what()) + "\n";
         return false;
     }
-    server::ApiServerConfig config;
+    server::ApiServerConfig config = config_;
     config.apiKey = apiKey;
     config.threads = 16;
     // Tests make hundreds of players from this one address; the limit has tests of its own.

@@ -73,9 +73,31 @@ class BalanceReportTest(unittest.TestCase):
         self.assertEqual(report.median_hours(careers, 9), 1.5)
         self.assertIsNone(report.median_hours(careers[2:] * 2, 9))
         summary = report.summarise(careers, 120)
-        verdicts = {name.split(" within")[0]: verdict for name, _, verdict in report.targets(summary)}
-        self.assertEqual(verdicts["the median career clears stage 10"], "met")
-        self.assertEqual(verdicts["the median career clears stage 19"], "not measured (careers of 2 h)")
+        verdicts = {name.split(" within")[0]: (verdict, text)
+                    for name, _, verdict, text in report.targets(summary)}
+        self.assertEqual(verdicts["the median career clears stage 10"], ("met", "1.50 h <= 2 h: met"))
+        self.assertEqual(verdicts["the median career clears stage 19"],
+                         ("not measured (careers of 2 h)", "not measured (careers of 2 h)"))
+
+    def test_the_gold_share_is_compared_exactly_with_a_third(self):
+        def run(monster, gold):
+            return {"monsterGold": monster, "gold": gold}
+        cases = [
+            # runs (monster gold, gold), verdict, printed comparison
+            ([(4, 12)], "met", "0.33 (4/12) = 1/3: met"),
+            ([(33, 100)], "not met", "0.33 (33/100) < 1/3: not met"),
+            ([(1, 10), (34, 100), (9, 10)], "met", "0.34 (34/100) > 1/3: met"),
+            ([(1, 4), (2, 5), (0, 0)], "not met", "0.33 (the mean of 1/4 and 2/5) < 1/3: not met"),
+            ([(0, 0)], "not met", "no run with gold: not met"),
+        ]
+        for runs, verdict, text in cases:
+            with self.subTest(runs=runs):
+                summary = {"minutes": 60, "medianStage10Hours": None, "medianStage19Hours": None,
+                           "medianLongestStall": 0, "medianRunMonsterGoldShare": None,
+                           "medianRunMonsterGold": report.median_share_runs([run(*p) for p in runs])}
+                name, _, got_verdict, got_text = report.targets(summary)[-1]
+                self.assertIn("a third", name)
+                self.assertEqual((got_verdict, got_text), (verdict, text))
 
     def test_the_curve_steps_at_each_first_clear_of_a_higher_stage(self):
         c = {"firstClear": {0: 360, 1: 720, 2: 7200, 4: 3600}}

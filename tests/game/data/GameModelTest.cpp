@@ -40,7 +40,9 @@ protected:
     std::string storedValue(const char* table, const char* name) {
         auto rows = rawdb::query(databasePath(), std::string("SELECT value FROM ") + table +
                                                      " WHERE name = '" + name + "'");
-        return rows.size() == 1 ? rows[0][0].value_or("NULL") : "<" + std::to_string(rows.size()) + " rows>";
+        if (rows.size() == 1) return rows[0][0].value_or("NULL");
+        // Appended piece by piece: `"<" + std::to_string(n)` trips a false -Wrestrict in GCC 12.
+        return std::string("<").append(std::to_string(rows.size())).append(" rows>");
     }
 };
 

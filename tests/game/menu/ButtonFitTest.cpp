@@ -69,8 +69,16 @@ bool inside(const eng::Rect& part, const eng::Rect& area) {
 }
 
 std::string describe(const eng::Rect& r) {
-    return "[" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMaxX()) + "] x [" +
-           std::to_string(r.getMinY()) + ", " + std::to_string(r.getMaxY()) + "]";
+    // Appended piece by piece: `"[" + std::to_string(x)` trips a false -Wrestrict in GCC 12.
+    return std::string("[")
+        .append(std::to_string(r.getMinX()))
+        .append(", ")
+        .append(std::to_string(r.getMaxX()))
+        .append("] x [")
+        .append(std::to_string(r.getMinY()))
+        .append(", ")
+        .append(std::to_string(r.getMaxY()))
+        .append("]");
 }
 
 class ButtonFitTest : public MenuFixture {};

@@ -19,8 +19,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemToggle.h"
+#include "engine/ui/Notice.h"
 #include "menu/MenuScene.h"
 #include "menu/SettingBtn.h"
 #include "menu/SettingLayer.h"
@@ -209,7 +212,40 @@ TEST_F(SettingScreensTest, LeaderboardButtonsShowTheirBoardsFromTheLocalFile) {
     auto* scores = open<SettingScoreLayer>(kLayerStateScore);
     ASSERT_NE(scores, nullptr);
     EXPECT_EQ(tagsOf(scores), (std::vector<int>{3, 4, 5}));
-    for (int tag : {3, 4, 5}) tapNode(buttonOf(scores, tag));
+    // Each board shows in an overlay titled with its button's caption; a tap anywhere closes
+    // the first, Escape (the back key) the second and the third, and none reaches the screen.
+    struct Shown {
+        int tag;
+        const char* title;
+        std::string body;
+        bool closeWithBack;
+    };
+    const Shown cases[] = {
+        {3, "SETTING_SCORE_SCORE", "1. 1234", false},
+        {4, "SETTING_SCORE_MONSTER", LocalizedString("NOTICE_NO_SCORES", nullptr), true},
+        {5, "SETTING_SCORE_CLEAR", LocalizedString("NOTICE_NO_SCORES", nullptr), true},
+    };
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(c.title);
+        tapNode(buttonOf(scores, c.tag));
+        frames(1);
+        eng::Notice* panel = eng::Notice::currentPanel();
+        ASSERT_NE(panel, nullptr);
+        const std::string shown = panel->getText();
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), LocalizedString(c.title, nullptr));
+        EXPECT_NE(shown.find(c.body), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("embervale."), std::string::npos) << "a board's id is not for players";
+        const size_t before = eventsNamed("leaderboard").size();
+        if (c.closeWithBack) {
+            eng::Director::getInstance()->getKeypadDispatcher()->backClicked();
+        } else {
+            tapNode(buttonOf(scores, 5));  // over the next button: the overlay takes the tap
+        }
+        frames(1);
+        EXPECT_EQ(eng::Notice::currentPanel(), nullptr);
+        EXPECT_EQ(eventsNamed("leaderboard").size(), before);
+        EXPECT_EQ(hub()->getLayerState(), kLayerStateScore) << "the back key only closed it";
+    }
     std::vector<std::string> boards;
     for (const auto& e : eventsNamed("leaderboard")) boards.push_back(e.value("board", ""));
     EXPECT_EQ(boards, (std::vector<std::string>{"embervale.distance", "embervale.monsters",

@@ -148,8 +148,10 @@ TEST_F(EndToEndTest, AFreshPlayerClaimsEachRewardOnceAndInvitesAFriend) {
 TEST_F(EndToEndTest, WithTheServerStoppedAClaimRecoversTheScreenAndWritesNothing) {
     ASSERT_NE(openTreasure(), nullptr);
     ASSERT_EQ(server->admin({"add-present", "--name", "Launch gift", "--jewels", "50"}), 0);
+    ASSERT_EQ(server->admin({"push-present", userId(), "30"}), 0);
     ASSERT_NE(openTreasure(), nullptr);
     ASSERT_NE(rowWithText("Launch gift"), nullptr);
+    ASSERT_EQ(GameModel::getSPValue("PushPresent"), 30);
     server->stop();
     const int64_t before = jewels();
     tapRow("Launch gift");
@@ -157,6 +159,13 @@ TEST_F(EndToEndTest, WithTheServerStoppedAClaimRecoversTheScreenAndWritesNothing
     EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
     EXPECT_EQ(jewels(), before);
     EXPECT_NE(rowWithText("Launch gift"), nullptr);
+    // The push present is not "no longer available": it waits on the server, still on offer.
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
+    EXPECT_EQ(jewels(), before);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
+    EXPECT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
     // The hub goes on: its state check on a new entry fails quietly too.
     ASSERT_NE(openTreasure(), nullptr);
     EXPECT_NE(rowWithText("Launch gift"), nullptr);

@@ -129,7 +129,7 @@ TEST_F(ServerRequestsTest, AnAppNameThatCouldLeaveTheDirectoryNamesNoIconFile) {
                                               "a/b",       "/abs", std::string(300, 'x')};
     std::string apps;
     for (size_t i = 0; i < hostile.size(); ++i)
-        apps += (i ? "," : "") + app(hostile[i], static_cast<int>(i + 1));
+        apps.append(i ? "," : "").append(app(hostile[i], static_cast<int>(i + 1)));
     answer("/masterdata/app2app/Android", {200, appList(apps, "")});
     controller()->requestAppToApp();
     ASSERT_TRUE(awaitNetwork());
@@ -289,7 +289,8 @@ TEST_F(ServerRequestsTest, AHugeAnswerIsRefusedByTheClientAndChangesNothing) {
     small.maxResponseBytes = 64 * 1024;
     http->setLimits(small);
     std::string apps;
-    for (int i = 0; i < 2000; ++i) apps += (i ? "," : "") + app("App" + std::to_string(i), i);
+    for (int i = 0; i < 2000; ++i)
+        apps.append(i ? "," : "").append(app("App" + std::to_string(i), i));
     answer("/masterdata/app2app/Android", {200, appList(apps, "")});
     controller()->requestAppToApp();
     const bool delivered = awaitNetwork();

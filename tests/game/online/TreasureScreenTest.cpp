@@ -126,8 +126,12 @@ TEST_F(TreasureScreenTest, AGrantedPresentPaysOnceAndLeavesTheList) {
     EXPECT_TRUE(rowTexts().empty()) << "the list is removed while the claim runs";
     EXPECT_FALSE(tabsEnabled());
     ASSERT_TRUE(awaitNetwork());
-    EXPECT_EQ(bodyOf("/users/get/treasure_present").rfind("present_id=7&app_name=Embervale&", 0),
-              0u);
+    // The claim's own parameters first (the present and the claim's id), then the common ones.
+    const std::string body = bodyOf("/users/get/treasure_present");
+    EXPECT_EQ(body.rfind("present_id=7&claim_id=", 0), 0u) << body;
+    EXPECT_NE(body.find("&app_name=Embervale&"), std::string::npos) << body;
+    EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey("claim_id.present.7"), "")
+        << "an answered claim's id is not kept";
     EXPECT_EQ(okTreasureAlert(), "Launch gift");
     EXPECT_EQ(jewels(), before + 50);
     EXPECT_EQ(rowWithText("Launch gift"), nullptr);
@@ -199,7 +203,7 @@ TEST_P(ClaimWithoutAnswerTest, APresentClaimRecoversTheScreenAndWritesNothing) {
     EXPECT_TRUE(tabsEnabled());
 }
 
-TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
+TEST_P(ClaimWithoutAnswerTest, APushPresentClaimSaysTheServerCouldNotBeReachedAndStaysOnOffer) {
     GameModel::setSPValue("PushPresent", 30);
     answer("/users/present/check",
            {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
@@ -208,11 +212,54 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentClaimComesBackAsARefusedOne) {
     const int64_t before = jewels();
     tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
     ASSERT_TRUE(awaitNetwork());
-    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
     EXPECT_EQ(jewels(), before);
     EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
     EXPECT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
     EXPECT_TRUE(tabsEnabled());
+}
+
+// The claim's id stays in the settings store until an answer arrives, so the next press sends
+// it again and a server that had paid the lost claim answers its grant instead of a refusal.
+TEST_P(ClaimWithoutAnswerTest, ThePressAfterALostAnswerSendsTheSameClaimId) {
+    addPresentRow("7", "Launch gift", 50);
+    ASSERT_NE(openTreasure(), nullptr);
+    setFault();
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const std::string kept = settings->getStringForKey("claim_id.present.7");
+    ASSERT_EQ(kept.size(), 32u);
+
+    pointApiAt(server.url("/"));
+    answer("/users/get/treasure_present",
+           {200, R"({"content":{"present":{"present_id":7,"present_num":50}}})"});
+    const int64_t before = jewels();
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_NE(bodyOf("/users/get/treasure_present").find("&claim_id=" + kept + "&"),
+              std::string::npos)
+        << bodyOf("/users/get/treasure_present");
+    EXPECT_EQ(okTreasureAlert(), "Launch gift");
+    EXPECT_EQ(jewels(), before + 50);
+    EXPECT_EQ(settings->getStringForKey("claim_id.present.7"), "");
+}
+
+TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
+    // A refusal is an answer: the server says why (already granted), unlike a lost request.
+    GameModel::setSPValue("PushPresent", 30);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    answer(
+        "/users/present/get",
+        {409, R"({"error_message":"Already received.","error_message_ja":"受け取りずみです。"})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_FAILED"));
+    EXPECT_EQ(jewels(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

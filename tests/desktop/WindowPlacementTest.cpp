@@ -1,0 +1,116 @@
+// The window's size and mode stored in config.toml's [desktop]: only those three lines change,
+// the rest of the user's file stays byte for byte, and what is written reads back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "desktop/app/WindowPlacement.h"
+#include "support/CommandRun.h"
+#include "support/HeadlessFixture.h"
+
+namespace embervale::desktop {
+namespace {
+
+TEST(WindowPlacementText, ReplacesOrAddsOnlyTheThreeKeys) {
+    const WindowPlacement p{900, 1400, true};
+    const std::string keys = "window_width = 900\nwindow_height = 1400\nfullscreen = true\n";
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    for (const Case& c : {
+             Case{"empty file", "", "[desktop]\n" + keys},
+             Case{"no desktop table", "[server]\napi_key = \"k\" # mine\n",
+                  "[server]\napi_key = \"k\" # mine\n\n[desktop]\n" + keys},
+             Case{"keys added after the table's last line, before the next table",
+                  "# top\n[desktop]\nwindow_scale = 3   # big\n\n[links]\nweb_page = \"w\"\n",
+                  "# top\n[desktop]\nwindow_scale = 3   # big\n" + keys +
+                      "\n[links]\nweb_page = \"w\"\n"},
+             Case{"old values replaced in place",
+                  "[desktop]\nfullscreen = false\ninstalled_apps = [\"a\"]\nwindow_width=10\n"
+                  "window_height = 20 # old\n",
+                  "[desktop]\nfullscreen = true\ninstalled_apps = [\"a\"]\nwindow_width = 900\n"
+                  "window_height = 1400\n"},
+             Case{"a key of the same name in another table is not ours",
+                  "[other]\nfullscreen = 1\n[desktop]\n",
+                  "[other]\nfullscreen = 1\n[desktop]\n" + keys},
+             Case{"no newline at the end", "[desktop]\nwindow_scale = 2",
+                  "[desktop]\nwindow_scale = 2\n" + keys},
+         }) {
+        EXPECT_EQ(withWindowPlacement(c.before, p), c.after) << c.name;
+    }
+}
+
+class WindowPlacementFile : public testsupport::HeadlessFixture {};
+
+TEST_F(WindowPlacementFile, WrittenPlacementReadsBackAndTheRestStays) {
+    const std::string path = dataDir() + "cfg/embervale/config.toml";
+    EXPECT_FALSE(readWindowPlacement(path).hasSize());            // no file yet
+    ASSERT_TRUE(writeWindowPlacement(path, {700, 1200, false}));  // folder made
+    EXPECT_EQ(readWindowPlacement(path), (WindowPlacement{700, 1200, false}));
+    std::ofstream(path, std::ios::app) << "[server]\napi_root_url = \"http://127.0.0.1:1/\"\n";
+    ASSERT_TRUE(writeWindowPlacement(path, {800, 600, true}));
+    EXPECT_EQ(readWindowPlacement(path), (WindowPlacement{800, 600, true}));
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    EXPECT_NE(text.str().find("api_root_url = \"http://127.0.0.1:1/\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // Sizes out of range are not used; a broken file is never written to.
+    std::ofstream(path) << "[desktop]\nwindow_width = 5\nwindow_height = 99999\n";
+    EXPECT_FALSE(readWindowPlacement(path).hasSize());
+    const std::string broken = "[desktop\nwindow_width = 1\n";
+    std::ofstream(path) << broken;
+    EXPECT_FALSE(writeWindowPlacement(path, {800, 600, false}));
+    std::stringstream after;
+    after << std::ifstream(path).rdbuf();
+    EXPECT_EQ(after.str(), broken);
+}
+
+// The real program in a window (SDL's offscreen video driver), keys from a script: F11 and
+// Alt+Enter switch full screen, and the mode is in the config file when the window closes.
+TEST_F(WindowPlacementFile, FullScreenSwitchedByKeysIsRememberedAndNothingElseIsWritten) {
+    const std::string config = dataDir() + "config.toml";
+    const auto runWith = [&](const std::string& keys) {
+        const std::string script = dataDir() + "keys.txt";
+        std::ofstream(script) << keys;
+        const testsupport::CommandRun run = testsupport::runCommand(
+            std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
+            "/desktop/embervale --seconds 1 --data-dir " + dataDir() + "D/ --config " + config +
+            " --api-url http://127.0.0.1:1/ --script " + script + " 2>&1");
+        EXPECT_EQ(run.status, 0) << run.output;
+    };
+    const auto text = [&] {
+        std::stringstream all;
+        all << std::ifstream(config).rdbuf();
+        return all.str();
+    };
+    // A window opened and closed as it was writes nothing, not even a new file.
+    runWith("");
+    EXPECT_FALSE(std::filesystem::exists(config));
+
+    const std::string mine = "# mine\n[links]\nweb_page = \"https://example.com/\"\n";
+    std::ofstream(config) << mine;
+    runWith("0.3 key F11\n");
+    const WindowPlacement full = readWindowPlacement(config);
+    EXPECT_TRUE(full.fullscreen);
+    EXPECT_TRUE(full.hasSize());
+    EXPECT_EQ(text().rfind(mine, 0), 0u) << text();  // the user's lines first, as they were
+
+    // The next run opens in full screen; Alt+Enter leaves it for the same windowed size.
+    runWith("0.3 key Alt+Return\n");
+    const WindowPlacement windowed = readWindowPlacement(config);
+    EXPECT_FALSE(windowed.fullscreen);
+    EXPECT_EQ(windowed.width, full.width);
+    EXPECT_EQ(windowed.height, full.height);
+
+    const std::string before = text();
+    runWith("0.3 key F11\n0.6 key F11\n");  // there and back: nothing changed
+    EXPECT_EQ(text(), before);
+}
+
+}  // namespace
+}  // namespace embervale::desktop
