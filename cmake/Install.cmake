@@ -24,8 +24,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
-# The libraries' packages come from what the programs link (dpkg-shlibdeps).
+# The libraries' packages come from what the programs link (dpkg-shlibdeps), and from the
+# libraries the game opens on first use (engine/base/LazyLibrary.h), which no link names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0, libsdl2-ttf-2.0-0, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "A hero runs up a scrolling field, crashes into monsters while his weapon attacks by\nitself, and meets a boss at the end of each of 20 stages. Played with the mouse, the\nkeyboard or a gamepad. Includes embervale-server, the game's own API server.")
 include(CPack)

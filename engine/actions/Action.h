@@ -27,6 +27,10 @@ class Action : public Ref {
     void unbindTarget() { target_ = nullptr; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
+    /// The action whose memory this one's next step reads first (a repeat's inner action, a
+    /// sequence's current step), or null. The action manager requests it ahead of time: with
+    /// thousands of nodes a frame mostly waits for these reads.
+    const Action* getNextRead() const { return nextRead_; }
 
   protected:
     Action() = default;
@@ -35,6 +39,7 @@ class Action : public Ref {
     bool stillRunning(unsigned run) const { return target_ && startCount_ == run; }
 
     Node* target_ = nullptr;  // not retained: the action manager drops actions of dead nodes
+    const Action* nextRead_ = nullptr;  // kept alive by this action when set
     int tag_ = kInvalidTag;
     unsigned startCount_ = 0;
 };

@@ -152,18 +152,31 @@ void ActionManager::update(float dt) {
     // Each element leads through its node and its actions to separate blocks of memory; with
     // thousands of nodes the frame waits on those reads. So they are requested a few elements
     // ahead, each request reading only lines asked for two elements earlier: the element, then
-    // its node and action list, then its first action.
+    // its node and action list, then its first action, then what that action reads next (a
+    // repeat's sequence) and what that one reads next (the sequence's current step).
     const size_t count = elements_.size();
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (i + 8 < count) __builtin_prefetch(elements_[i + 8].get());
-        if (i + 6 < count) {
-            const Element* ahead = elements_[i + 6].get();
+        if (i + 10 < count) __builtin_prefetch(elements_[i + 10].get());
+        if (i + 8 < count) {
+            const Element* ahead = elements_[i + 8].get();
             __builtin_prefetch(ahead->target);
             if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.data());
         }
+        if (i + 6 < count) {
+            const Element* ahead = elements_[i + 6].get();
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front().get());
+        }
         if (i + 4 < count) {
             const Element* ahead = elements_[i + 4].get();
-            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front().get());
+            if (!ahead->actions.empty() && ahead->actions.front())
+                __builtin_prefetch(ahead->actions.front()->getNextRead());
+        }
+        if (i + 2 < count) {
+            const Element* ahead = elements_[i + 2].get();
+            if (!ahead->actions.empty() && ahead->actions.front()) {
+                if (const Action* next = ahead->actions.front()->getNextRead())
+                    __builtin_prefetch(next->getNextRead());
+            }
         }
         Element* element = elements_[i].get();
         if (element->dead || !element->target->isTicking()) continue;

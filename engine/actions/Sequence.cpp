@@ -35,8 +35,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
 
 void Sequence::startWithTarget(Node* target) {
     ActionGroup::startWithTarget(target);
-    current_ = 0;
-    currentStarted_ = false;
+    setCurrent(0);
 }
 
 double Sequence::advanceTo(double now) {
@@ -59,8 +58,7 @@ double Sequence::advanceTo(double now) {
         if (reached + kTimeEpsilon < end || (targetStopped() && action->hasStepsLeft()))
             return reached;  // paused inside it
         action->stop();
-        ++current_;
-        currentStarted_ = false;
+        setCurrent(current_ + 1);
         // Paused by this step: the steps after it wait for the resume.
         if (targetStopped()) return end;
     }

@@ -38,13 +38,21 @@ class Sequence : public ActionGroup {
         double begin = 0;
         double end = 0;
     };
-    static constexpr size_t kInlineSteps = 4;
-    std::array<Step, kInlineSteps> inlineSteps_{};
-    std::vector<Step> moreSteps_;  // used instead for longer sequences
+    /// Moves on to step `index` (stepCount_ when past the last).
+    void setCurrent(size_t index) {
+        current_ = index;
+        currentStarted_ = false;
+        nextRead_ = index < stepCount_ ? steps_[index].action.get() : nullptr;
+    }
+
+    // What every step reads first, beside the base's fields; the steps themselves after.
     Step* steps_ = nullptr;
     size_t stepCount_ = 0;
     size_t current_ = 0;
     bool currentStarted_ = false;
+    static constexpr size_t kInlineSteps = 4;
+    std::array<Step, kInlineSteps> inlineSteps_{};
+    std::vector<Step> moreSteps_;  // used instead for longer sequences
 };
 
 }  // namespace eng

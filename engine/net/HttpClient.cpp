@@ -219,22 +219,36 @@ HttpClient::~HttpClient() { stop(); }
 void HttpClient::start() {
     attachFrameHook();
     if (isRunning()) return;
-    std::call_once(gCurlInit, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a peer that hangs up while
-        // TLS writes would otherwise end the process.
-        std::signal(SIGPIPE, SIG_IGN);
-    });
-    multi_ = curl_multi_init();
-    if (!multi_) {
-        ENG_LOGE("HTTP client: curl_multi_init failed; requests will fail");
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
+        ready_ = false;
     }
-    worker_ = std::thread([this] { workerLoop(); });
+    // curl and its TLS stack are loaded and set up on the worker, beside the rest of the
+    // program's start-up; the first send waits for that.
+    worker_ = std::thread([this] {
+        std::call_once(gCurlInit, [] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            // With CURLOPT_NOSIGNAL libcurl leaves SIGPIPE alone, and a peer that hangs up while
+            // TLS writes would otherwise end the process.
+            std::signal(SIGPIPE, SIG_IGN);
+        });
+        CURLM* multi = curl_multi_init();
+        if (!multi) ENG_LOGE("HTTP client: curl_multi_init failed; requests will fail");
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            multi_ = multi;
+            ready_ = true;
+        }
+        readyChanged_.notify_all();
+        if (multi) workerLoop();
+    });
+}
+
+bool HttpClient::waitUntilReady() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    readyChanged_.wait(lock, [this] { return ready_; });
+    return multi_ != nullptr;
 }
 
 void HttpClient::stop() {
@@ -244,7 +258,7 @@ void HttpClient::stop() {
             stopping_ = true;
             jobs_.clear();
         }
-        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        if (waitUntilReady()) curl_multi_wakeup(static_cast<CURLM*>(multi_));
         worker_.join();
     }
     if (multi_) {
@@ -274,7 +288,10 @@ void HttpClient::send(HttpRequest* request) {
     inFlight_[id] = {RefPtr<HttpRequest>(request), Director::getInstance()->getFramesBegun()};
 
     const std::string problem = validate(*request);
-    if (!problem.empty() || !isRunning()) {
+    const bool ready = waitUntilReady();
+    // A worker that could not set curl up has ended; the next send starts it again.
+    if (!ready) worker_.join();
+    if (!problem.empty() || !ready) {
         auto result = std::make_unique<Result>();
         result->id = id;
         result->error = problem.empty() ? "the HTTP client could not start" : problem;

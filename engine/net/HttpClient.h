@@ -94,12 +94,17 @@ class HttpClient {
 
   private:
     void workerLoop();
+    /// Waits until the worker has set curl up; true when it could.
+    bool waitUntilReady();
     void attachFrameHook();
     void detachFrameHook();
 
     Limits limits_;
     std::thread worker_;
     void* multi_ = nullptr;  // CURLM*, owned by the client, used by the worker
+    // Set by the worker (under mutex_) once it has loaded and set up curl, or failed to.
+    bool ready_ = false;
+    std::condition_variable readyChanged_;
 
     // Main thread only: what every in-flight request id stands for.
     struct InFlight {

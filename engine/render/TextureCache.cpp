@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -69,7 +69,8 @@ struct TextureCache::Background {
             std::string error;
             SDL_Surface* surface = decodePicture(path, error);
             if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_Surface* converted =
+                    SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(surface);
                 surface = converted;
                 if (!surface) error = SDL_GetError();
@@ -158,6 +159,27 @@ double TextureCache::waitForBackgroundDecode() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
+bool TextureCache::isDecodingInBackground(const std::string& path) const {
+    if (!background_) return false;
+    std::lock_guard<std::mutex> lock(background_->mutex);
+    return !background_->stopping && background_->pictures.count(path);
+}
+
+std::optional<bool> TextureCache::backgroundDecodeSucceeded(const std::string& path,
+                                                            std::string* error) {
+    if (auto taken = takenFromBackground_.find(path); taken != takenFromBackground_.end()) {
+        if (!taken->second.empty() && error) *error = taken->second;
+        return taken->second.empty();
+    }
+    if (!background_) return std::nullopt;
+    std::unique_lock<std::mutex> lock(background_->mutex);
+    auto it = background_->pictures.find(path);
+    if (it == background_->pictures.end() || background_->stopping) return std::nullopt;
+    background_->decoded.wait(lock, [&] { return it->second.done; });
+    if (!it->second.surface && error) *error = it->second.error;
+    return it->second.surface != nullptr;
+}
+
 void TextureCache::stopBackgroundDecode() {
     if (!background_) return;
     {
@@ -197,9 +219,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
             const std::string error = it->second.error;
             background_->pictures.erase(it);
             lock.unlock();
+            takenFromBackground_[path] = surface ? std::string() : error;
             if (!surface) {
                 if (reported_.insert(name).second)
-                    ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(), error.c_str());
+                    ENG_LOGE("TextureCache: cannot decode picture %s: %s", path.c_str(),
+                             error.c_str());
                 return nullptr;
             }
             Texture2D* texture = Texture2D::createWithSurface(surface, name);
@@ -256,6 +280,7 @@ void TextureCache::removeAllTextures() {
     stopBackgroundDecode();
     textures_.clear();
     reported_.clear();
+    takenFromBackground_.clear();
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 // addImage then only wraps the decoded pixels, waiting for a picture still being decoded.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace eng {
 
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
 
     /// The texture of picture `name` (an asset name looked up under the search paths, or an
@@ -46,10 +47,17 @@ public:
     double backgroundDecodeNeededBy() const;
     /// Blocks until every background decode has finished; returns the seconds waited.
     double waitForBackgroundDecode();
+    /// Whether the picture at the full path `path` is among the background decodes not yet
+    /// taken by addImage.
+    bool isDecodingInBackground(const std::string& path) const;
+    /// For such a picture (also one addImage has taken since): waits for its decode and tells
+    /// whether it decoded (else `error` says why); the picture stays for addImage. Empty for
+    /// a picture never decoded in the background.
+    std::optional<bool> backgroundDecodeSucceeded(const std::string& path, std::string* error);
 
     ~TextureCache();
 
-private:
+  private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
     void stopBackgroundDecode();
@@ -58,7 +66,10 @@ private:
     std::shared_ptr<Background> background_;  // shared with the worker threads
 
     std::map<std::string, RefPtr<Texture2D>> textures_;  // by full path
-    std::set<std::string> reported_;                    // names already logged as missing
+    // Pictures addImage took from the background decodes, by path: empty when they decoded,
+    // else why not (for backgroundDecodeSucceeded after they were taken).
+    std::map<std::string, std::string> takenFromBackground_;
+    std::set<std::string> reported_;  // names already logged as missing
 };
 
 }  // namespace eng

@@ -204,32 +204,34 @@ class Node : public Ref {
         for (auto& child : children_) child->invalidateWorldTransform();
     }
 
+    // What a frame of actions and timers reads and writes (the clock's flags, the position,
+    // rotation and opacity, the dirty flags) comes first, in the node's first cache lines; with
+    // thousands of moving nodes each further line is a wait on memory.
     Vec2 position_;
+    float rotation_ = 0;
+    uint8_t opacity_ = 255;
+    bool running_ = false;
+    bool paused_ = false;
+    bool frozen_ = false;
+    mutable bool transformDirty_ = true;
+    mutable bool worldDirty_ = true;
+    mutable bool worldInverseDirty_ = true;
+    bool visible_ = true;
+    bool transitionFinished_ = false;  // got onEnterTransitionDidFinish since its onEnter
+    float scaleX_ = 1, scaleY_ = 1;
     Vec2 anchor_;
     Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
-    bool visible_ = true;
+    std::vector<RefPtr<Node>> children_;
+    Node* parent_ = nullptr;
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
-    uint8_t opacity_ = 255;
     Color3B color_;
     void* userData_ = nullptr;
     RefPtr<Ref> userObject_;
 
-    std::vector<RefPtr<Node>> children_;
-    Node* parent_ = nullptr;
-    bool running_ = false;
-    bool paused_ = false;
-    bool frozen_ = false;
-    bool transitionFinished_ = false;  // got onEnterTransitionDidFinish since its onEnter
-
     mutable AffineTransform transform_;
-    mutable bool transformDirty_ = true;
     mutable AffineTransform world_;
     mutable AffineTransform worldInverse_;
-    mutable bool worldDirty_ = true;
-    mutable bool worldInverseDirty_ = true;
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/PropertyList.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -44,8 +45,16 @@ bool isOneOf(const std::string& name, const auto& list) {
     return false;
 }
 
+// A screen picture whose whole decode the start check leaves to the background decoder,
+// which decodes it for the splash's hand-over anyway.
+struct DeferredPicture {
+    std::string name;
+    std::string path;
+};
+
 struct StartState {
     bool checked = false;
+    std::vector<DeferredPicture> deferred;  // judged by finishDeferred()
     std::vector<std::string> problems;
     std::vector<std::string> screenProblems;  // the pictures no run can go without
     bool reported = false;
@@ -223,6 +232,10 @@ class Checker {
             return;
         }
         if (!decodeWhole) return;
+        if (deferDecodes && eng::TextureCache::getInstance()->isDecodingInBackground(path)) {
+            deferred.push_back({name, path});
+            return;
+        }
         // Decoded from the bytes of the path found: the path is relative when the asset root
         // is, and looking it up again as an asset name would miss it.
         auto bytes = eng::FileUtils::readFileAtMost(path, eng::Image::kMaxFileBytes, &why);
@@ -231,6 +244,14 @@ class Checker {
             note(name, "cannot be decoded", bytes ? "" : why);
         }
     }
+
+  public:
+    // Set by the start check: pictures being decoded in the background are judged when that
+    // decode is done, not decoded a second time now.
+    bool deferDecodes = false;
+    std::vector<DeferredPicture> deferred;
+
+  private:
     std::optional<std::string> read(const std::string& name) {
         if (!files()->isFileExist(name)) {
             note(name, "missing");
@@ -286,9 +307,12 @@ void checkManifestLine(Checker& check, const std::string& raw, int number) {
 
 }  // namespace
 
-std::vector<std::string> AssetCheck::checkInstalledAssets(
-    std::vector<std::string>* screenProblems) {
+namespace {
+
+std::vector<std::string> runCheck(std::vector<std::string>* screenProblems,
+                                  std::vector<DeferredPicture>* deferred) {
     Checker check;
+    check.deferDecodes = deferred != nullptr;
     if (auto manifest = eng::FileUtils::getInstance()->getFileData(kManifest)) {
         std::istringstream lines(*manifest);
         int number = 0;
@@ -303,24 +327,63 @@ std::vector<std::string> AssetCheck::checkInstalledAssets(
     // must not hide a broken map).
     for (const char* picture : kScreenPictures) check.picture(picture, true);
     if (screenProblems) *screenProblems = check.screenProblems;
+    if (deferred) *deferred = std::move(check.deferred);
     return check.problems;
+}
+
+// Judges the pictures the start check left to the background decoder (waiting for any still
+// being decoded); one it no longer holds is decoded here.
+void finishDeferred(StartState& state) {
+    std::vector<DeferredPicture> deferred;
+    deferred.swap(state.deferred);
+    for (const DeferredPicture& picture : deferred) {
+        std::string why;
+        std::optional<bool> decoded =
+            eng::TextureCache::getInstance()->backgroundDecodeSucceeded(picture.path, &why);
+        if (!decoded) {
+            auto bytes =
+                eng::FileUtils::readFileAtMost(picture.path, eng::Image::kMaxFileBytes, &why);
+            eng::Image* image = eng::Image::create();
+            decoded = bytes && image && image->initWithImageData(bytes->data(), bytes->size());
+            if (bytes) why.clear();
+        }
+        if (*decoded) continue;
+        const std::string problem = picture.name + ": cannot be decoded";
+        ENG_LOGE("Assets: %s%s%s; reinstall the game's assets", problem.c_str(),
+                 why.empty() ? "" : ": ", why.c_str());
+        state.problems.push_back(problem);
+        state.screenProblems.push_back(problem);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> AssetCheck::checkInstalledAssets(
+    std::vector<std::string>* screenProblems) {
+    return runCheck(screenProblems, nullptr);
 }
 
 void AssetCheck::checkAtStart() {
     StartState& state = startState();
-    if (state.checked) return;
+    if (state.checked) {
+        finishDeferred(state);
+        return;
+    }
     state.checked = true;
-    state.problems = checkInstalledAssets(&state.screenProblems);
+    state.problems = runCheck(&state.screenProblems, &state.deferred);
 }
 
 std::string AssetCheck::takeStartReport() {
     StartState& state = startState();
+    finishDeferred(state);
     if (state.problems.empty() || state.reported) return "";
     state.reported = true;
     return alertText(LocalizedString("ASSET_DAMAGED"), state.problems);
 }
 
 const std::vector<std::string>& AssetCheck::screenProblemsAtStart() {
+    // A picture decoded in the background is judged by that decode, once it is in.
+    finishDeferred(startState());
     return startState().screenProblems;
 }
 

@@ -16,6 +16,9 @@ class AssetCheck {
     static std::vector<std::string> checkInstalledAssets(
         std::vector<std::string>* screenProblems = nullptr);
     /// Runs checkInstalledAssets() once per process and keeps the result for startReport().
+    /// A screen picture that the background decoder is decoding is judged by that decode,
+    /// when a later call (or takeStartReport, runProblems) needs the result, so that a run
+    /// does not decode it twice before its first frame.
     static void checkAtStart();
     /// The alert text for the problems found at start, the first time it is asked for after
     /// checkAtStart() found some; empty otherwise (and on every later call).

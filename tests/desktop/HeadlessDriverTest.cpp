@@ -23,8 +23,9 @@ class HeadlessDriverTest : public testsupport::HeadlessFixture {
     }
 };
 
-testsupport::CommandRun runProgram(const std::string& arguments) {
-    return testsupport::runCommand(std::string("SDL_AUDIODRIVER=dummy ") + EMBERVALE_BINARY_DIR +
+testsupport::CommandRun runProgram(const std::string& arguments,
+                                   const std::string& environment = "") {
+    return testsupport::runCommand(environment + "SDL_AUDIODRIVER=dummy " + EMBERVALE_BINARY_DIR +
                                    "/desktop/embervale " + arguments + " 2>&1");
 }
 
@@ -66,6 +67,21 @@ TEST_F(HeadlessDriverTest, TheProgramRunsHeadlessAndExitsZero) {
                                              " --seed 5 --clock 1700000000 --lang ja");
     EXPECT_EQ(out.status, 0) << out.output;
     EXPECT_NE(out.output.find("120 frames"), std::string::npos) << out.output;
+}
+
+// The sound mixer, the font rasteriser and the JVM are opened on first use; a headless run
+// (silent mixer, bitmap fonts, no Java bridge) never maps them, nor their dependencies.
+TEST_F(HeadlessDriverTest, AHeadlessRunLoadsNeitherTheMixerNorTheFontRasteriserNorTheJvm) {
+    testsupport::CommandRun out = runProgram(
+        "--headless --seconds 0.6 --seed 1 --clock 1700000000 --api-url "
+        "http://127.0.0.1:9/ --data-dir " +
+            dataDir() + " --quiet",
+        "LD_DEBUG=files ");
+    ASSERT_EQ(out.status, 0) << out.output;
+    // The loader names every object it maps; the run's own libraries are there.
+    EXPECT_NE(out.output.find("file=libSDL2-2.0.so.0"), std::string::npos);
+    for (const char* lazy : {"libSDL2_mixer", "libSDL2_ttf", "libjvm"})
+        EXPECT_EQ(out.output.find(std::string("file=") + lazy), std::string::npos) << lazy;
 }
 
 TEST_F(HeadlessDriverTest, HelpListsEveryFlagAndBadFlagsFail) {

@@ -111,9 +111,10 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheGameAndItsDependenciesAndItsGameStar
     };
     EXPECT_EQ(field("Package"), "embervale");
     EXPECT_EQ(field("Section"), "games");
-    // The libraries the programs link, as Debian names them (found by dpkg-shlibdeps).
+    // The libraries the programs link, as Debian names them (found by dpkg-shlibdeps), and
+    // the ones the game opens on first use.
     for (const char* lib : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0",
-                            "libsqlite3-0", "libcurl4"}) {
+                            "libsdl2-ttf-2.0-0", "libsqlite3-0", "libcurl4"}) {
         EXPECT_NE(field("Depends").find(lib), std::string::npos) << field("Depends");
     }
     const std::string files = testsupport::runCommand("dpkg-deb --contents " + deb).output;

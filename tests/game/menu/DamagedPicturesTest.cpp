@@ -107,6 +107,46 @@ TEST_F(DamagedPicturesTest, TheStartCheckNamesEachDamagedPictureAndWhetherRunsNe
     }
 }
 
+// At launch the splash decodes the screen pictures in the background; the start check judges
+// those by that decode instead of decoding them again, and names the same faults.
+TEST_F(DamagedPicturesTest, PicturesDecodedInTheBackgroundAreJudgedByThatDecode) {
+    struct Case {
+        const char* name;
+        const char* damaged;  // under HD/, cut in half; null for a whole install
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"whole", nullptr, ""},
+          Case{"map cut in half", "Map.png", "Map.png: cannot be decoded"},
+          Case{"hero cut in half", "Player.png", "Player.png: cannot be decoded"}}) {
+        SCOPED_TRACE(c.name);
+        AssetCheck::resetForTests();
+        const fs::path root = copyAssets();
+        if (c.damaged) cutToHalf(root / "HD" / c.damaged);
+        useAssets(root);
+        eng::TextureCache* cache = eng::TextureCache::getInstance();
+        cache->decodeInBackground({"Map.png", "Player.png", "AlertView.png"}, 0.5);
+        AssetCheck::checkAtStart();
+        // The data set-up takes the sheets before the check's result is asked for.
+        cache->addImage("Map.png");
+        cache->addImage("Player.png");
+        const std::vector<std::string> refused = AssetCheck::runProblems();
+        const std::string report = AssetCheck::takeStartReport();
+        if (!c.damaged) {
+            EXPECT_TRUE(refused.empty()) << refused.front();
+            EXPECT_EQ(report, "");
+        } else {
+            // (A broken hero sheet also leaves the hero unmade: its own line follows.)
+            ASSERT_FALSE(refused.empty());
+            EXPECT_EQ(refused[0], c.named);
+            EXPECT_NE(report.find(c.named), std::string::npos) << report;
+        }
+        // The decoded pictures are still there for the screens that show them.
+        EXPECT_NE(cache->addImage("AlertView.png"), nullptr);
+        cache->waitForBackgroundDecode();
+    }
+}
+
 // `--assets assets` names the root relative to the working folder: the pictures found there
 // must decode as they are, not be looked up again as asset names.
 TEST_F(DamagedPicturesTest, WholePicturesPassUnderARelativeAssetRoot) {
