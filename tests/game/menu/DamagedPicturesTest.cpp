@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/AssetCheck.h"
+#include "battle/RunCheck.h"
 #include "data/GameModel.h"
 #include "data/LocalizedString.h"
 #include "data/MasterDataSeeder.h"
@@ -130,7 +131,7 @@ TEST_F(DamagedPicturesTest, PicturesDecodedInTheBackgroundAreJudgedByThatDecode)
         // The data set-up takes the sheets before the check's result is asked for.
         cache->addImage("Map.png");
         cache->addImage("Player.png");
-        const std::vector<std::string> refused = AssetCheck::runProblems();
+        const std::vector<std::string> refused = RunCheck::runProblems();
         const std::string report = AssetCheck::takeStartReport();
         if (!c.damaged) {
             EXPECT_TRUE(refused.empty()) << refused.front();
