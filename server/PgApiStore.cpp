@@ -191,7 +191,7 @@ class PgApiStore::Connection {
     Result run(const char* sql, std::initializer_list<Param> params = {}, bool binaryRows = false) {
         auto it = names_.find(sql);
         if (it == names_.end()) {
-            const std::string name = "s" + std::to_string(names_.size());
+            const std::string name = std::string("s").append(std::to_string(names_.size()));
             check(PQprepare(conn_, name.c_str(), sql, 0, nullptr), "prepare");
             it = names_.emplace(sql, name).first;
         }

@@ -118,7 +118,10 @@ std::string PostgresCluster::uri(const std::string& name) const {
 }
 
 std::string PostgresCluster::newDatabase() {
-    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+    const std::string name = std::string("t")
+                                 .append(std::to_string(getpid()))
+                                 .append("_")
+                                 .append(std::to_string(++databases_));
     PGconn* conn = PQconnectdb(uri("postgres").c_str());
     const bool connected = PQstatus(conn) == CONNECTION_OK;
     PGresult* r = connected ? PQexec(conn, ("CREATE DATABASE " + name).c_str()) : nullptr;
