@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 extern char** environ;
@@ -27,6 +28,17 @@ std::vector<std::pair<pid_t, int>> gFinished;
 constexpr size_t kKeepFinished = 32;
 
 int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// The kept exit code of a child collected earlier, taken out of the list; gMutex held.
+std::optional<int> takeFinished(pid_t pid) {
+    for (auto it = gFinished.begin(); it != gFinished.end(); ++it) {
+        if (it->first != pid) continue;
+        const int code = it->second;
+        gFinished.erase(it);
+        return code;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -131,12 +143,7 @@ void ChildProcess::reapFinished() {
 std::optional<int> ChildProcess::exitStatus(pid_t pid) {
     if (pid <= 0) return -1;
     std::lock_guard<std::mutex> lock(gMutex);
-    for (auto it = gFinished.begin(); it != gFinished.end(); ++it) {
-        if (it->first != pid) continue;
-        const int code = it->second;
-        gFinished.erase(it);
-        return code;
-    }
+    if (const std::optional<int> kept = takeFinished(pid)) return kept;
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == 0) return std::nullopt;
@@ -158,13 +165,7 @@ int ChildProcess::waitFor(pid_t pid) {
     if (r != pid) {
         // Collected earlier by reapFinished: its status was kept.
         std::lock_guard<std::mutex> lock(gMutex);
-        for (auto it = gFinished.begin(); it != gFinished.end(); ++it) {
-            if (it->first != pid) continue;
-            const int code = it->second;
-            gFinished.erase(it);
-            return code;
-        }
-        return -1;
+        return takeFinished(pid).value_or(-1);
     }
     return exitCode(status);
 }

@@ -2,9 +2,14 @@
 
 #include "app/GameController.h"
 #include "data/GameModel.h"
+#include "data/MasterDataSeeder.h"
 #include "desktop/app/AutoplayBot.h"
 #include "desktop/app/InputScript.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/BMFontConfiguration.h"
 #include "engine/render/LabelBMFont.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
@@ -136,6 +141,21 @@ std::string MenuFixture::jewelsShown() const {
             shown = labelText(child.get());
     }
     return shown;
+}
+
+std::filesystem::path MenuFixture::copyAssets() {
+    const std::filesystem::path root = std::filesystem::path(dataDir()) / "assets";
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(EMBERVALE_ASSET_DIR, root, std::filesystem::copy_options::recursive);
+    return root;
+}
+
+void MenuFixture::useAssets(const std::filesystem::path& root) {
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    eng::BMFontConfiguration::purgeCache();
+    eng::FileUtils::getInstance()->setAssetRoot(root.string());
+    MasterDataSeeder::preloadMedia();
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // A headless fixture for the menu screens: the battle fixture's seeded database and in-memory
 // run trace, plus helpers to open the hub, find its tabs, the stage start tab and its start
 // button, and to read and answer the alerts a screen shows.
+#include <filesystem>
 #include <string>
 
 #include "support/BattleFixture.h"
@@ -51,6 +52,11 @@ class MenuFixture : public BattleFixture {
     static std::string labelText(const eng::Node* node);
     /// The jewel count the hub's player state box shows.
     std::string jewelsShown() const;
+
+    /// A fresh copy of the shipped assets in the data folder, for a test to damage.
+    std::filesystem::path copyAssets();
+    /// Loads pictures, atlases and fonts again from `root`.
+    static void useAssets(const std::filesystem::path& root);
 };
 
 }  // namespace testsupport

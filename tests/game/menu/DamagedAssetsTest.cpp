@@ -88,21 +88,6 @@ class DamagedAssetsTest : public MenuFixture {
         resetLocalizedStrings();
         MenuFixture::TearDown();
     }
-    // A fresh copy of the shipped assets.
-    fs::path copyAssets() {
-        const fs::path root = fs::path(dataDir()) / "assets";
-        fs::remove_all(root);
-        fs::copy(EMBERVALE_ASSET_DIR, root, fs::copy_options::recursive);
-        return root;
-    }
-    // Loads pictures, atlases and fonts again from `root`.
-    static void useAssets(const fs::path& root) {
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::BMFontConfiguration::purgeCache();
-        eng::FileUtils::getInstance()->setAssetRoot(root.string());
-        MasterDataSeeder::preloadMedia();
-    }
     bool hubUsable() const {
         auto* menu = dynamic_cast<eng::Menu*>(startLayer()->getChildByTag(StartLayer::kTagMenu));
         TabBtn* arm = tab(kTabBtnArm);

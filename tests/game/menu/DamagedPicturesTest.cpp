@@ -79,19 +79,6 @@ class DamagedPicturesTest : public testsupport::MenuFixture {
         AssetCheck::resetForTests();
         MenuFixture::TearDown();
     }
-    fs::path copyAssets() {
-        const fs::path root = fs::path(dataDir()) / "assets";
-        fs::remove_all(root);
-        fs::copy(EMBERVALE_ASSET_DIR, root, fs::copy_options::recursive);
-        return root;
-    }
-    static void useAssets(const fs::path& root) {
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::BMFontConfiguration::purgeCache();
-        eng::FileUtils::getInstance()->setAssetRoot(root.string());
-        MasterDataSeeder::preloadMedia();
-    }
 };
 
 TEST_F(DamagedPicturesTest, TheStartCheckNamesEachDamagedPictureAndWhetherRunsNeedIt) {
