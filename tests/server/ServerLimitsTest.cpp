@@ -9,8 +9,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -139,17 +139,11 @@ class Connection {
     std::string receive(std::chrono::milliseconds wait = 10s) {
         std::string got;
         const auto end = std::chrono::steady_clock::now() + wait;
-        char buffer[4096];
         while (std::chrono::steady_clock::now() < end) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
             if (!readable(std::max(left, 1ms))) continue;
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                closedByServer_ = true;
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
+            if (!receiveOnce(got)) break;
         }
         return got;
     }
@@ -157,7 +151,6 @@ class Connection {
     std::string receiveAnswer(std::chrono::milliseconds wait = 10s) {
         std::string got;
         const auto end = std::chrono::steady_clock::now() + wait;
-        char buffer[4096];
         while (std::chrono::steady_clock::now() < end) {
             const auto headEnd = got.find("\r\n\r\n");
             if (headEnd != std::string::npos) {
@@ -170,18 +163,25 @@ class Connection {
                 if (got.size() >= headEnd + 4 + length) return got;
             }
             if (!readable(10ms)) continue;
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                closedByServer_ = true;
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
+            if (!receiveOnce(got)) break;
         }
         return got;
     }
     bool closedByServer() const { return closedByServer_; }
 
   private:
+    /// Appends what one read gives; false once the server has closed the connection.
+    bool receiveOnce(std::string& got) {
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closedByServer_ = true;
+            return false;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
     int fd_ = -1;
     bool closedByServer_ = false;
 };
@@ -429,9 +429,9 @@ TEST_F(ServerLimitsTest, ACallWaitingOnTheDatabaseHoldsUpNoOtherConnection) {
 TEST_F(ServerLimitsTest, BackToBackRequestsOnOneConnectionAreAnsweredInOrder) {
     auto server = start();
     const std::string form = "app_name=Embervale&";
-    const std::string offers =
-        post("/masterdata/app2app/Android",
-             "Content-Length: " + std::to_string(form.size()) + "\r\n") + form;
+    const std::string offers = post("/masterdata/app2app/Android",
+                                    "Content-Length: " + std::to_string(form.size()) + "\r\n") +
+                               form;
     Connection conn(port_);
     ASSERT_TRUE(conn.send(offers + "GET /icons/999.png HTTP/1.1\r\nHost: x\r\n\r\n" + offers));
     const std::string all = conn.receive(2s);
@@ -444,8 +444,7 @@ TEST_F(ServerLimitsTest, BackToBackRequestsOnOneConnectionAreAnsweredInOrder) {
 
     Connection old(port_);
     ASSERT_TRUE(old.send("POST /masterdata/app2app/Android HTTP/1.0\r\nAPIKEY: " + kKey +
-                         "\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" +
-                         form));
+                         "\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form));
     const std::string answer = old.receive(5s);
     EXPECT_EQ(statusOf(answer), 200) << answer;
     EXPECT_TRUE(old.closedByServer());
