@@ -2,6 +2,7 @@
 // and every end of a field and of a boss (the boss hand-over, door, next stage, last stage, warp).
 #include "battle/MainScene.h"
 #include "battle/MainSceneShared.h"
+#include "engine/scene/NodeCast.h"
 
 using eng::Vec2;
 using namespace mainscene;
@@ -52,7 +53,7 @@ void MainScene::adventEnemy() {
                         a + b * (static_cast<float>(k) - 0.5f));
         bool covered = false;
         for (const auto& node : getAllEnemy()) {
-            if (dynamic_cast<Enemy*>(node.get()) &&
+            if (eng::nodeCast<Enemy>(node.get()) &&
                 controller()->getViewRect(node.get()).containsPoint(spot)) {
                 covered = true;
                 break;
@@ -93,7 +94,7 @@ void MainScene::adventBoss() {
 
 void MainScene::activateEnemy() {
     for (const auto& node : getAllEnemy()) {
-        if (auto* enemy = dynamic_cast<Enemy*>(node.get())) enemy->activete();
+        if (auto* enemy = eng::nodeCast<Enemy>(node.get())) enemy->activete();
     }
 }
 
