@@ -195,7 +195,15 @@ class PlaceTerms {
         : v_(v),
           hw_(v.hero.size.width / 2),
           bottom_(v.hero.getMinY()),
-          top_(v.hero.getMaxY()) {
+          top_(v.hero.getMaxY()),
+          ahead_(lists().ahead),
+          beside_(lists().beside),
+          shots_(lists().shots),
+          boxes_(lists().boxes) {
+        ahead_.clear();
+        beside_.clear();
+        shots_.clear();
+        boxes_.clear();
         for (const auto& m : v.monsters) {
             // Beside him on the way of a drag: run into.
             if (overlapsY(bottom_, top_, m.rect)) beside_.push_back(m.rect);
@@ -269,13 +277,25 @@ class PlaceTerms {
         float reach;  // closer than this to its x is hit
         float cost;
     };
+    // The lists of the thread's last choice, whose storage the next one reuses: a choice is
+    // made every few frames and allocates nothing once the lists have grown to a field's size.
+    struct Lists {
+        std::vector<Ahead> ahead;
+        std::vector<eng::Rect> beside;
+        std::vector<Shot> shots;
+        std::vector<eng::Rect> boxes;
+    };
+    static Lists& lists() {
+        thread_local Lists kept;
+        return kept;
+    }
+
     const BattleView& v_;
     const float hw_, bottom_, top_;
-    // A view holds a few dozen things; these stay small and are made once per choice.
-    std::vector<Ahead> ahead_;
-    std::vector<eng::Rect> beside_;
-    std::vector<Shot> shots_;
-    std::vector<eng::Rect> boxes_;
+    std::vector<Ahead>& ahead_;
+    std::vector<eng::Rect>& beside_;
+    std::vector<Shot>& shots_;
+    std::vector<eng::Rect>& boxes_;
 };
 
 }  // namespace
