@@ -93,8 +93,27 @@ void shutDownAudio() {
     eng::AudioEngine::getInstance()->end();
 }
 
-void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
-void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }
+// Setting curl and its TLS stack up keeps a core busy for several milliseconds, and a process
+// that ends waits for it. Nothing is sent while the splash shows, so the client starts a
+// quarter second into the game, halfway through the splash: ready before the hub's first
+// request, and never set up by a run that ends sooner. A request sent before that starts the
+// client itself.
+constexpr double kHttpClientStartsAt = 0.25;
+int gHttpClientStartHook = -1;
+void setUpHttpClient() {
+    auto* director = eng::Director::getInstance();
+    gHttpClientStartHook = director->addFrameStartHook([director] {
+        if (director->getTotalTime() < kHttpClientStartsAt) return;
+        director->removeFrameStartHook(gHttpClientStartHook);
+        gHttpClientStartHook = -1;
+        eng::HttpClient::getInstance()->start();
+    });
+}
+void shutDownHttpClient() {
+    if (gHttpClientStartHook >= 0) eng::Director::getInstance()->removeFrameStartHook(gHttpClientStartHook);
+    gHttpClientStartHook = -1;
+    eng::HttpClient::getInstance()->stop();
+}
 
 void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f); }
 // Exits the running scene (its onExit code runs) and drops every timer, action and handler.

@@ -30,7 +30,7 @@ void onWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-SDL_Surface* decodePngToArgb(const void* data, size_t size) {
+SDL_Surface* decodePngToArgb(const void* data, size_t size, const std::atomic<bool>* cancel) {
     if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
         return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
@@ -118,6 +118,7 @@ SDL_Surface* decodePngToArgb(const void* data, size_t size) {
     row = new std::vector<png_byte>(rowBytes);
     png_bytep in = row->data();
     for (png_uint_32 y = 0; y < height; ++y) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) png_longjmp(png, 1);
         png_read_row(png, in, nullptr);
         auto* out = reinterpret_cast<Uint32*>(static_cast<png_bytep>(surface->pixels) +
                                               static_cast<size_t>(y) * surface->pitch);

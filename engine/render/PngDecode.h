@@ -9,6 +9,7 @@
 // general decoder and the conversion give, pixel for pixel and in its blend mode. Anything else
 // (another layout, a damaged file, a file that is not a PNG) gives null and is left to the
 // general decoder, which also names what is wrong with it.
+#include <atomic>
 #include <cstddef>
 
 struct SDL_Surface;
@@ -16,7 +17,10 @@ struct SDL_Surface;
 namespace eng {
 
 /// The ARGB8888 surface of the PNG in `data`, or null when this reader does not take it.
-/// Safe on any thread.
-SDL_Surface* decodePngToArgb(const void* data, size_t size);
+/// Safe on any thread. When `cancel` is given and becomes true, the decode gives up between
+/// two rows and returns null (the caller, which asked for the stop, knows why): a picture
+/// nobody will show does not hold up the process's exit.
+SDL_Surface* decodePngToArgb(const void* data, size_t size,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace eng

@@ -11,6 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
@@ -19,16 +25,26 @@
 namespace eng {
 namespace {
 
+#if defined(__linux__)
+constexpr int kWorkerNice = 10;
+#endif
+
 // The picture at `path` decoded, or null with `why` set. The header is read first: a damaged
 // or hostile picture claiming a huge size must not make the decoder allocate by it. Safe on
-// any thread.
-SDL_Surface* decodePicture(const std::string& path, std::string& why) {
+// any thread; with `cancel`, a decode that sees it set gives up and yields null.
+SDL_Surface* decodePicture(const std::string& path, std::string& why,
+                           const std::atomic<bool>* cancel = nullptr) {
     auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
     if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
     SDL_Surface* surface = nullptr;
     // The game's own PNG layouts are read straight into the surface kept; anything else, and
     // a damaged file (whose error the general decoder words), goes through SDL_image.
-    if (bytes) surface = decodePngToArgb(bytes->data(), bytes->size());
+    if (bytes) surface = decodePngToArgb(bytes->data(), bytes->size(), cancel);
+    if (cancel && cancel->load()) {
+        if (surface) SDL_FreeSurface(surface);
+        why = "stopped";
+        return nullptr;
+    }
     if (bytes && !surface) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -55,6 +71,9 @@ struct TextureCache::Background {
     size_t pending = 0;  // pictures asked for and not yet done
     double neededBy = std::numeric_limits<double>::infinity();
     bool stopping = false;
+    // Set with `stopping`, read by a decode between its rows without the lock: the pictures
+    // in flight when the cache stops (at exit) end within a row, not at their last one.
+    std::atomic<bool> cancelled{false};
     std::vector<std::thread> workers;
 
     ~Background() {
@@ -71,7 +90,11 @@ struct TextureCache::Background {
                 path = self->queue[self->next++];
             }
             std::string error;
-            SDL_Surface* surface = decodePicture(path, error);
+            SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
+            if (self->cancelled.load()) {
+                if (surface) SDL_FreeSurface(surface);
+                return;
+            }
             if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted =
                     SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -97,6 +120,7 @@ TextureCache::~TextureCache() {
     {
         std::lock_guard<std::mutex> lock(background_->mutex);
         background_->stopping = true;
+        background_->cancelled = true;
     }
     for (auto& worker : background_->workers) worker.detach();
 }
@@ -129,6 +153,12 @@ void TextureCache::decodeInBackground(const std::vector<std::string>& names, dou
     const size_t workers = std::min<size_t>({sized.size(), 3, cores > 1 ? cores - 1 : 1});
     for (size_t i = 0; i < workers; ++i) {
         bg.workers.emplace_back([self = background_] {
+#if defined(__linux__)
+            // Below the main thread's priority: on a busy device the frames, the start check
+            // and the exit come first, the decodes take the rest of the cores' time. Linux
+            // sets a thread's nice value by its thread id.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+#endif
             Background::work(self);
             // SDL keeps an error message per thread (a failed decode sets one); this thread's
             // goes with it.
@@ -189,6 +219,7 @@ void TextureCache::stopBackgroundDecode() {
     {
         std::lock_guard<std::mutex> lock(background_->mutex);
         background_->stopping = true;
+        background_->cancelled = true;
     }
     for (auto& worker : background_->workers) worker.join();
     background_.reset();

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,3 +121,20 @@ TEST_F(PngDecodeTest, WhatTheReaderDoesNotTakeIsLeftToTheGeneralDecoder) {
 }
 
 }  // namespace
+
+TEST_F(PngDecodeTest, ADecodeAskedToStopGivesUpAndOneNotAskedDecodesAsEver) {
+    const std::string bytes =
+        readAll(std::filesystem::path(EMBERVALE_ASSET_DIR) / "HD" / "Splash_en.png");
+    std::atomic<bool> cancel{false};
+    SDL_Surface* kept = eng::decodePngToArgb(bytes.data(), bytes.size(), &cancel);
+    ASSERT_NE(kept, nullptr);
+    SDL_Surface* plain = eng::decodePngToArgb(bytes.data(), bytes.size());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(pixels(kept) == pixels(plain));
+    SDL_FreeSurface(kept);
+    SDL_FreeSurface(plain);
+    // Stopped: nothing comes back, and what the decode had made is freed (the sanitiser
+    // build reports a leak otherwise).
+    cancel = true;
+    EXPECT_EQ(eng::decodePngToArgb(bytes.data(), bytes.size(), &cancel), nullptr);
+}
