@@ -25,9 +25,16 @@
 namespace eng {
 namespace {
 
+// Below the main thread's priority: on a busy device the frames, the start check and the exit
+// come first, the decodes take the rest of the cores' time. A thread may lower its own
+// priority but not raise it again, so a worker does this once, before its first picture that
+// is not urgent. Linux sets a thread's nice value by its thread id.
+void yieldToMainThread() {
 #if defined(__linux__)
-constexpr int kWorkerNice = 10;
+    constexpr int kWorkerNice = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
 #endif
+}
 
 // The picture at `path` decoded, or null with `why` set. The header is read first: a damaged
 // or hostile picture claiming a huge size must not make the decoder allocate by it. Safe on
@@ -68,6 +75,7 @@ struct TextureCache::Background {
     std::map<std::string, Picture> pictures;
     std::vector<std::string> queue;  // paths not yet taken by a worker, largest first
     size_t next = 0;
+    size_t urgentEnd = 0;  // queue[next, urgentEnd) are urgent
     size_t pending = 0;  // pictures asked for and not yet done
     double neededBy = std::numeric_limits<double>::infinity();
     bool stopping = false;
@@ -82,12 +90,19 @@ struct TextureCache::Background {
     }
 
     static void work(const std::shared_ptr<Background>& self) {
+        bool yielding = false;
         for (;;) {
             std::string path;
+            bool urgent = false;
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
                 if (self->stopping || self->next >= self->queue.size()) return;
+                urgent = self->next < self->urgentEnd;
                 path = self->queue[self->next++];
+            }
+            if (!urgent && !yielding) {
+                yieldToMainThread();
+                yielding = true;
             }
             std::string error;
             SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
@@ -125,40 +140,45 @@ TextureCache::~TextureCache() {
     for (auto& worker : background_->workers) worker.detach();
 }
 
-void TextureCache::decodeInBackground(const std::vector<std::string>& names, double neededBy) {
+void TextureCache::decodeInBackground(const std::vector<std::string>& names, double neededBy,
+                                      size_t urgent) {
     if (!background_) background_ = std::make_shared<Background>();
     Background& bg = *background_;
     std::vector<std::pair<uintmax_t, std::string>> sized;
+    std::vector<std::string> first;
     {
         std::lock_guard<std::mutex> lock(bg.mutex);
-        for (const std::string& name : names) {
-            const std::string path = keyFor(name);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string path = keyFor(names[i]);
             if (path.empty() || textures_.count(path) || bg.pictures.count(path)) continue;
             bg.pictures[path];  // on its way
+            if (i < urgent) {
+                first.push_back(path);
+                continue;
+            }
             std::error_code ec;
             sized.emplace_back(std::filesystem::file_size(path, ec), path);
         }
-        if (sized.empty()) return;
+        if (sized.empty() && first.empty()) return;
         // The largest first, so the last one done is a small one.
         std::stable_sort(sized.begin(), sized.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Urgent ones go ahead of every picture no worker has taken yet.
+        bg.queue.insert(bg.queue.begin() + static_cast<std::ptrdiff_t>(bg.next), first.begin(),
+                        first.end());
+        bg.urgentEnd = std::max(bg.urgentEnd, bg.next) + first.size();
         for (auto& [size, path] : sized) bg.queue.push_back(std::move(path));
-        bg.pending += sized.size();
+        bg.pending += sized.size() + first.size();
         bg.neededBy = std::min(bg.neededBy, neededBy);
     }
     // The decoders are set up here, once, not by two workers at the same time.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     // A few workers: the pictures of a screen decode side by side on a phone's cores too.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>({sized.size(), 3, cores > 1 ? cores - 1 : 1});
+    const size_t workers =
+        std::min<size_t>({sized.size() + first.size(), 3, cores > 1 ? cores - 1 : 1});
     for (size_t i = 0; i < workers; ++i) {
         bg.workers.emplace_back([self = background_] {
-#if defined(__linux__)
-            // Below the main thread's priority: on a busy device the frames, the start check
-            // and the exit come first, the decodes take the rest of the cores' time. Linux
-            // sets a thread's nice value by its thread id.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
-#endif
             Background::work(self);
             // SDL keeps an error message per thread (a failed decode sets one); this thread's
             // goes with it.

@@ -40,7 +40,11 @@ class TextureCache {
     /// ones already loaded or on their way, are left out) on worker threads. `neededBy` is the
     /// game time (Director::getTotalTime) by which the caller will want them: a headless run,
     /// which must not depend on how fast the workers are, waits for them before that frame.
-    void decodeInBackground(const std::vector<std::string>& names, double neededBy);
+    /// The first `urgent` names are decoded before the others, in their order, at the
+    /// caller's priority (the rest yield to the main thread): a picture the caller will show
+    /// before its other work is done.
+    void decodeInBackground(const std::vector<std::string>& names, double neededBy,
+                            size_t urgent = 0);
     /// True when no picture asked for by decodeInBackground is still being decoded.
     bool backgroundDecodeDone() const;
     /// The neededBy of the pictures still being decoded (infinity when none is).

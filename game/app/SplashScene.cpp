@@ -29,11 +29,18 @@ const char* SplashScene::pictureName() {
 
 bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
-    // The workers start first: the sheets and fonts they decode take longer than the splash
-    // picture this thread decodes meanwhile, and they are what the hand-over waits for.
+    // The workers start first. The splash picture is theirs too, ahead of the rest: it decodes
+    // while this thread runs the start check, and the sprite below waits for it, so the first
+    // frame shows it in every run. The sheets and fonts, which take longer, are what the
+    // hand-over waits for.
     auto* director = eng::Director::getInstance();
-    eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
-                                                         director->getTotalTime() + kHandOverDelay);
+    std::vector<std::string> pictures{pictureName()};
+    for (std::string& name : startPictures()) pictures.push_back(std::move(name));
+    eng::TextureCache::getInstance()->decodeInBackground(
+        pictures, director->getTotalTime() + kHandOverDelay, 1);
+    // The installed files are checked now, before the first frame and while the workers
+    // decode, not in a frame of the hand-over.
+    AssetCheck::checkAtStart();
     const eng::Size win = director->getWinSize();
     if (eng::Sprite* picture = eng::Sprite::create(pictureName())) {
         picture->setPosition(win.width / 2, win.height / 2);
@@ -42,9 +49,6 @@ bool SplashScene::init() {
         // The sprite has logged the missing file; the hand-over still happens.
         ENG_LOGE("SplashScene: the splash picture %s is missing from the assets", pictureName());
     }
-    // The installed files are checked now, before the first frame and while the workers
-    // decode, not in a frame of the hand-over.
-    AssetCheck::checkAtStart();
     return true;
 }
 

@@ -87,6 +87,28 @@ TEST_F(TextureCacheTest, AHeadlessRunSeesWhenThePicturesAreNeededAndNothingIsDec
     EXPECT_EQ(cache->size(), 2u);
 }
 
+// Urgent pictures (decoded ahead of the rest, at the caller's priority) are pictures like the
+// others: a missing, loaded or already queued one is left out, and every one decodes once.
+TEST_F(TextureCacheTest, UrgentPicturesAreDecodedOnceLikeTheRest) {
+    auto* cache = eng::TextureCache::getInstance();
+    const std::string direct = pixels(cache->addImage("q.png"));
+    cache->removeAllTextures();
+    eng::Texture2D* loaded = cache->addImage("wide.png");
+    ASSERT_NE(loaded, nullptr);
+    cache->decodeInBackground({"torn.png"}, 1.0);
+    // Two urgent names, one missing and one loaded already, then one queued already and q.
+    cache->decodeInBackground({"missing.png", "wide.png", "torn.png", "q.png"}, 0.5, 2);
+    cache->decodeInBackground({"q.png"}, 0.75, 1);  // on its way: not queued twice
+    eng::Texture2D* q = cache->addImage("q.png");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(pixels(q), direct);
+    cache->waitForBackgroundDecode();
+    EXPECT_TRUE(cache->backgroundDecodeDone());
+    EXPECT_EQ(cache->addImage("wide.png"), loaded);
+    EXPECT_EQ(cache->addImage("torn.png"), nullptr);
+    EXPECT_EQ(cache->size(), 2u);
+}
+
 // Clearing the cache while pictures are still being decoded stops the workers and leaves no
 // decoded picture behind for a later addImage to take.
 TEST_F(TextureCacheTest, ClearingTheCacheWhileDecodingDropsThePicturesOnTheirWay) {
