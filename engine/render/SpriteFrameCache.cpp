@@ -1,6 +1,7 @@
 #include "engine/render/SpriteFrameCache.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -109,7 +110,12 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
         return 0;
     }
     std::string error;
-    auto root = PropertyList::parse(*data, &error);
+    std::optional<PropertyList> root;
+    if (auto kept = parsed_.find(path); kept != parsed_.end()) {
+        if (kept->second.text == *data) root = std::move(kept->second.root);
+        parsed_.erase(kept);
+    }
+    if (!root) root = PropertyList::parse(*data, &error);
     if (!root || root->type != PropertyList::Type::Dictionary || !root->find("frames")) {
         ENG_LOGE("SpriteFrameCache: atlas %s is not a sprite sheet property list (%s)",
                  path.c_str(), error.empty() ? "no frames dictionary" : error.c_str());
@@ -125,6 +131,13 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     int added = addFrames(plist, *root, texture);
     loaded_.insert(plist);
     return added;
+}
+
+void SpriteFrameCache::keepParsedAtlas(const std::string& plist, std::string text,
+                                       PropertyList root) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (path.empty() || loaded_.count(plist)) return;
+    parsed_[path] = ParsedAtlas{std::move(text), std::move(root)};
 }
 
 int SpriteFrameCache::addFrames(const std::string& plist, const PropertyList& root,
@@ -205,6 +218,7 @@ void SpriteFrameCache::removeSpriteFrames() {
     frameAtlas_.clear();
     loaded_.clear();
     reported_.clear();
+    parsed_.clear();
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/PropertyList.h"
 #include "engine/render/SpriteFrame.h"
 
 namespace eng {
@@ -23,6 +24,10 @@ public:
     int addSpriteFramesWithFile(const std::string& plist);
     /// Same, with the picture given.
     int addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    /// Keeps `root`, the parse of atlas `plist` (an asset name) made from `text` by someone who
+    /// read it anyway (the start check): the first addSpriteFramesWithFile of that file takes
+    /// it instead of parsing again, as long as the file still holds `text`.
+    void keepParsedAtlas(const std::string& plist, std::string text, PropertyList root);
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The picture file the parsed atlas `root` of `plist` names in its metadata, or the
     /// plist's name with ".png" when it names none.
@@ -48,6 +53,11 @@ private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::string> frameAtlas_;  // frame name -> plist it came from
     std::set<std::string> loaded_;
+    struct ParsedAtlas {
+        std::string text;
+        PropertyList root;
+    };
+    std::map<std::string, ParsedAtlas> parsed_;  // by full path, taken by the first load
     std::set<std::string> reported_;
 };
 

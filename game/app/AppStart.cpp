@@ -5,6 +5,7 @@
 
 #include "app/AssetCheck.h"
 #include "app/GameController.h"
+#include "data/MasterDataSeeder.h"
 #include "engine/scene/Node.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct HubHooks {
     std::optional<std::type_index> foregroundType;
     std::function<void(eng::Node*)> foreground;
     bool dataInitialised = false;
+    size_t partsSeeded = 0;  // of the master tables, by seedNextPart
 };
 
 HubHooks& hooks() {
@@ -38,14 +40,31 @@ void AppStart::setHubForegroundHook(std::type_index hubLayerType,
 void AppStart::ensureDataInitialised() {
     if (hooks().dataInitialised) return;
     hooks().dataInitialised = true;
-    GameController::sharedInstance()->initData();
+    if (hooks().partsSeeded == 0) {
+        GameController::sharedInstance()->initData();
+    } else {
+        while (hooks().partsSeeded < MasterDataSeeder::kSeedParts)
+            MasterDataSeeder::seedPart(hooks().partsSeeded++);
+        MasterDataSeeder::preloadMedia();
+    }
+    hooks().partsSeeded = MasterDataSeeder::kSeedParts;
     // A damaged install is named now; the first screen shows the list.
     AssetCheck::checkAtStart();
 }
 
 bool AppStart::isDataInitialised() { return hooks().dataInitialised; }
 
-void AppStart::forgetDataInitialisedForTests() { hooks().dataInitialised = false; }
+bool AppStart::seedNextPart() {
+    HubHooks& h = hooks();
+    if (h.dataInitialised || h.partsSeeded >= MasterDataSeeder::kSeedParts) return false;
+    MasterDataSeeder::seedPart(h.partsSeeded++);
+    return h.partsSeeded < MasterDataSeeder::kSeedParts;
+}
+
+void AppStart::forgetDataInitialisedForTests() {
+    hooks().dataInitialised = false;
+    hooks().partsSeeded = 0;
+}
 
 void AppStart::runForegroundHook(eng::Node* top) {
     const HubHooks& h = hooks();

@@ -22,6 +22,11 @@ class AppStart {
 
     /// GameController::initData() and the start check of the assets, unless they already ran.
     static void ensureDataInitialised();
+    /// Seeds the next part of the master tables (MasterDataSeeder::seedPart) unless every
+    /// part, or the whole data set-up, already ran; ensureDataInitialised then seeds only the
+    /// parts left. True while parts remain. The splash seeds a part a frame while it shows, so
+    /// no frame carries the whole seeding.
+    static bool seedNextPart();
     static bool isDataInitialised();
     static void forgetDataInitialisedForTests();
 };

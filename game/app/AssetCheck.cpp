@@ -157,6 +157,9 @@ class Checker {
         for (const auto& [frame, value] : frames->dictionary) names.insert(frame);
         picture(eng::SpriteFrameCache::pictureNameOf(name, *plist), isOneOf(name, kScreenAtlases),
                 name);
+        // The sheet loaded later takes this parse rather than parsing the same text again.
+        eng::SpriteFrameCache::getInstance()->keepParsedAtlas(name, std::move(*text),
+                                                              std::move(*plist));
     }
     void frame(const std::string& name, const std::string& atlasName) {
         auto it = atlasFrames_.find(atlasName);

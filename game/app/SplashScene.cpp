@@ -73,8 +73,18 @@ std::vector<std::string> SplashScene::startPictures() {
 
 void SplashScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
+    // The master tables are seeded a part a frame from halfway through the splash, so the
+    // hand-over frame only loads the media.
+    scheduleOnce([this](float) { seedAPart(0); }, kHandOverDelay / 2, "seed0");
     runAction(eng::Sequence::create(eng::DelayTime::create(kHandOverDelay),
                                     eng::CallFunc::create(this, [this] { handOverWhenReady(); })));
+}
+
+void SplashScene::seedAPart(int part) {
+    // The next part in the next frame, under a key of its own (this one's timer is ending).
+    if (AppStart::seedNextPart())
+        scheduleOnce([this, part](float) { seedAPart(part + 1); }, 0,
+                     "seed" + std::to_string(part + 1));
 }
 
 void SplashScene::handOverWhenReady() {

@@ -37,5 +37,6 @@ class SplashScene : public eng::Layer {
     static const char* pictureName();
 
   private:
+    void seedAPart(int part);
     void handOverWhenReady();
 };

@@ -258,16 +258,26 @@ void MasterDataSeeder::initData() {
 }
 
 void MasterDataSeeder::seedTables() {
-    seedParameters<PlayerParameterManager, PlayerPrameter>("PlayerParameter.csv");
-    seedParameters<SystemParameterManager, SystemParameter>("SystemParameter.csv");
-    seedEnemyData();
-    seedArms();
-    seedItems();
-    seedCharacters();
-    // The online tables have no master file; the server's answers fill them later. Making
-    // their managers here creates them, so the first start leaves every table in place.
-    PresentManager::create();
-    AppToAppManager::create();
+    for (size_t i = 0; i < kSeedParts; ++i) seedPart(i);
+}
+
+void MasterDataSeeder::seedPart(size_t i) {
+    switch (i) {
+        case 0: seedParameters<PlayerParameterManager, PlayerPrameter>("PlayerParameter.csv"); break;
+        case 1: seedParameters<SystemParameterManager, SystemParameter>("SystemParameter.csv"); break;
+        case 2: seedEnemyData(); break;
+        case 3: seedArms(); break;
+        case 4: seedItems(); break;
+        case 5: seedCharacters(); break;
+        case 6:
+            // The online tables have no master file; the server's answers fill them later.
+            // Making their managers here creates them, so the first start leaves every table
+            // in place.
+            PresentManager::create();
+            AppToAppManager::create();
+            break;
+        default: break;
+    }
 }
 
 void MasterDataSeeder::preloadMedia() {

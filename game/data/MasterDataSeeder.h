@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // Prepares the persistent data and the shared media at every start. The first start creates
 // the tables of "new.db" and fills each table from its CSV master file, one transaction per
 // table; every later start adds, the same way, the rows a table lacks (a start that was killed
@@ -18,6 +20,10 @@ public:
     /// its table needs is skipped with a log line naming the file and the row. The online
     /// tables (Present, AppToApp) are created empty.
     static void seedTables();
+    /// seedTables() in parts, each a table and its player table, so that a caller can spread
+    /// them over frames: part `i` of kSeedParts, in the order above.
+    static constexpr size_t kSeedParts = 7;
+    static void seedPart(size_t i);
 
     /// Preloads the four pieces of music and every sound effect, adds the five atlases to the
     /// sprite-frame cache, and sets the music and effects volumes from the "BGM" and "SE"
