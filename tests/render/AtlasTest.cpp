@@ -156,3 +156,50 @@ TEST(PropertyListStrings, PointsSizesAndRectsParse) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// A parse kept by someone who read the atlas anyway is used while the file still holds the
+// text it was made from; a file that changed since is parsed again.
+TEST_F(AtlasTest, AKeptParseIsTakenOnlyWhileTheFileHoldsItsText) {
+    writePng(asset("Old.png"), 32, 16, atlasPixel);
+    auto atlas = [](const char* frame) {
+        return std::string("<plist><dict><key>frames</key><dict><key>") + frame +
+               "</key><dict><key>x</key><real>0</real><key>y</key><real>0</real>"
+               "<key>width</key><real>6</real><key>height</key><real>4</real>"
+               "</dict></dict></dict></plist>";
+    };
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    const struct {
+        const char* name;
+        bool fileChanged;
+        const char* frameFound;
+        const char* frameMissing;
+    } cases[] = {
+        {"unchanged: the kept parse", false, "kept.png", "file.png"},
+        {"changed: the file's text", true, "file.png", "kept.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames->removeSpriteFrames();
+        const std::string text = atlas("file.png");
+        writeText(asset("Old.plist"), text);
+        // The kept parse names another frame than the text, so which one was used shows.
+        std::string error;
+        auto kept = eng::PropertyList::parse(atlas("kept.png"), &error);
+        ASSERT_TRUE(kept) << error;
+        frames->keepParsedAtlas("Old.plist", text, std::move(*kept));
+        if (c.fileChanged) writeText(asset("Old.plist"), text + "\n");
+        EXPECT_EQ(frames->addSpriteFramesWithFile("Old.plist"), 1);
+        EXPECT_NE(frames->spriteFrameByName(c.frameFound), nullptr);
+        EXPECT_EQ(frames->findSpriteFrame(c.frameMissing), nullptr);
+    }
+    // Taken once: loaded again after a purge, the atlas is the file's.
+    frames->removeSpriteFrames();
+    EXPECT_EQ(frames->addSpriteFramesWithFile("Old.plist"), 1);
+    EXPECT_NE(frames->findSpriteFrame("file.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,6 +1,7 @@
 // Seeding on real files: which tables are filled from which file and how, what a second
 // start leaves alone, and what a broken master file does.
 #include "DataTestFixture.h"
+#include "app/AppStart.h"
 #include "ExpectedTables.h"
 #include "data/ArmMasterManager.h"
 #include "data/GameModel.h"
@@ -65,6 +66,33 @@ TEST_F(MasterDataSeederTest, EachTableIsFilledFromItsFile) {
               (std::vector<rawdb::Row>{{"1", "0", "0"}, {"4", "0", "1"}}));
     EXPECT_TRUE(query("SELECT * FROM Present").empty());
     EXPECT_TRUE(query("SELECT * FROM AppToApp").empty());
+}
+
+// The start seeds a part a frame during the splash; the data set-up then seeds only the parts
+// left, and the tables end as one seeding leaves them.
+TEST_F(MasterDataSeederTest, PartsSeededAheadAndTheRestAtSetUpFillEveryTableOnce) {
+    writeSmallMasterData();
+    AppStart::forgetDataInitialisedForTests();
+    EXPECT_TRUE(AppStart::seedNextPart());  // PlayerParameter
+    EXPECT_TRUE(AppStart::seedNextPart());  // SystemParameter
+    EXPECT_TRUE(AppStart::seedNextPart());  // EnemyData
+    EXPECT_EQ(query("SELECT id, name, value FROM PlayerParameter"),
+              (std::vector<rawdb::Row>{{"1", "Gold", "100"}, {"2", "Friend", "3"}}));
+    EXPECT_EQ(query("SELECT count(*) FROM EnemyData"), (std::vector<rawdb::Row>{{"2"}}));
+    EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name = 'ArmMaster'"),
+              (std::vector<rawdb::Row>{{"0"}}))
+        << "a part not yet seeded";
+    AppStart::ensureDataInitialised();
+    EXPECT_FALSE(AppStart::seedNextPart()) << "nothing left after the set-up";
+    EXPECT_EQ(query("SELECT id, name, value FROM PlayerParameter"),
+              (std::vector<rawdb::Row>{{"1", "Gold", "100"}, {"2", "Friend", "3"}}));
+    EXPECT_EQ(query("SELECT id, level, stock, composite FROM ArmData"),
+              (std::vector<rawdb::Row>{{"2", "0", "0", "0"}, {"5", "0", "1", "0"}}));
+    EXPECT_EQ(query("SELECT id, level, unlock FROM CharacterData"),
+              (std::vector<rawdb::Row>{{"1", "0", "0"}, {"4", "0", "1"}}));
+    EXPECT_EQ(query("SELECT count(*) FROM sqlite_master WHERE name IN ('Present', 'AppToApp')"),
+              (std::vector<rawdb::Row>{{"2"}}));
+    AppStart::forgetDataInitialisedForTests();
 }
 
 TEST_F(MasterDataSeederTest, EmptyFieldsAndCarriageReturnsDoNotCorruptRows) {
