@@ -95,8 +95,9 @@ void shutDownAudio() {
 
 // Setting curl and its TLS stack up keeps a core busy for several milliseconds, and a process
 // that ends waits for it. Nothing is sent while the splash shows, so the client starts a
-// quarter second into the game, halfway through the splash: ready before the hub's first
-// request, and never set up by a run that ends sooner. A request sent before that starts the
+// quarter second into the game, halfway through the splash, after the frames that seed the
+// tables: ready before the hub's first request (later, that request's frame would wait for
+// it), and never set up by a run that ends sooner. A request sent before that starts the
 // client itself.
 constexpr double kHttpClientStartsAt = 0.25;
 int gHttpClientStartHook = -1;

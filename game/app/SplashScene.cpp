@@ -73,9 +73,10 @@ std::vector<std::string> SplashScene::startPictures() {
 
 void SplashScene::onEnterTransitionDidFinish() {
     eng::Layer::onEnterTransitionDidFinish();
-    // The master tables are seeded a part a frame from halfway through the splash, so the
-    // hand-over frame only loads the media.
-    scheduleOnce([this](float) { seedAPart(0); }, kHandOverDelay / 2, "seed0");
+    // The master tables are seeded a part a frame from a quarter of the way through the splash
+    // (done before the HTTP client sets curl up, halfway), so the hand-over frame only loads
+    // the media.
+    scheduleOnce([this](float) { seedAPart(0); }, kHandOverDelay / 4, "seed0");
     runAction(eng::Sequence::create(eng::DelayTime::create(kHandOverDelay),
                                     eng::CallFunc::create(this, [this] { handOverWhenReady(); })));
 }
