@@ -154,10 +154,13 @@ TEST_F(AppStartTest, HubFollowsHalfASecondAfterTheEntryTransitionAndDataIsSeeded
     // The splash fades in over 1 s: the half second counts from the end of the fade.
     Director::getInstance()->runWithScene(sceneWith(eng::Layer::create()));
     Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, SplashScene::scene()));
-    step(1.0 + 0.5 - 2 * kFrame);
+    step(1.0 + 0.1);
+    EXPECT_FALSE(databaseExists()) << "nothing seeded in the splash's first quarter";
+    step(0.4 - 2 * kFrame);
     EXPECT_FALSE(hubRunning());
     EXPECT_FALSE(AppDelegate::isDataInitialised());
-    EXPECT_FALSE(databaseExists());
+    // The tables are seeded a part a frame from a quarter of the splash, the media at its end.
+    EXPECT_TRUE(databaseExists());
     step(4 * kFrame);
     EXPECT_TRUE(hubRunning());
     EXPECT_TRUE(AppDelegate::isDataInitialised());
