@@ -24,6 +24,7 @@ class Sequence : public ActionGroup {
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void stop() override;
     bool hasStepsLeft() const override;
 
