@@ -203,10 +203,15 @@ void Scheduler::update(float dt) {
         entry->target->update(dt);
     }
     // Most timers are not due in a given frame: their time is counted here, without a call.
-    // Each one reads its node; that read is requested a few timers ahead.
+    // Each one reads its node, and one that is due its Timer too (the callback): those reads
+    // are requested a few timers ahead.
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < timers_.size(); ++i) {
-        if (i + kAhead < timers_.size()) __builtin_prefetch(timers_[i + kAhead].target);
+        if (i + kAhead < timers_.size()) {
+            const TimerSlot& ahead = timers_[i + kAhead];
+            __builtin_prefetch(ahead.target);
+            if (ahead.elapsed + dt + kTimeEpsilon >= ahead.due) __builtin_prefetch(ahead.timer.get());
+        }
         TimerSlot& slot = timers_[i];
         if (slot.dead || isFresh(slot.addedIn) || !slot.target->isTicking()) continue;
         const double elapsed = slot.elapsed + dt;
