@@ -31,6 +31,8 @@ class Action : public Ref {
     /// sequence's current step), or null. The action manager requests it ahead of time: with
     /// thousands of nodes a frame mostly waits for these reads.
     const Action* getNextRead() const { return nextRead_; }
+    /// Never done (isDone() always false): the action manager skips asking after each step.
+    bool isEndless() const { return endless_; }
 
   protected:
     Action() = default;
@@ -42,6 +44,7 @@ class Action : public Ref {
     const Action* nextRead_ = nullptr;  // kept alive by this action when set
     int tag_ = kInvalidTag;
     unsigned startCount_ = 0;
+    bool endless_ = false;  // set by actions whose isDone() is final and always false
 };
 
 }  // namespace eng

@@ -125,12 +125,14 @@ void ActionManager::targetDestroyed(const Node* target) {
         // A step may remove its own action (from a call-back, or by removing the node).
         RefPtr<Action> hold(action);
         action->step(dt);
-        if (element.actions[j] == action && action->isDone()) {
+        if (element.actions[j] == action && !action->isEndless() && action->isDone()) {
             element.actions[j] = nullptr;
             dirty_ = true;
             action->stop();
         }
-        if (element.dead || !element.target->isTicking()) return;
+        // Nothing to stop for after the last action.
+        if (j + 1 < element.actions.size() && (element.dead || !element.target->isTicking()))
+            return;
     }
 }
 

@@ -18,6 +18,7 @@ bool RepeatForever::init(ActionInterval* action) {
     }
     inner_ = action;
     nextRead_ = action;
+    endless_ = true;
     return true;
 }
 
