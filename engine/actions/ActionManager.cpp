@@ -156,7 +156,7 @@ void ActionManager::update(float dt) {
     if (ownFrame) beginFrame();
     // Each element leads through its node and its actions to separate blocks of memory. The
     // next elements' blocks are requested a few elements ahead: the element, then its node
-    // and first action, then what that action reads next (a repeat's sequence).
+    // and its first action (further reads gained nothing measurable and cost instructions).
     for (size_t i = 0; i < elements_.size(); ++i) {
         const size_t count = elements_.size();
         if (i + 8 < count) __builtin_prefetch(elements_[i + 8].get());
