@@ -164,6 +164,15 @@ Listener* askingScreen(const char* handler, const AnswerTo<Listener>& to) {
     return screen;
 }
 
+// A number of jewels the server grants, or nothing (logged) when it is negative: a present never
+// takes jewels away, so such a count is a garbled answer.
+std::optional<int> jewelsIn(const char* handler, const TarnJSON* json, const char* key) {
+    const int jewels = json->getInt(key);
+    if (jewels >= 0) return jewels;
+    ENG_LOGW("%s: \"%s\" is %d, not a number of jewels", handler, key, jewels);
+    return std::nullopt;
+}
+
 // Inserts the row `fill` describes, keyed by what `setKey` sets, unless one with that key exists:
 // an offer or a present the server lists again is left as it is (its flag may be cleared).
 template <class Manager, class Entity, class SetKey, class Fill>
@@ -185,13 +194,15 @@ void insertOffer(const TarnJSON* app) {
         ENG_LOGW("responseAppToApp: an app without \"app_name\" is skipped");
         return;
     }
+    const std::optional<int> jewels = jewelsIn("responseAppToApp", app, "presentNum");
+    if (!jewels) return;
     insertOnce<AppToAppManager, AppToApp>(
         [&](AppToApp* row) { row->setName(name); },
         [&](AppToApp* row) {
             row->setJaName(app->getString("app_name_ja")->str());
             row->setPacakgeName(app->getString("packageName")->str());
             row->setAppId(app->getString("app_id")->str());
-            row->setPresentNum(app->getInt("presentNum"));
+            row->setPresentNum(*jewels);
             row->setGettableFlag(1);
         });
 }
@@ -201,6 +212,8 @@ void insertPresent(const TarnJSON* present) {
         ENG_LOGW("responseAppToApp: a present without a numeric \"present_id\" is skipped");
         return;
     }
+    const std::optional<int> jewels = jewelsIn("responseAppToApp", present, "present_num");
+    if (!jewels) return;
     const std::string presentId = std::to_string(present->getInt("present_id"));
     eng::String* name =
         GameController::sharedInstance()->escapeConvert(present->getString("present_name"));
@@ -211,7 +224,7 @@ void insertPresent(const TarnJSON* present) {
             row->setPresentStr(name);
             row->setPresentStrJa(present->getString("present_name_ja")->str());
             row->setPresentGettableFlag(1);
-            row->setPresentNum(present->getInt("present_num"));
+            row->setPresentNum(*jewels);
             row->setPresentType(present->getInt("present_type"));
         });
 }
@@ -310,9 +323,10 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
         ENG_LOGW("responsePushPresentCheck: the answer holds no \"present\"; PushPresent is kept");
         return;
     }
-    if (present->getBool("is_gettable")) {
+    const std::optional<int> jewels = jewelsIn("responsePushPresentCheck", present, "num");
+    if (present->getBool("is_gettable") && jewels) {
         ENG_LOGD("gettable");
-        GameModel::setSPValue("PushPresent", present->getInt("num"));
+        GameModel::setSPValue("PushPresent", *jewels);
     } else {
         ENG_LOGD("not gettable");
         GameModel::setSPValue("PushPresent", 0);
@@ -380,7 +394,8 @@ void GameController::responseSendIdResult(eng::HttpClient*, eng::HttpResponse* r
     TarnJSON* content = body->getJSON("content");
     TarnJSON* present = content ? content->getJSON("present") : nullptr;
     if (present && present->node().isObject()) {
-        const int jewels = present->getInt("present_Num");
+        const int jewels =
+            jewelsIn("responseSendIdResult", present, "present_Num").value_or(0);
         const std::string name = isJapaneseLanguage() ? present->getString("present_name_ja")->str()
                                                       : present->getString("present_name")->str();
         dialog->sendIdResult(true, jewels, name);

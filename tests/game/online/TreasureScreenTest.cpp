@@ -380,6 +380,23 @@ TEST_F(TreasureScreenTest, ARedeemedIdPaysAndRemovesTheInputRowForGood) {
     EXPECT_TRUE(tabsEnabled());
 }
 
+// The server redeemed the id, so the row goes; a negative count it names takes nothing away.
+TEST_F(TreasureScreenTest, ARedeemedIdWithANegativeBonusPaysNothing) {
+    answer("/users/invitation/input/user_id",
+           {200, R"({"content":{"present":{"present_Num":-2000,"present_name":"Bonus"}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    const int64_t before = jewels();
+    tapRow(text("INVITATION_ID_INPUT_BTN"));
+    auto* dialog = dynamic_cast<InputLayer*>(treasure()->getModalLayer());
+    ASSERT_NE(dialog, nullptr);
+    dialog->sendId();
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), "Bonus");
+    step(0.2);
+    EXPECT_EQ(jewels(), before);
+    EXPECT_EQ(GameModel::getSPValue("Invitation"), 1);
+}
+
 TEST_F(TreasureScreenTest, ARefusedOrUnansweredIdKeepsTheInputRow) {
     const std::pair<Answer, std::string> cases[] = {
         {{404, R"({"error_message":"No such player.","error_message_ja":"x"})"}, "No such player."},
