@@ -394,8 +394,7 @@ void GameController::responseSendIdResult(eng::HttpClient*, eng::HttpResponse* r
     TarnJSON* content = body->getJSON("content");
     TarnJSON* present = content ? content->getJSON("present") : nullptr;
     if (present && present->node().isObject()) {
-        const int jewels =
-            jewelsIn("responseSendIdResult", present, "present_Num").value_or(0);
+        const int jewels = jewelsIn("responseSendIdResult", present, "present_Num").value_or(0);
         const std::string name = isJapaneseLanguage() ? present->getString("present_name_ja")->str()
                                                       : present->getString("present_name")->str();
         dialog->sendIdResult(true, jewels, name);

@@ -179,9 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
             "entriesWithoutNames", 200,
             R"({"content":{"app2apps":[{"presentNum":5},7],"presents":[{"present_name":"x"}]}})"},
         // A present never takes jewels away: an offer or present of a negative count is garbled.
-        FaultCase{"negativeJewels", 200,
-                  R"({"content":{"app2apps":[{"app_name":"A","packageName":"p","presentNum":-500}],)"
-                  R"("presents":[{"present_id":7,"present_name":"x","present_num":-1000}]}})"}),
+        FaultCase{
+            "negativeJewels", 200,
+            R"({"content":{"app2apps":[{"app_name":"A","packageName":"p","presentNum":-500}],)"
+            R"("presents":[{"present_id":7,"present_name":"x","present_num":-1000}]}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CheckCase {
@@ -211,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         CheckCase{"one", 200, R"({"content":{"present":{"is_gettable":1,"num":100}}})", 0},
         CheckCase{"text", 200, R"({"content":{"present":{"is_gettable":"true","num":100}}})", 0},
-        CheckCase{"negative", 200, R"({"content":{"present":{"is_gettable":true,"num":-300}}})",
-                  0},
+        CheckCase{"negative", 200, R"({"content":{"present":{"is_gettable":true,"num":-300}}})", 0},
         CheckCase{"noPresent", 200, R"({"content":{}})", 5}, CheckCase{"garbage", 200, "{{{{", 5},
         CheckCase{"serverError", 500, R"({"content":{"present":{"is_gettable":true,"num":9}}})",
                   5}),
