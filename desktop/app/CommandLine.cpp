@@ -64,6 +64,10 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& secondsT
         return "--assets is empty; name the asset directory (or leave the flag out)";
     }
     if (app.count("--script") > 0 && o.script.empty()) return "--script is empty; name a file";
+    // An empty root would quietly mean the configured server, not none.
+    if (app.count("--api-url") > 0 && o.apiRootUrl.empty()) {
+        return "--api-url is empty; name the API server's root URL (or leave the flag out)";
+    }
     if (!o.script.empty()) return scriptRefusal(o.script);
     return "";
 }
@@ -115,7 +119,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--seed", o.seed, "Seed of the scripted random source");
     app.add_option("--clock", o.clock, "Wall clock start, seconds since 1970 (fixed clock)");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE");
-    app.add_option("--script", o.script, "Play timed input (taps, drags, swipes, back, keys, pad buttons) from FILE");
+    app.add_option("--script", o.script,
+                   "Play timed input (taps, drags, swipes, back, keys, pad buttons) from FILE");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_flag("--quiet", o.quiet, "Headless: leave out the frame statistics at the end");
     app.add_flag(

@@ -167,6 +167,13 @@ void applyConfiguration(Options& options, GameSettings& settings) {
     }
     options.scale = settings.getWindowScale();
     if (!options.apiRootUrl.empty()) settings.setApiRootUrl(options.apiRootUrl);
+    // Every call's path is appended to the root: without its closing "/" the port and the
+    // path run together ("...:8787users/present/check") and every call fails.
+    const std::string root = settings.getApiRootUrl();
+    if (!root.empty() && root.back() != '/') {
+        ENG_LOGW("the API root %s does not end in \"/\"; using %s/", root.c_str(), root.c_str());
+        settings.setApiRootUrl(root + "/");
+    }
 }
 
 }  // namespace embervale::desktop

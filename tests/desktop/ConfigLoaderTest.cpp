@@ -149,9 +149,9 @@ fullscreen = "yes"
     EXPECT_EQ(settings().getWindowScale(), 2);
     EXPECT_EQ(settings().getInstalledApps(), std::vector<std::string>{"a.b"});
     const std::string text = log();
-    for (const char* named : {"server.api_root_url", "links.webpage", "desktop.window_scale",
-                              "desktop.installed_apps", "desktop.window_width",
-                              "desktop.window_height", "desktop.fullscreen"}) {
+    for (const char* named :
+         {"server.api_root_url", "links.webpage", "desktop.window_scale", "desktop.installed_apps",
+          "desktop.window_width", "desktop.window_height", "desktop.fullscreen"}) {
         EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
     }
 }
@@ -176,6 +176,29 @@ window_scale = 3
         EXPECT_EQ(settings().getWindowScale(), 1);
         EXPECT_EQ(settings().getApiRootUrl(), "http://from-flag/");
     }
+}
+
+// The calls' paths are appended to the root: one given without its closing "/" gets it.
+TEST_F(ConfigLoaderTest, ARootWithoutItsClosingSlashGetsIt) {
+    const auto path = write("config.toml", "[server]\napi_root_url = \"http://127.0.0.1:9\"\n");
+    for (const std::vector<std::string>& flags :
+         {std::vector<std::string>{"--config", path},
+          std::vector<std::string>{"--api-url", "http://127.0.0.1:9/api"}}) {
+        settings().resetToDefaults();
+        Options o = parse(flags);
+        applyConfiguration(o, settings());
+        const std::string expected =
+            flags[0] == "--config" ? "http://127.0.0.1:9/" : "http://127.0.0.1:9/api/";
+        EXPECT_EQ(settings().getApiRootUrl(), expected);
+        EXPECT_NE(log().find("does not end in \"/\"; using " + expected), std::string::npos)
+            << log();
+    }
+    // An empty one would quietly mean the configured server: the run does not start.
+    std::vector<std::string> args = {"embervale", "--headless", "--api-url", ""};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Options o;
+    EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), o), 2);
 }
 
 TEST_F(ConfigLoaderTest, DefaultPathFollowsXdgConfigHome) {
