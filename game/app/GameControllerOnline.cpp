@@ -67,17 +67,41 @@ void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
     if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
 }
 
-// A claim with its id; `answer` carries the screen that asked.
+// How a claim's id ends when the answer's credit could not be stored (a full disk).
+enum class UnstoredCredit {
+    // The id is kept, so the next press is answered with the same grant and credits it then:
+    // for a claim whose row stays on the list until its credit is stored.
+    KeepId,
+    // The id goes as usual: its key serves the next claim of that kind too (the push
+    // present), which a kept id would have answered with this one's grant.
+    DropId,
+};
+
+// A claim with its id; `answer` carries the screen that asked and credits the grant.
 void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
-               TarnNetworking::Callback answer) {
+               UnstoredCredit unstored, TarnNetworking::Callback answer) {
     if (!params) params = eng::Dictionary::create();
     params->setString(claimIdFor(claim), "claim_id");
     GameController* controller = GameController::sharedInstance();
     TarnNetworking::create()->request(
         path, kHttpRequestTypePost, params, controller,
-        [claim, answer = std::move(answer)](eng::HttpClient* client, eng::HttpResponse* response) {
-            settleClaim(claim, response);
+        [claim, unstored, answer = std::move(answer)](eng::HttpClient* client,
+                                                      eng::HttpResponse* response) {
+            if (unstored == UnstoredCredit::DropId) {
+                settleClaim(claim, response);
+                answer(client, response);
+                return;
+            }
+            const int failedBefore = GameModel::failedActions();
             answer(client, response);
+            if (GameModel::failedActions() != failedBefore) {
+                ENG_LOGW(
+                    "the answer to the claim %s could not be stored; its claim id is kept "
+                    "so that the next press is answered with the same grant",
+                    claim.c_str());
+                return;
+            }
+            settleClaim(claim, response);
         });
 }
 
@@ -241,7 +265,7 @@ void GameController::requestPushPresentCheck() {
 }
 
 void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen) {
-    postClaim("users/present/get", nullptr, "push_present",
+    postClaim("users/present/get", nullptr, "push_present", UnstoredCredit::DropId,
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePushPresentGet(client, response,
                                                                            screen);
@@ -251,7 +275,7 @@ void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen
 void GameController::requestPresentResult(const char* presentId,
                                           AnswerTo<PresentClaimListener> screen) {
     postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
-              std::string("present.") + (presentId ? presentId : ""),
+              std::string("present.") + (presentId ? presentId : ""), UnstoredCredit::KeepId,
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePresentResult(client, response, screen);
               });
@@ -259,6 +283,7 @@ void GameController::requestPresentResult(const char* presentId,
 
 void GameController::requestSendIdResult(const char* typedId, AnswerTo<InvitationListener> dialog) {
     postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
+              UnstoredCredit::KeepId,
               [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responseSendIdResult(client, response, dialog);
               });

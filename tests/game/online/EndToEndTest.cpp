@@ -13,6 +13,8 @@
 #include "data/LocalizedString.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
+#include "data/TarnDatabase.h"
+#include "data/TestWriteFaults.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/EditBox.h"
 #include "menu/MenuScene.h"
@@ -170,6 +172,34 @@ TEST_F(EndToEndTest, WithTheServerStoppedAClaimRecoversTheScreenAndWritesNothing
     ASSERT_NE(openTreasure(), nullptr);
     EXPECT_NE(rowWithText("Launch gift"), nullptr);
     EXPECT_TRUE(tab(kTabBtnStart)->isEnabled());
+}
+
+// A grant the server made while the game could not store its credit (a full disk): the
+// present stays on the list, and its next press, once the disk has room, is answered with the
+// same grant and pays it, instead of "already received" and nothing.
+TEST_F(EndToEndTest, AGrantWhoseCreditCouldNotBeStoredIsPaidByTheNextPress) {
+    if (!TestWriteFaults::available()) GTEST_SKIP() << "this build has no write fault layer";
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_EQ(server->admin({"add-present", "--name", "Launch gift", "--jewels", "50"}), 0);
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_NE(rowWithText("Launch gift"), nullptr);
+    const int64_t before = jewels();
+
+    TarnDatabase::closeAll();  // the next connection opens through the fault layer
+    TestWriteFaults::failWritesAfter(0);
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    okTreasureAlert();
+    TestWriteFaults::failWritesAfter(-1);
+    TarnDatabase::closeAll();
+    EXPECT_EQ(jewels(), before) << "nothing of the credit was stored";
+    ASSERT_NE(rowWithText("Launch gift"), nullptr) << "the present is still to be claimed";
+
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), "Launch gift");
+    EXPECT_EQ(jewels(), before + 50);
+    EXPECT_EQ(rowWithText("Launch gift"), nullptr);
 }
 
 }  // namespace
