@@ -38,6 +38,11 @@ int AdminCommand::addPresent(const PresentOffer& present, const std::string& own
              << kMostJewels << "\n";
         return 2;
     }
+    // The game lists a present by its name: a nameless one would be an empty row.
+    if (present.name.empty()) {
+        err_ << "embervale-server admin: a present needs a name (--name)\n";
+        return 2;
+    }
     if (!owner.empty() && !userExists(owner)) return 2;
     const std::int64_t id = store_.addPresent(present, owner);
     out_ << "present " << id << " \"" << present.name << "\" (" << present.jewels
@@ -67,6 +72,11 @@ int AdminCommand::addApp(const AppOffer& app, const std::string& iconPath) {
     }
     // The game saves an offer's icon under the app's name, and refuses names that are not one
     // plain file name: such an offer would never show its icon.
+    // The game skips an offer without a name (it keys its offers by name).
+    if (app.name.empty()) {
+        err_ << "embervale-server admin: an offer needs a name (--name)\n";
+        return 2;
+    }
     if (app.name.find('/') != std::string::npos || app.name == "." || app.name == "..") {
         err_ << "embervale-server admin: the app name \"" << app.name
              << "\" cannot hold \"/\" or be \".\" or \"..\"\n";

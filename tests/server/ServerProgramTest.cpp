@@ -148,6 +148,9 @@ TEST_F(ServerProgramTest, AdminSetsUpWhatTheServedGameSees) {
          2,
          "from 1 to 2147483647"},
         {{"add-present", "--name", "x"}, kAnyFailure, "--jewels"},
+        // The game shows no row for a nameless present or offer.
+        {{"add-present", "--name", "", "--jewels", "5"}, 2, "needs a name"},
+        {{"add-app", "--name", "", "--package", "p", "--jewels", "5"}, 2, "needs a name"},
         {{"list-users"}, 0, "0 players"},
         {{"add-user"}, 0, "player "},
     };
