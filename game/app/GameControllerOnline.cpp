@@ -1,6 +1,7 @@
 // GameController's server calls: the requests the screens make, and the checks of each answer
 // before it touches the tables or reaches the screen that asked (through the listener that the
 // screen handed to its request).
+#include <cctype>
 #include <optional>
 #include <random>
 
@@ -154,11 +155,29 @@ TarnJSON* contentOf(const char* handler, const eng::HttpResponse* response) {
 // Keeps the id (and the secret handed out with it) the server names in an answer. Once the
 // player holds a secret, another id is taken only together with its own secret: an id without
 // the secret that goes with it would lock the player out of every later call.
+// Whether `text` can be a player's id or secret as the server hands them out (letters and digits;
+// `-` and `_` allowed), of at most `longest` bytes. Every later call sends both back: a garbled
+// one kept (thousands of bytes, a line break) would have every call refused for good.
+bool plainToken(const std::string& text, size_t longest) {
+    if (text.empty() || text.size() > longest) return false;
+    for (const char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
 void storeUserId(const TarnJSON* content) {
     const std::string userId = content->getString("user_id")->str();
     if (userId.empty()) return;
-    eng::UserDefault* store = eng::UserDefault::getInstance();
     const std::string secret = content->getString("user_secret")->str();
+    if (!plainToken(userId, 64) || (!secret.empty() && !plainToken(secret, 128))) {
+        ENG_LOGW(
+            "the server named a player id or secret that cannot be one (%zu and %zu bytes, "
+            "or other characters than letters and digits); the stored ones are kept",
+            userId.size(), secret.size());
+        return;
+    }
+    eng::UserDefault* store = eng::UserDefault::getInstance();
     const std::string storedId = store->getStringForKey(TarnNetworking::kUserIdKey);
     const bool hasSecret = !store->getStringForKey(TarnNetworking::kUserSecretKey).empty();
     if (userId != storedId && hasSecret && secret.empty()) {

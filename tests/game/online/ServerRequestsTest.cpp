@@ -268,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"sameIdNoSecret", "Ab3dE6gH", "Sec", "Ab3dE6gH", "", "Ab3dE6gH", "Sec"},
         IdCase{"newIdWithItsSecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "New", "Zz9yX8wV", "New"},
         IdCase{"newIdWithoutASecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "", "Ab3dE6gH", "Sec"},
-        IdCase{"noIdInTheAnswer", "Ab3dE6gH", "Sec", "", "", "Ab3dE6gH", "Sec"}),
+        IdCase{"noIdInTheAnswer", "Ab3dE6gH", "Sec", "", "", "Ab3dE6gH", "Sec"},
+        // Every later call sends them back: one too long for the server's bodies, or holding
+        // what no id holds, would have every call refused for good.
+        IdCase{"hugeId", "Ab3dE6gH", "Sec", std::string(9000, 'A'), "New", "Ab3dE6gH", "Sec"},
+        IdCase{"idWithABreak", "", "", "Ab\\ncd", "New", "", ""},
+        IdCase{"idWithAnAmpersand", "", "", "Ab&cd=1", "New", "", ""},
+        IdCase{"hugeSecret", "", "", "NewId123", std::string(9000, 's'), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerRequestsTest, AnAnswerSlowerThanTheClientsTimeOutChangesNothing) {
