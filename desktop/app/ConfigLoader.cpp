@@ -154,8 +154,9 @@ bool loadConfigFile(const std::string& path, bool mustExist, GameSettings& setti
             readKey(key, valueNode, path, settings);
         }
     }
-    ENG_LOGI("config loaded from %s (API root %s, API key %s)", path.c_str(),
-             settings.getApiRootUrl().c_str(), settings.getApiKey().empty() ? "empty" : "set");
+    // The API root the game uses is logged once the flags have had their say.
+    ENG_LOGI("config loaded from %s (API key %s)", path.c_str(),
+             settings.getApiKey().empty() ? "empty" : "set");
     return true;
 }
 
@@ -174,6 +175,8 @@ void applyConfiguration(Options& options, GameSettings& settings) {
         ENG_LOGW("the API root %s does not end in \"/\"; using %s/", root.c_str(), root.c_str());
         settings.setApiRootUrl(root + "/");
     }
+    ENG_LOGI("API server root %s (%s)", settings.getApiRootUrl().c_str(),
+             !options.apiRootUrl.empty() ? "--api-url" : "the config or the built-in default");
 }
 
 }  // namespace embervale::desktop

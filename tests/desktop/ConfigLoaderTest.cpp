@@ -169,12 +169,18 @@ window_scale = 3
         EXPECT_EQ(settings().getApiRootUrl(), "http://from-file/");
     }
     settings().resetToDefaults();
+    const size_t logBefore = log().size();
     {
         Options o = parse({"--config", path, "--scale", "1", "--api-url", "http://from-flag/"});
         applyConfiguration(o, settings());
         EXPECT_EQ(o.scale, 1);
         EXPECT_EQ(settings().getWindowScale(), 1);
         EXPECT_EQ(settings().getApiRootUrl(), "http://from-flag/");
+        // The log names the root the game uses, not the file's.
+        const std::string said = log().substr(logBefore);
+        EXPECT_NE(said.find("API server root http://from-flag/ (--api-url)"), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("from-file"), std::string::npos) << said;
     }
 }
 
