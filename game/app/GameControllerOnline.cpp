@@ -371,6 +371,13 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
     if (present->getBool("is_gettable") && jewels) {
         ENG_LOGD("gettable");
         GameModel::setSPValue("PushPresent", *jewels);
+    } else if (!eng::UserDefault::getInstance()
+                    ->getStringForKey(claimIdKey("push_present").c_str())
+                    .empty()) {
+        // A claim of it is still waiting for its answer: the server may have granted it and the
+        // answer been lost, so it is "not gettable" now. The row stays, and its next press sends
+        // that claim's id again, which the server answers with the grant it made.
+        ENG_LOGI("the push present's last claim had no answer; it stays on offer to ask again");
     } else {
         ENG_LOGD("not gettable");
         GameModel::setSPValue("PushPresent", 0);

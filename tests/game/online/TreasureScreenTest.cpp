@@ -246,6 +246,43 @@ TEST_P(ClaimWithoutAnswerTest, ThePressAfterALostAnswerSendsTheSameClaimId) {
     EXPECT_EQ(settings->getStringForKey("claim_id.present.7"), "");
 }
 
+// The server may have granted a push present whose answer was lost: after that it says "not
+// gettable", and a check that took the row away would leave the grant unpaid for good. The
+// row stays while the claim waits for an answer, and its next press is answered with the grant.
+TEST_P(ClaimWithoutAnswerTest, APushPresentWhoseAnswerWasLostStaysUntilTheClaimIsAnswered) {
+    GameModel::setSPValue("PushPresent", 30);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    setFault();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
+    const std::string kept =
+        eng::UserDefault::getInstance()->getStringForKey("claim_id.push_present");
+    ASSERT_EQ(kept.size(), 32u);
+
+    // The next hub: the server has granted it and says so no longer.
+    pointApiAt(server.url("/"));
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":false,"num":0}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
+    ASSERT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
+
+    answer("/users/present/get", {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_NE(bodyOf("/users/present/get").find("claim_id=" + kept + "&"), std::string::npos)
+        << bodyOf("/users/present/get");
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 30);
+    // Answered: the next check that says "not gettable" takes the row away.
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 0);
+}
+
 TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
     // A refusal is an answer: the server says why (already granted), unlike a lost request.
     GameModel::setSPValue("PushPresent", 30);
