@@ -57,11 +57,11 @@ std::string claimIdFor(const std::string& claim) {
 }
 
 // The answer to a claim arrived and could be read (a grant or a refusal): its id is done with.
-// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit)
-// or an answer that cannot be read, the id is kept for the next press.
+// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit),
+// a redirect (never followed) or an answer that cannot be read, the id is kept for the next press.
 void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
     const long code = response ? response->getResponseCode() : 0;
-    if (code < 200 || code >= 500) return;
+    if (code < 200 || code >= 500 || (code >= 300 && code < 400)) return;
     if (code < 300 && !TarnJSON::createWithResponse(response)->getJSON("content")) return;
     eng::UserDefault* store = eng::UserDefault::getInstance();
     store->deleteValueForKey(claimIdKey(claim));

@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoAnswerCase{"serverError", false, 500, "Internal Server Error", 0},
                       NoAnswerCase{"garbage", false, 200, "\x01\x02garbage", 0},
                       NoAnswerCase{"emptyBody", false, 200, "", 0},
+                      // A redirect is not followed (it would carry the secret elsewhere).
+                      NoAnswerCase{"redirect", false, 307, "", 0},
                       NoAnswerCase{"slowerThanTheTimeOut", false, 200,
                                    R"({"content":{"present":{"is_gettable":true,"num":30}}})",
                                    2000}),
