@@ -68,31 +68,30 @@ void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
     if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
 }
 
-// How a claim's id ends when the answer's credit could not be stored (a full disk).
-enum class UnstoredCredit {
-    // The id is kept, so the next press is answered with the same grant and credits it then:
-    // for a claim whose row stays on the list until its credit is stored.
-    KeepId,
-    // The id goes as usual: its key serves the next claim of that kind too (the push
-    // present), which a kept id would have answered with this one's grant.
-    DropId,
+// When a claim's id is let go once its answer has been read. Either way an answer whose credit
+// could not be stored (a full disk) keeps the id, so the next press is answered with the same
+// grant and credits it then.
+enum class Settle {
+    // After the credit is stored: for a claim whose key is its own (a present, the invitation).
+    AfterCredit,
+    // Before the credit: the push present's key serves the next push present too, and an id
+    // left over by a kill between the credit and its settling would have that one answered with
+    // this one's grant.
+    BeforeCredit,
 };
 
 // A claim with its id; `answer` carries the screen that asked and credits the grant.
-void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
-               UnstoredCredit unstored, TarnNetworking::Callback answer) {
+void postClaim(const char* path, eng::Dictionary* params, const std::string& claim, Settle settle,
+               TarnNetworking::Callback answer) {
     if (!params) params = eng::Dictionary::create();
-    params->setString(claimIdFor(claim), "claim_id");
+    const std::string id = claimIdFor(claim);
+    params->setString(id, "claim_id");
     GameController* controller = GameController::sharedInstance();
     TarnNetworking::create()->request(
         path, kHttpRequestTypePost, params, controller,
-        [claim, unstored, answer = std::move(answer)](eng::HttpClient* client,
-                                                      eng::HttpResponse* response) {
-            if (unstored == UnstoredCredit::DropId) {
-                settleClaim(claim, response);
-                answer(client, response);
-                return;
-            }
+        [claim, id, settle, answer = std::move(answer)](eng::HttpClient* client,
+                                                        eng::HttpResponse* response) {
+            if (settle == Settle::BeforeCredit) settleClaim(claim, response);
             const int failedBefore = GameModel::failedActions();
             answer(client, response);
             if (GameModel::failedActions() != failedBefore) {
@@ -100,9 +99,14 @@ void postClaim(const char* path, eng::Dictionary* params, const std::string& cla
                     "the answer to the claim %s could not be stored; its claim id is kept "
                     "so that the next press is answered with the same grant",
                     claim.c_str());
+                eng::UserDefault* store = eng::UserDefault::getInstance();
+                if (store->getStringForKey(claimIdKey(claim).c_str()) != id) {
+                    store->setStringForKey(claimIdKey(claim), id);
+                    if (!store->flush()) ENG_LOGW("the claim id could not be saved again");
+                }
                 return;
             }
-            settleClaim(claim, response);
+            if (settle == Settle::AfterCredit) settleClaim(claim, response);
         });
 }
 
@@ -284,7 +288,7 @@ void GameController::requestPushPresentCheck() {
 }
 
 void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen) {
-    postClaim("users/present/get", nullptr, "push_present", UnstoredCredit::DropId,
+    postClaim("users/present/get", nullptr, "push_present", Settle::BeforeCredit,
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePushPresentGet(client, response,
                                                                            screen);
@@ -294,7 +298,7 @@ void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen
 void GameController::requestPresentResult(const char* presentId,
                                           AnswerTo<PresentClaimListener> screen) {
     postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
-              std::string("present.") + (presentId ? presentId : ""), UnstoredCredit::KeepId,
+              std::string("present.") + (presentId ? presentId : ""), Settle::AfterCredit,
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePresentResult(client, response, screen);
               });
@@ -302,8 +306,7 @@ void GameController::requestPresentResult(const char* presentId,
 
 void GameController::requestSendIdResult(const char* typedId, AnswerTo<InvitationListener> dialog) {
     postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
-              UnstoredCredit::KeepId,
-              [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
+              Settle::AfterCredit, [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responseSendIdResult(client, response, dialog);
               });
 }
@@ -368,16 +371,19 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
         return;
     }
     const std::optional<int> jewels = jewelsIn("responsePushPresentCheck", present, "num");
-    if (present->getBool("is_gettable") && jewels) {
+    // A claim of the push present on offer still waits for an answer (none came, or its credit
+    // could not be stored): the server may have granted it, and then says "not gettable" or
+    // offers the next one. The row stays as it is, and its next press sends that claim's id
+    // again, which the server answers with the grant it made (or makes it now).
+    const bool claimWaiting = GameModel::getSPValue("PushPresent") != 0 &&
+                              !eng::UserDefault::getInstance()
+                                   ->getStringForKey(claimIdKey("push_present").c_str())
+                                   .empty();
+    if (claimWaiting) {
+        ENG_LOGI("the push present's last claim had no answer; it stays on offer to ask again");
+    } else if (present->getBool("is_gettable") && jewels) {
         ENG_LOGD("gettable");
         GameModel::setSPValue("PushPresent", *jewels);
-    } else if (!eng::UserDefault::getInstance()
-                    ->getStringForKey(claimIdKey("push_present").c_str())
-                    .empty()) {
-        // A claim of it is still waiting for its answer: the server may have granted it and the
-        // answer been lost, so it is "not gettable" now. The row stays, and its next press sends
-        // that claim's id again, which the server answers with the grant it made.
-        ENG_LOGI("the push present's last claim had no answer; it stays on offer to ask again");
     } else {
         ENG_LOGD("not gettable");
         GameModel::setSPValue("PushPresent", 0);

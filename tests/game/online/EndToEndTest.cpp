@@ -174,15 +174,18 @@ TEST_F(EndToEndTest, WithTheServerStoppedAClaimRecoversTheScreenAndWritesNothing
     EXPECT_TRUE(tab(kTabBtnStart)->isEnabled());
 }
 
-// A grant the server made while the game could not store its credit (a full disk): the
-// present stays on the list, and its next press, once the disk has room, is answered with the
-// same grant and pays it, instead of "already received" and nothing.
-TEST_F(EndToEndTest, AGrantWhoseCreditCouldNotBeStoredIsPaidByTheNextPress) {
+// Grants the server made while the game could not store their credit (a full disk): the
+// present and the push present stay on the list, and their next presses, once the disk has
+// room (and after a new hub's check, which no longer offers the push present), are answered
+// with the same grants and pay them, instead of "already received" and nothing.
+TEST_F(EndToEndTest, GrantsWhoseCreditCouldNotBeStoredArePaidByTheNextPress) {
     if (!TestWriteFaults::available()) GTEST_SKIP() << "this build has no write fault layer";
     ASSERT_NE(openTreasure(), nullptr);
     ASSERT_EQ(server->admin({"add-present", "--name", "Launch gift", "--jewels", "50"}), 0);
+    ASSERT_EQ(server->admin({"push-present", userId(), "30"}), 0);
     ASSERT_NE(openTreasure(), nullptr);
     ASSERT_NE(rowWithText("Launch gift"), nullptr);
+    ASSERT_EQ(GameModel::getSPValue("PushPresent"), 30);
     const int64_t before = jewels();
 
     TarnDatabase::closeAll();  // the next connection opens through the fault layer
@@ -190,16 +193,28 @@ TEST_F(EndToEndTest, AGrantWhoseCreditCouldNotBeStoredIsPaidByTheNextPress) {
     tapRow("Launch gift");
     ASSERT_TRUE(awaitNetwork());
     okTreasureAlert();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    okTreasureAlert();
     TestWriteFaults::failWritesAfter(-1);
     TarnDatabase::closeAll();
-    EXPECT_EQ(jewels(), before) << "nothing of the credit was stored";
-    ASSERT_NE(rowWithText("Launch gift"), nullptr) << "the present is still to be claimed";
+    EXPECT_EQ(jewels(), before) << "nothing of the credits was stored";
 
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_NE(rowWithText("Launch gift"), nullptr) << "the present is still to be claimed";
+    ASSERT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr)
+        << "the push present is still to be claimed";
     tapRow("Launch gift");
     ASSERT_TRUE(awaitNetwork());
     EXPECT_EQ(okTreasureAlert(), "Launch gift");
-    EXPECT_EQ(jewels(), before + 50);
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 80);
     EXPECT_EQ(rowWithText("Launch gift"), nullptr);
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr) << "paid once";
+    EXPECT_EQ(jewels(), before + 80);
 }
 
 }  // namespace
