@@ -68,30 +68,17 @@ void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
     if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
 }
 
-// When a claim's id is let go once its answer has been read. Either way an answer whose credit
-// could not be stored (a full disk) keeps the id, so the next press is answered with the same
-// grant and credits it then.
-enum class Settle {
-    // After the credit is stored: for a claim whose key is its own (a present, the invitation).
-    AfterCredit,
-    // Before the credit: the push present's key serves the next push present too, and an id
-    // left over by a kill between the credit and its settling would have that one answered with
-    // this one's grant.
-    BeforeCredit,
-};
-
-// A claim with its id; `answer` carries the screen that asked and credits the grant.
-void postClaim(const char* path, eng::Dictionary* params, const std::string& claim, Settle settle,
+// A claim with its id; `answer` carries the screen that asked and credits the grant. The id is
+// let go only after the credit is stored: an answer whose credit could not be stored (a full
+// disk) keeps it, so the next press is answered with the same grant and credits it then.
+void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
                TarnNetworking::Callback answer) {
     if (!params) params = eng::Dictionary::create();
-    const std::string id = claimIdFor(claim);
-    params->setString(id, "claim_id");
+    params->setString(claimIdFor(claim), "claim_id");
     GameController* controller = GameController::sharedInstance();
     TarnNetworking::create()->request(
         path, kHttpRequestTypePost, params, controller,
-        [claim, id, settle, answer = std::move(answer)](eng::HttpClient* client,
-                                                        eng::HttpResponse* response) {
-            if (settle == Settle::BeforeCredit) settleClaim(claim, response);
+        [claim, answer = std::move(answer)](eng::HttpClient* client, eng::HttpResponse* response) {
             const int failedBefore = GameModel::failedActions();
             answer(client, response);
             if (GameModel::failedActions() != failedBefore) {
@@ -99,14 +86,9 @@ void postClaim(const char* path, eng::Dictionary* params, const std::string& cla
                     "the answer to the claim %s could not be stored; its claim id is kept "
                     "so that the next press is answered with the same grant",
                     claim.c_str());
-                eng::UserDefault* store = eng::UserDefault::getInstance();
-                if (store->getStringForKey(claimIdKey(claim).c_str()) != id) {
-                    store->setStringForKey(claimIdKey(claim), id);
-                    if (!store->flush()) ENG_LOGW("the claim id could not be saved again");
-                }
                 return;
             }
-            if (settle == Settle::AfterCredit) settleClaim(claim, response);
+            settleClaim(claim, response);
         });
 }
 
@@ -288,7 +270,7 @@ void GameController::requestPushPresentCheck() {
 }
 
 void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen) {
-    postClaim("users/present/get", nullptr, "push_present", Settle::BeforeCredit,
+    postClaim("users/present/get", nullptr, "push_present",
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePushPresentGet(client, response,
                                                                            screen);
@@ -298,7 +280,7 @@ void GameController::requestPushPresentGet(AnswerTo<PresentClaimListener> screen
 void GameController::requestPresentResult(const char* presentId,
                                           AnswerTo<PresentClaimListener> screen) {
     postClaim("users/get/treasure_present", oneParameter("present_id", presentId),
-              std::string("present.") + (presentId ? presentId : ""), Settle::AfterCredit,
+              std::string("present.") + (presentId ? presentId : ""),
               [screen](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responsePresentResult(client, response, screen);
               });
@@ -306,7 +288,7 @@ void GameController::requestPresentResult(const char* presentId,
 
 void GameController::requestSendIdResult(const char* typedId, AnswerTo<InvitationListener> dialog) {
     postClaim("users/invitation/input/user_id", oneParameter("to_user_id", typedId), "invitation",
-              Settle::AfterCredit, [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
+              [dialog](eng::HttpClient* client, eng::HttpResponse* response) {
                   GameController::sharedInstance()->responseSendIdResult(client, response, dialog);
               });
 }
@@ -375,11 +357,18 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
     // could not be stored): the server may have granted it, and then says "not gettable" or
     // offers the next one. The row stays as it is, and its next press sends that claim's id
     // again, which the server answers with the grant it made (or makes it now).
-    const bool claimWaiting = GameModel::getSPValue("PushPresent") != 0 &&
-                              !eng::UserDefault::getInstance()
-                                   ->getStringForKey(claimIdKey("push_present").c_str())
-                                   .empty();
-    if (claimWaiting) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    const bool onOffer = GameModel::getSPValue("PushPresent") != 0;
+    const bool claimWaiting = !store->getStringForKey(claimIdKey("push_present").c_str()).empty();
+    if (claimWaiting && !onOffer) {
+        // The claim's credit was stored (it ends the offer in the same transaction) and the
+        // program ended before the id was let go: the id is done with. Kept, it would have the
+        // next push present's claim answered with this one's grant.
+        store->deleteValueForKey(claimIdKey("push_present").c_str());
+        if (!store->flush())
+            ENG_LOGW("the finished claim id could not be removed from the settings");
+    }
+    if (claimWaiting && onOffer) {
         ENG_LOGI("the push present's last claim had no answer; it stays on offer to ask again");
     } else if (present->getBool("is_gettable") && jewels) {
         ENG_LOGD("gettable");

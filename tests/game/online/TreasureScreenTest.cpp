@@ -283,6 +283,28 @@ TEST_P(ClaimWithoutAnswerTest, APushPresentWhoseAnswerWasLostStaysUntilTheClaimI
     EXPECT_EQ(GameModel::getSPValue("PushPresent"), 0);
 }
 
+// A claim id left over by a program that ended after the claim's credit was stored (it ends the
+// offer, PushPresent 0) but before the id was let go: the next push present is claimed with an
+// id of its own, not answered with the old grant.
+TEST_F(TreasureScreenTest, AClaimIdLeftAfterAStoredCreditIsNotSentForTheNextPushPresent) {
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const std::string stale(32, 'S');
+    settings->setStringForKey("claim_id.push_present", stale);
+    GameModel::setSPValue("PushPresent", 0);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":20}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 20);
+    EXPECT_EQ(settings->getStringForKey("claim_id.push_present"), "");
+    answer("/users/present/get", {200, R"({"content":{"present":{"is_gettable":true,"num":20}}})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(bodyOf("/users/present/get").find(stale), std::string::npos);
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 20);
+}
+
 TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
     // A refusal is an answer: the server says why (already granted), unlike a lost request.
     GameModel::setSPValue("PushPresent", 30);
