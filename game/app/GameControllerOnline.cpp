@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
@@ -202,22 +203,37 @@ std::optional<int> jewelsIn(const char* handler, const TarnJSON* json, const cha
     return std::nullopt;
 }
 
-// Inserts the row `fill` describes, keyed by what `setKey` sets, unless one with that key exists:
-// an offer or a present the server lists again is left as it is (its flag may be cleared).
+// The keys (`column`) of the rows a table holds, read once for a whole list: looking each entry
+// of the list up on its own scanned the table every time, and a list of thousands of entries
+// froze the hub for seconds on each entry.
+template <class Manager>
+std::unordered_set<std::string> keysOf(const char* column) {
+    std::unordered_set<std::string> keys;
+    Manager* manager = Manager::create();
+    if (!manager) return keys;
+    for (const auto& row : *manager->selectAll()) {
+        if (const eng::String* key = static_cast<eng::Dictionary*>(row.get())->stringForKey(column))
+            keys.insert(key->str());
+    }
+    return keys;
+}
+
+// Inserts the row `fill` describes, keyed by what `setKey` sets, unless `known` (the table's
+// keys) holds `key`: an offer or a present the server lists again is left as it is (its flag
+// may be cleared).
 template <class Manager, class Entity, class SetKey, class Fill>
-void insertOnce(SetKey setKey, Fill fill) {
+void insertOnce(std::unordered_set<std::string>& known, const std::string& key, SetKey setKey,
+                Fill fill) {
+    if (!known.insert(key).second) return;
     Manager* manager = Manager::create();
     if (!manager) return;
-    Entity* pattern = Entity::create();
-    setKey(pattern);
-    if (manager->selectWithEntity(pattern)->count() != 0) return;
     Entity* row = Entity::create();
     setKey(row);
     fill(row);
     manager->store(row);  // nothing reads the new row back
 }
 
-void insertOffer(const TarnJSON* app) {
+void insertOffer(const TarnJSON* app, std::unordered_set<std::string>& known) {
     const std::string name = app->getString("app_name")->str();
     if (name.empty()) {
         ENG_LOGW("responseAppToApp: an app without \"app_name\" is skipped");
@@ -226,7 +242,7 @@ void insertOffer(const TarnJSON* app) {
     const std::optional<int> jewels = jewelsIn("responseAppToApp", app, "presentNum");
     if (!jewels) return;
     insertOnce<AppToAppManager, AppToApp>(
-        [&](AppToApp* row) { row->setName(name); },
+        known, name, [&](AppToApp* row) { row->setName(name); },
         [&](AppToApp* row) {
             row->setJaName(app->getString("app_name_ja")->str());
             row->setPacakgeName(app->getString("packageName")->str());
@@ -236,7 +252,7 @@ void insertOffer(const TarnJSON* app) {
         });
 }
 
-void insertPresent(const TarnJSON* present) {
+void insertPresent(const TarnJSON* present, std::unordered_set<std::string>& known) {
     if (!present->node().member("present_id").isNumber()) {
         ENG_LOGW("responseAppToApp: a present without a numeric \"present_id\" is skipped");
         return;
@@ -248,7 +264,7 @@ void insertPresent(const TarnJSON* present) {
         GameController::sharedInstance()->escapeConvert(present->getString("present_name"));
     ENG_LOGD("%s", name->getCString());
     insertOnce<PresentManager, Present>(
-        [&](Present* row) { row->setPresentId(presentId); },
+        known, presentId, [&](Present* row) { row->setPresentId(presentId); },
         [&](Present* row) {
             row->setPresentStr(name);
             row->setPresentStrJa(present->getString("present_name_ja")->str());
@@ -312,11 +328,14 @@ void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* respo
     if (!content) return;
     storeUserId(content);
     eng::FileUtils* files = eng::FileUtils::getInstance();
+    // One transaction for the whole list, not one commit per new row.
+    PlayerAction store("the offer list");
     if (TarnJSON* apps = content->getJSON("app2apps"); apps && apps->node().isArray()) {
+        std::unordered_set<std::string> known = keysOf<AppToAppManager>("name");
         for (int i = 0; i < apps->getSize(); ++i) {
             TarnJSON* app = apps->getJSONAtIndex(i);
             if (!app->node().isObject()) continue;
-            insertOffer(app);
+            insertOffer(app, known);
             const std::string name = app->getString("app_name")->str();
             const std::string path = appIconPath(name);
             if (path.empty()) {
@@ -335,9 +354,10 @@ void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* respo
         }
     }
     if (TarnJSON* presents = content->getJSON("presents"); presents && presents->node().isArray()) {
+        std::unordered_set<std::string> known = keysOf<PresentManager>("presentId");
         for (int i = 0; i < presents->getSize(); ++i) {
             TarnJSON* present = presents->getJSONAtIndex(i);
-            if (present->node().isObject()) insertPresent(present);
+            if (present->node().isObject()) insertPresent(present, known);
         }
     }
 }
