@@ -119,8 +119,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o) {
     app.add_option("--seed", o.seed, "Seed of the scripted random source");
     app.add_option("--clock", o.clock, "Wall clock start, seconds since 1970 (fixed clock)");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE");
-    app.add_option("--script", o.script,
-                   "Play timed input (taps, drags, swipes, back, keys, pad buttons) from FILE");
+    app.add_option("--script", o.script, "Play timed input (taps, drags, swipes, back, keys, pad buttons) from FILE");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_flag("--quiet", o.quiet, "Headless: leave out the frame statistics at the end");
     app.add_flag(

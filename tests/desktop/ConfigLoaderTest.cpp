@@ -149,9 +149,9 @@ fullscreen = "yes"
     EXPECT_EQ(settings().getWindowScale(), 2);
     EXPECT_EQ(settings().getInstalledApps(), std::vector<std::string>{"a.b"});
     const std::string text = log();
-    for (const char* named :
-         {"server.api_root_url", "links.webpage", "desktop.window_scale", "desktop.installed_apps",
-          "desktop.window_width", "desktop.window_height", "desktop.fullscreen"}) {
+    for (const char* named : {"server.api_root_url", "links.webpage", "desktop.window_scale",
+                              "desktop.installed_apps", "desktop.window_width",
+                              "desktop.window_height", "desktop.fullscreen"}) {
         EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
     }
 }
