@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/ApiStore.h"
@@ -26,7 +27,7 @@ namespace server {
 
 class PgApiStore : public ApiStore {
   public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     /// `uri`: a libpq connection URI ("postgresql://user@host:port/db"). `maxConnections`:
     /// connections this store opens at most; calls beyond them wait for a free one.
@@ -40,6 +41,7 @@ class PgApiStore : public ApiStore {
     std::vector<AppOffer> apps() override;
     std::optional<std::string> appIcon(std::int64_t appId) override;
     std::vector<PresentOffer> presentsFor(const std::string& userId) override;
+    Offers offersFor(const std::string& userId) override;
     std::int64_t pendingPushPresent(const std::string& userId) override;
     Claim grantPushPresent(const std::string& userId, const std::string& claimId) override;
     Claim claimPresent(const std::string& userId, std::int64_t presentId,
@@ -79,6 +81,14 @@ class PgApiStore : public ApiStore {
     std::deque<Waiter*> waiters_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+
+    /// Secret hashes read before. A player's hash never changes once stored (a taken id is
+    /// refused, never overwritten, and players are never removed), so a hash read once is
+    /// right for as long as the server runs: every call after a player's first skips that
+    /// round trip. Bounded: emptied when full.
+    static constexpr std::size_t kKnownHashesMax = 100000;
+    std::mutex hashesMutex_;
+    std::unordered_map<std::string, std::string> knownHashes_;
 };
 
 }  // namespace server
