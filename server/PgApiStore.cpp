@@ -316,6 +316,11 @@ enum ClaimKind : std::int64_t { kPresentClaim = 1, kPushClaim = 2, kInvitationCl
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+// A statement that broke a unique key (only the claim's fast path expects one).
+struct UniqueViolation : StoreError {
+    using StoreError::StoreError;
+};
+
 // A failure PostgreSQL says is worth running the transaction again for.
 struct RetryTransaction {
     std::string why;
@@ -406,8 +411,10 @@ class PgApiStore::Connection {
             throw RetryTransaction{why};
         std::string line = why;
         while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-        throw StoreError("server database " + shownUri_ + ": " + std::string(what).substr(0, 60) +
-                         " failed: " + line);
+        line = "server database " + shownUri_ + ": " + std::string(what).substr(0, 60) +
+               " failed: " + line;
+        if (state && std::string(state) == "23505") throw UniqueViolation(line);
+        throw StoreError(line);
     }
 
     PGconn* conn_;
@@ -690,9 +697,37 @@ Claim PgApiStore::grantPushPresent(const std::string& userId, const std::string&
     });
 }
 
+namespace {
+
+// A present claim that is granted, in one statement: the present looked up, paid, and the claim
+// id kept with it. It pays only when it keeps the id: if the id is another claim's, keeping it
+// breaks its primary key and the whole statement is undone. A claim it does not grant (paid
+// before, refused, not on offer) goes to the claim function for the answer. The function alone
+// would do the same in one call; this skips the function's own cost for the common claim.
+const char* const kClaimPresentAtOnce =
+    "WITH offer AS ("
+    "  SELECT pr.jewels FROM presents pr "
+    "  WHERE pr.id = $2 AND (pr.owner IS NULL OR pr.owner = $1)), "
+    "pay AS ("
+    "  INSERT INTO present_claims(user_id, present_id, claimed_at) "
+    "  SELECT $1, $2, $4 FROM offer ON CONFLICT DO NOTHING RETURNING 1), "
+    "keep AS ("
+    "  INSERT INTO claim_ids(user_id, claim_id, kind, target, jewels, claimed_at) "
+    "  SELECT $1, $3, 1, $2, offer.jewels, $4 FROM offer, pay WHERE $3 <> '' RETURNING 1) "
+    "SELECT offer.jewels, EXISTS(SELECT 1 FROM pay), EXISTS(SELECT 1 FROM keep) FROM offer";
+
+}  // namespace
+
 Claim PgApiStore::claimPresent(const std::string& userId, std::int64_t presentId,
                                const std::string& claimId) {
     return with(false, [&](Connection& c) {
+        try {
+            const Result r = c.run(kClaimPresentAtOnce, {text(userId), number(presentId),
+                                                         text(claimId), number(now())});
+            if (r.rows() == 1 && r.text(0, 1) == "t") return Claim{ClaimOutcome::Granted, r.integer(0, 0)};
+        } catch (const UniqueViolation&) {
+            // The claim id is another claim's: nothing was paid; the function says so.
+        }
         return claimOutcome(
             c.run("SELECT o_outcome, o_jewels FROM embervale_claim_present($1, $2, $3, $4)",
                   {text(userId), number(presentId), text(claimId), number(now())}),
