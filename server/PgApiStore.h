@@ -2,10 +2,12 @@
 // The API server's store on PostgreSQL, so that several server processes (on one machine or
 // several) serve the same players. A pool of libpq connections; every claim is one transaction
 // that leans on primary keys and row locks, so a present is paid once however many processes
-// take the same claim at once. A present claim, the common write, is one round trip: one call
-// of a function the schema setup creates. PostgreSQL groups the syncs of concurrent commits itself;
-// a call is answered after its commit (synchronous_commit as the server is configured, on by
-// default).
+// take the same claim at once. A call is one round trip to the database: each claim one call of a
+// function the schema setup creates (a granted present claim one plain statement; one that
+// statement does not grant then asks the function, a second trip), the offer list one
+// statement, and a player's secret hash is read once. PostgreSQL groups the syncs
+// of concurrent commits itself; a call is answered after its commit (synchronous_commit as the
+// server is configured, on by default).
 //
 // At start the schema is created (or brought up to date) under an advisory lock, so servers
 // started together do it once; a database that holds tables of another program, or a schema of
