@@ -127,9 +127,7 @@ stack_balancer_start() {
       echo "  bind 127.0.0.1:$port"
       echo "  default_backend servers"
       echo "backend servers"
-      # Each request to the server with the fewest in hand: a server that is slower for a
-      # while (a busy machine) gets fewer, rather than holding up an equal share.
-      echo "  balance leastconn"
+      echo "  balance roundrobin"
       for p in "$@"; do
         i=$((i + 1))
         echo "  server s$i 127.0.0.1:$p check inter 1s fall 3 rise 1"
