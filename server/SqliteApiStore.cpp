@@ -194,19 +194,6 @@ using Query = SqliteApiStore::Query;
 
 }  // namespace
 
-namespace {
-
-// Log pages after which the log is copied back into the file (40 MB of 4 KB pages). A copy
-// ends with a sync of the database file, and a commit's sync that lands in it waits for that
-// write-back: at SQLite's default of 1,000 pages the copies ran about three times a second
-// under a steady claim load and most of the slowest commits sat inside one. A claim writes
-// the same few index pages again and again, so a longer log copies each of them once: a copy
-// of 10,000 pages took about as long as one of 1,000, ten times less often. The log is
-// never truncated, so once it has reached this size its commits overwrite it in place.
-constexpr int kCheckpointPages = 10000;
-
-}  // namespace
-
 SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
     writer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Two programs opening a fresh file at once (the server and an admin command started right
