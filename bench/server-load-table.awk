@@ -20,6 +20,10 @@ function spread(v, n, digits,   i, j, t, s, mid) {
   mid = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   return sprintf("%." digits "f/%." digits "f/%." digits "f", v[1], mid, v[n])
 }
+# "met in N of N runs" or "MISSED in K of N runs".
+function verdict(met, n) {
+  return met == n ? sprintf("met in %d of %d runs", n, n) : sprintf("MISSED in %d of %d runs", n - met, n)
+}
 # The spread of one figure of one load at one core count over every run.
 function over_runs(cores, load, what, digits,   r, n, v) {
   n = 0
@@ -81,9 +85,8 @@ END {
       if ((r, c, "mixed-max-claim", "rps") in fig && fig[r, low, "mixed-max-claim", "rps"] > 0)
         mixed_ratio[++m] = fig[r, c, "mixed-max-claim", "rps"] / fig[r, low, "mixed-max-claim", "rps"]
     }
-    printf "claims/s, %s cores against %s: %sx alone, %sx mixed at saturation; bar %.2fx: %s in %d of %d runs\n",
-      c, low, spread(ratio, n, 2), spread(mixed_ratio, m, 2), 0.85 * c / low,
-      (pass == n ? "met" : "MISSED"), pass, n
+    printf "claims/s, %s cores against %s: %sx alone, %sx mixed at saturation; bar %.2fx: %s\n",
+      c, low, spread(ratio, n, 2), spread(mixed_ratio, m, 2), 0.85 * c / low, verdict(pass, n)
   }
   for (i = 1; i <= core_count; i++) {
     c = core_list[i]
@@ -99,7 +102,7 @@ END {
           fig[r, c, "mixed-max-claim", "errors"] == 0 && fig[r, c, "mixed-max-list", "errors"] == 0)
         sat++
     }
-    printf "%s core%s: mixed at the goal (per core >= 800 claims/s, >= 1,800 lists/s, p99 <= 20 ms, 0 errors) %s in %d of %d runs; at saturation (p99 <= 100 ms, 0 errors) %s in %d of %d\n",
-      c, (c == 1 ? "" : "s"), (goal == n ? "met" : "MISSED"), goal, n, (sat == n ? "met" : "MISSED"), sat, n
+    printf "%s core%s: mixed at the goal (per core >= 800 claims/s, >= 1,800 lists/s, p99 <= 20 ms, 0 errors) %s; at saturation (p99 <= 100 ms, 0 errors) %s\n",
+      c, (c == 1 ? "" : "s"), verdict(goal, n), verdict(sat, n)
   }
 }
