@@ -29,7 +29,12 @@ const char* SplashScene::pictureName() {
 
 bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    // The workers start first: the sheets and fonts they decode take longer than the splash
+    // picture this thread decodes meanwhile, and they are what the hand-over waits for.
+    auto* director = eng::Director::getInstance();
+    eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
+                                                         director->getTotalTime() + kHandOverDelay);
+    const eng::Size win = director->getWinSize();
     if (eng::Sprite* picture = eng::Sprite::create(pictureName())) {
         picture->setPosition(win.width / 2, win.height / 2);
         addChild(picture, kPictureZ, kPictureTag);
@@ -37,9 +42,6 @@ bool SplashScene::init() {
         // The sprite has logged the missing file; the hand-over still happens.
         ENG_LOGE("SplashScene: the splash picture %s is missing from the assets", pictureName());
     }
-    auto* director = eng::Director::getInstance();
-    eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
-                                                         director->getTotalTime() + kHandOverDelay);
     // The installed files are checked now, before the first frame and while the workers
     // decode, not in a frame of the hand-over.
     AssetCheck::checkAtStart();
@@ -52,9 +54,11 @@ std::vector<std::string> SplashScene::startPictures() {
         std::string name = atlas;
         names.push_back(name.substr(0, name.rfind('.')) + ".png");
     }
-    // The fonts, the banner and the boxes and icons of the hub's first screen.
+    // The fonts (the yellow one is the battle's: its 1024-pixel page would otherwise be decoded
+    // in the frame that builds the first battle), the banner and the boxes and icons of the
+    // hub's first screen.
     for (const char* picture :
-         {"LevelUp.png", "LevelUp_En.png", "Banner.png", "Banner_En.png", "Box_PlayerState.png",
+         {"LevelUp.png", "LevelUp_En.png", "Yellow_Eisu.png", "Banner.png", "Banner_En.png", "Box_PlayerState.png",
           "Box_IconBox.png", "Box_Start.png", "Icon_Start.png", "MeterMax_2.png",
           "MeterFrame_2.png", "Icon_Jewel.png", "Icon_Gold.png", "Icon_Star.png", "Icon_Arrow.png",
           "Icon_Heart_0.png", "Icon_Heart_1.png", "Icon_Tab_0.png", "Icon_Tab_1.png",
