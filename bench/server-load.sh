@@ -206,23 +206,26 @@ failures_logged() {
 for store in $STORES; do
   case "$store" in
     sqlite)
-      # Seeded once; every core set starts from a copy of the same file, so the setups differ
-      # in their cores alone.
+      # Seeded once; every core set starts from a copy of the same file, written to the disk
+      # before the server starts (otherwise the first sync of the copy would write all of it
+      # back inside the run), so the setups differ in their cores alone.
       for cpus in "${BAR_SETS[@]}"; do
         use_server_cpus "$cpus"
         SETUP="store=sqlite servers=1 server_cpus=$SERVER_CPUS server_cores=$SERVER_CORES"
+        if [ ! -f "$WORK/seeded.db" ]; then
+          stack_server_start sqlite "$WORK/seed.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
+          URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
+          seed "$WORK/seed.db"
+          # A clean stop copies the log into the file: the file is the whole database.
+          stack_server_kill sqlite
+          mv "$WORK/sqlite.log" "$WORK/seed.log.old"
+          mv "$WORK/seed.db" "$WORK/seeded.db"
+        fi
         rm -f "$WORK"/load.db*
-        [ -f "$WORK/seeded.db" ] && cp "$WORK/seeded.db" "$WORK/load.db"
+        cp "$WORK/seeded.db" "$WORK/load.db"
+        sync "$WORK/load.db"
         stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
         URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
-        if [ ! -f "$WORK/seeded.db" ]; then
-          seed "$WORK/load.db"
-          # A clean stop copies the log into the file: the copy is the whole database.
-          stack_server_kill sqlite
-          cp "$WORK/load.db" "$WORK/seeded.db"
-          stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
-          URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
-        fi
         PAIRS_USED=0
         echo "server-load: $SETUP: $(wc -l <"$WORK/players.txt") players, $PRESENTS presents;" \
           "load average $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$WORK/results"
