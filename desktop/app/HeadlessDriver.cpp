@@ -98,11 +98,15 @@ int runHeadless(const Options& options) {
     runStartScene();
     std::optional<AutoplayBot> bot;
     if (options.autoplay) bot.emplace();
-    // The current frame drawn into a PNG file: the pictures of new screens and --screenshot.
+    // The current frame drawn: its pixels for the pictures of new screens, a PNG file for
+    // --screenshot.
+    const auto drawFrame = [&]() -> eng::SurfacePtr {
+        return renderer && director->drawNow() ? renderer->readPixels() : nullptr;
+    };
     const auto saveFrame = [&](const std::string& path) {
         return renderer && director->drawNow() && renderer->saveFrameAsPNG(path);
     };
-    RunWatchers watchers(options, saveFrame);
+    RunWatchers watchers(options, drawFrame);
     // The fixed clock follows the game: a long headless career sees its hearts come back.
     const bool gameClock = options.gameClock;
     if (gameClock && !eng::platform::clockIsFixed())

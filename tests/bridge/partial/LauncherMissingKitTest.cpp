@@ -12,6 +12,7 @@
 #include "bridge/TarnSocialLauncher.h"
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -43,6 +44,8 @@ TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
     TarnTrackerLauncher::trackLog("Event", "a", "b", "c");
     TarnSocialLauncher::tweet("text", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("text", "", 0);
+    ASSERT_TRUE(
+        eng::ImageWriter::getInstance()->finish());  // the pictures written, the shares tried
     EXPECT_EQ(takeCalls(), "");
     // The share's screenshot is taken although the host cannot share it, and skipped calls do
     // not fall back to the desktop layer (no leaderboard or analytics files).
