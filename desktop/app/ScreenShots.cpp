@@ -104,7 +104,7 @@ void ScreenShots::keepHeld() {
     snprintf(number, sizeof number, "%02d-", ++numbered_);
     const std::string path = (std::filesystem::path(dir_) / (number + pending_ + ".png")).string();
     pending_.clear();
-    ENG_LOGI("shots: %s", path.c_str());
+    ENG_LOGI("shots: %s (drawn at %.3f s)", path.c_str(), heldAt_);
     // A write that fails says so in the log (the file and why); the run goes on.
     eng::ImageWriter::Pending write = eng::ImageWriter::getInstance()->write(
         std::move(held_), path, eng::ImageFormat::PNG, false);
