@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -136,6 +137,8 @@ int runHeadless(const Options& options) {
         double waited = waitForNetwork();
         if (waited > 0) stats.addNetworkWait(waited);
         waited += waitForPictures(director->getTotalTime() + kHeadlessStep);
+        // A share is handed over once its picture is written: always at the next frame.
+        waited += eng::ImageWriter::getInstance()->waitForThoseToTell();
         director->mainLoop(kHeadlessStep);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();

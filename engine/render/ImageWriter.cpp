@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
@@ -142,6 +145,17 @@ void ImageWriter::deliverEnded() {
         Director::getInstance()->removeFrameStartHook(frameHookId_);
         frameHookId_ = -1;
     }
+}
+
+double ImageWriter::waitForThoseToTell() {
+    if (toTell_.empty()) return 0;
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [this] {
+        return std::all_of(toTell_.begin(), toTell_.end(),
+                           [](const std::shared_ptr<Job>& job) { return job->ended; });
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 size_t ImageWriter::waiting() const {

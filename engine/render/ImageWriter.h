@@ -67,6 +67,11 @@ class ImageWriter {
     /// Director's frame-start hook calls it while any is to be told.
     void deliverEnded();
 
+    /// Waits until every write with a `done` to tell has ended, so the next frame start tells
+    /// them all: a headless run, whose frames must not depend on how fast the worker was, calls
+    /// it before each frame. Returns the seconds waited.
+    double waitForThoseToTell();
+
     /// Writes asked for that have not ended yet.
     size_t waiting() const;
 

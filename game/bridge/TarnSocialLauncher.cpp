@@ -6,19 +6,14 @@
 using eng::JniHelper;
 
 void TarnSocialLauncher::tweet(const std::string& text, const std::string& url, int kind) {
-    const std::string path = ShareScreenshot::path();
-    if (!hostbridge::hasJava()) {
-        // The desktop host only names the file, which goes on being written in the
-        // background; its share waits for the picture when it copies it.
-        ShareScreenshot::take();
-        hostbridge::forJava("tweet", [&](HostKit& host) { host.share(text, url, kind, path); });
-        return;
-    }
-    // The Java host hands the file to another app: it gets the share once the picture is in
-    // place, at the start of a later frame, so this frame never waits for the encoder. A
-    // picture that could not be made still leaves the text and the link to share.
-    ShareScreenshot::take([text, url, kind, path](bool written) {
+    // The host gets the share once the picture is in place, at the start of a later frame, so
+    // the frame that shares never waits for the encoder. A picture that could not be made
+    // still leaves the text and the link to share.
+    ShareScreenshot::take([text, url, kind, path = ShareScreenshot::path()](bool written) {
         if (!written) ENG_LOGW("Share: the picture %s was not written", path.c_str());
+        if (!hostbridge::forJava("tweet",
+                                 [&](HostKit& host) { host.share(text, url, kind, path); }))
+            return;
         JniHelper::callStaticVoidMethod(
             kClassPath, "tweet", "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;)V",
             {text, url, kind, path});

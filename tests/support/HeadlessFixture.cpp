@@ -82,7 +82,11 @@ void HeadlessFixture::TearDown() {
 }
 
 void HeadlessFixture::frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(dt);
+    for (int i = 0; i < count; ++i) {
+        // As in a headless run: what waits for a picture's write gets it at the next frame.
+        eng::ImageWriter::getInstance()->waitForThoseToTell();
+        eng::Director::getInstance()->mainLoop(dt);
+    }
 }
 
 void HeadlessFixture::step(double seconds, float dt) {

@@ -125,10 +125,11 @@ TEST_F(LauncherJniTest, SharesReachTheHostOnceTheirPictureIsWrittenWithTextLinkK
         } else {
             TarnSocialLauncher::postSNS(share.text, share.url, share.kind);
         }
-        // The frame that shares does not wait for the picture: the host is called from a
-        // later frame, once the picture is written.
+        // The frame that shares does not wait for the picture: the host is called at the
+        // start of the next frame, once the picture is written.
         EXPECT_EQ(takeCalls(), "") << share.text;
-        const std::string calls = takeCallsAfterFrames(1);
+        frames(1);
+        const std::string calls = takeCalls();
         EXPECT_EQ(calls.rfind(share.call, 0), 0u) << calls;
         // What the host finds at the path is the whole picture of this share's frame.
         const SharedPicture picture = sharedPicture(calls);

@@ -12,7 +12,6 @@
 #include "bridge/TarnSocialLauncher.h"
 #include "bridge/TarnTrackerLauncher.h"
 #include "bridge/TarnUtilityLauncher.h"
-#include "engine/render/ImageWriter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -44,8 +43,7 @@ TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
     TarnTrackerLauncher::trackLog("Event", "a", "b", "c");
     TarnSocialLauncher::tweet("text", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("text", "", 0);
-    ASSERT_TRUE(
-        eng::ImageWriter::getInstance()->finish());  // the pictures written, the shares tried
+    frames(1);  // the shares are tried once their pictures are written
     EXPECT_EQ(takeCalls(), "");
     // The share's screenshot is taken although the host cannot share it, and skipped calls do
     // not fall back to the desktop layer (no leaderboard or analytics files).
