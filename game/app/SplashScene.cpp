@@ -52,9 +52,11 @@ std::vector<std::string> SplashScene::startPictures() {
         std::string name = atlas;
         names.push_back(name.substr(0, name.rfind('.')) + ".png");
     }
-    // The fonts, the banner and the boxes and icons of the hub's first screen.
+    // The fonts (the yellow one is the battle's: its 1024-pixel page would otherwise be decoded
+    // in the frame that builds the first battle), the banner and the boxes and icons of the
+    // hub's first screen.
     for (const char* picture :
-         {"LevelUp.png", "LevelUp_En.png", "Banner.png", "Banner_En.png", "Box_PlayerState.png",
+         {"LevelUp.png", "LevelUp_En.png", "Yellow_Eisu.png", "Banner.png", "Banner_En.png", "Box_PlayerState.png",
           "Box_IconBox.png", "Box_Start.png", "Icon_Start.png", "MeterMax_2.png",
           "MeterFrame_2.png", "Icon_Jewel.png", "Icon_Gold.png", "Icon_Star.png", "Icon_Arrow.png",
           "Icon_Heart_0.png", "Icon_Heart_1.png", "Icon_Tab_0.png", "Icon_Tab_1.png",
