@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   libsqlite3-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libpng-dev
   fonts-dejavu-core fonts-ipafont-gothic zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libtomlplusplus-dev libcli11-dev
   libcpp-httplib-dev libssl-dev libboost1.81-dev wrk curl

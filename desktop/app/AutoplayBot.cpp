@@ -19,6 +19,7 @@
 #include "data/GameModel.h"
 #include "desktop/app/AutoplayButtons.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 #include "engine/ui/UiSupport.h"
 #include "menu/MenuScene.h"
 #include "menu/StartLayer.h"
@@ -73,27 +74,6 @@ bool overlapsY(float bottom, float top, const eng::Rect& r) {
     return top > r.getMinY() && bottom < r.getMaxY();
 }
 
-float travelCost(const BattleView& v, float x) {
-    const float hx = v.hero.getMidX();
-    const float hw = v.hero.size.width / 2;
-    float cost = kTravelCost * std::fabs(x - hx) / 44.0f;
-    // The drag moves the hero in a few steps; a monster beside him on the way is run into.
-    for (int k = 1; k < kDragMoves; ++k) {
-        const float at = hx + (x - hx) * static_cast<float>(k) / kDragMoves;
-        for (const auto& m : v.monsters) {
-            if (overlapsX(at - hw, at + hw, m.rect) &&
-                overlapsY(v.hero.getMinY(), v.hero.getMaxY(), m.rect)) {
-                cost += 4;
-            }
-        }
-        if (v.boss && overlapsX(at - hw, at + hw, *v.boss) &&
-            overlapsY(v.hero.getMinY(), v.hero.getMaxY(), *v.boss)) {
-            cost += 2;
-        }
-    }
-    return cost;
-}
-
 /// What the player takes into the run the bot is starting: the balance report follows the
 /// weapon's and the companion's levels over a career from these.
 void traceLoadout() {
@@ -122,8 +102,24 @@ int BattleView::monstersOnScreen() const {
 
 BattleView AutoplayBot::look(MainScene* scene, double now) {
     BattleView v;
+    lookInto(scene, now, v);
+    return v;
+}
+
+void AutoplayBot::lookInto(MainScene* scene, double now, BattleView& v) {
+    // The lists keep their storage from the last look: a frame's look allocates nothing.
+    auto monsters = std::move(v.monsters);
+    auto shots = std::move(v.shots);
+    auto boxes = std::move(v.boxes);
+    v = BattleView();
+    v.monsters = std::move(monsters);
+    v.shots = std::move(shots);
+    v.boxes = std::move(boxes);
+    v.monsters.clear();
+    v.shots.clear();
+    v.boxes.clear();
     v.window = eng::Director::getInstance()->getWinSize();
-    if (!scene) return v;
+    if (!scene) return;
     v.stopped = scene->getisGameStop();
     v.skillEnabled = scene->getskillEnabled();
     if (Player* hero = scene->getplayer()) {
@@ -141,7 +137,7 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
     }
     MapTexture* map = scene->getmapTex();
     for (const auto& node : fieldLayer(map ? map->getenemyNode() : nullptr)) {
-        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        auto* enemy = eng::nodeCast<Enemy>(node.get());
         if (!enemy || enemy->getisDead()) continue;
         const eng::Rect rect = controller()->getViewRect(enemy);
         if (enemy->getisBoss()) {
@@ -151,85 +147,178 @@ BattleView AutoplayBot::look(MainScene* scene, double now) {
         }
     }
     const double dt = lastLook_ >= 0 ? now - lastLook_ : 0;
-    std::unordered_map<const eng::Node*, SeenShot> centres;
+    std::vector<SeenShot>& centres = seenScratch_;
+    centres.clear();
     if (eng::Node* shots = scene->getEnemyAtackNode()) {
         const eng::Vec2 fall(0, -(scene->getisBoss() ? kBossShotFall : kFieldShotFall));
         for (const auto& node : shots->getChildren()) {
             const eng::Rect rect = controller()->getViewRect(node.get());
             const eng::Vec2 centre(rect.getMidX(), rect.getMidY());
             eng::Vec2 velocity = fall;
-            auto seen = shotCentres_.find(node.get());
-            if (seen != shotCentres_.end() && dt > 0) {
-                velocity = (centre - seen->second.centre) * static_cast<float>(1.0 / dt);
+            const auto seen = std::lower_bound(
+                shotCentres_.begin(), shotCentres_.end(), node.get(),
+                [](const SeenShot& s, const eng::Node* key) { return s.node.get() < key; });
+            if (seen != shotCentres_.end() && seen->node.get() == node.get() && dt > 0) {
+                velocity = (centre - seen->centre) * static_cast<float>(1.0 / dt);
             }
-            centres[node.get()] = {node, centre};
+            centres.push_back({node, centre});
             v.shots.push_back({rect, velocity});
         }
     }
-    shotCentres_ = std::move(centres);
+    // Kept by address for the next look's search; a node is a child once, so no two agree.
+    std::sort(centres.begin(), centres.end(), [](const SeenShot& a, const SeenShot& b) {
+        return a.node.get() < b.node.get();
+    });
+    shotCentres_.swap(centres);
+    centres.clear();  // the shots of the last look that are gone are let go here
     lastLook_ = now;
     for (const auto& node : fieldLayer(map ? map->gettreasureNode() : nullptr)) {
-        auto* box = dynamic_cast<TreasureBox*>(node.get());
+        auto* box = eng::nodeCast<TreasureBox>(node.get());
         if (box && box->getisColision() && box->getOpacity() > 0)
             v.boxes.push_back(controller()->getViewRect(box));
     }
-    if (auto* marks = dynamic_cast<SkillNumMeter*>(
+    if (auto* marks = eng::nodeCast<SkillNumMeter>(
             child(scene->getChildByTag(MainScene::kTagStatusBox), GameStatusBox::kTagSkillMarks))) {
         v.skillUses = marks->getskillNum();
     }
-    return v;
 }
 
-float AutoplayBot::placeCost(const BattleView& v, float x) {
-    const float hw = v.hero.size.width / 2;
-    const float left = x - hw, right = x + hw;
-    const float bottom = v.hero.getMinY(), top = v.hero.getMaxY();
-    float cost = 0;
-    for (const auto& m : v.monsters) {
-        if (!overlapsX(left - 2, right + 2, m.rect) || m.rect.getMaxY() < bottom) continue;
-        const float gap = m.rect.getMinY() - top;  // how far above his head
-        if (gap > kHorizon) continue;
-        cost += gap <= 0 ? 4.0f : 1.0f + 2.0f * (1.0f - gap / kHorizon);
-    }
-    for (const auto& s : v.shots) {
-        if (s.rect.getMaxY() < bottom) continue;  // gone past
-        float t = 0;
-        if (!overlapsY(bottom, top, s.rect)) {
-            if (s.velocity.y > -1.0f) continue;  // not coming down
-            t = (s.rect.getMinY() - top) / -s.velocity.y;
+namespace {
+
+// What the cost of a place takes from a view, sorted out once for all the places chooseX
+// weighs: everything that does not depend on x. Each term is computed by the same expression
+// and added in the same order as when it is worked out place by place, so the costs are the
+// same to the last bit.
+class PlaceTerms {
+  public:
+    explicit PlaceTerms(const BattleView& v)
+        : v_(v),
+          hw_(v.hero.size.width / 2),
+          bottom_(v.hero.getMinY()),
+          top_(v.hero.getMaxY()),
+          ahead_(lists().ahead),
+          beside_(lists().beside),
+          shots_(lists().shots),
+          boxes_(lists().boxes) {
+        ahead_.clear();
+        beside_.clear();
+        shots_.clear();
+        boxes_.clear();
+        for (const auto& m : v.monsters) {
+            // Beside him on the way of a drag: run into.
+            if (overlapsY(bottom_, top_, m.rect)) beside_.push_back(m.rect);
+            if (m.rect.getMaxY() < bottom_) continue;
+            const float gap = m.rect.getMinY() - top_;  // how far above his head
+            if (gap > kHorizon) continue;
+            ahead_.push_back({m.rect, gap <= 0 ? 4.0f : 1.0f + 2.0f * (1.0f - gap / kHorizon)});
         }
-        if (t > kShotLook) continue;
-        const float xAt = s.rect.getMidX() + s.velocity.x * t;
-        if (std::fabs(xAt - x) < hw + s.rect.size.width / 2 + 4)
-            cost += 3.0f + 6.0f * (1.0f - t / kShotLook);
+        for (const auto& s : v.shots) {
+            if (s.rect.getMaxY() < bottom_) continue;  // gone past
+            float t = 0;
+            if (!overlapsY(bottom_, top_, s.rect)) {
+                if (s.velocity.y > -1.0f) continue;  // not coming down
+                t = (s.rect.getMinY() - top_) / -s.velocity.y;
+            }
+            if (t > kShotLook) continue;
+            shots_.push_back({s.rect.getMidX() + s.velocity.x * t,
+                              hw_ + s.rect.size.width / 2 + 4,
+                              3.0f + 6.0f * (1.0f - t / kShotLook)});
+        }
+        for (const auto& b : v.boxes) {
+            if (b.getMaxY() >= bottom_ && b.getMinY() - top_ < kHorizon) boxes_.push_back(b);
+        }
     }
-    for (const auto& b : v.boxes) {
-        if (overlapsX(left, right, b) && b.getMaxY() >= bottom && b.getMinY() - top < kHorizon)
-            cost -= 2.5f;
+
+    /// What standing at `x` costs: threats ahead, minus boxes and reach of the boss.
+    float place(float x) const {
+        const float left = x - hw_, right = x + hw_;
+        float cost = 0;
+        for (const auto& m : ahead_) {
+            if (overlapsX(left - 2, right + 2, m.rect)) cost += m.cost;
+        }
+        for (const auto& s : shots_) {
+            if (std::fabs(s.x - x) < s.reach) cost += s.cost;
+        }
+        for (const auto& b : boxes_) {
+            if (overlapsX(left, right, b)) cost -= 2.5f;
+        }
+        if (v_.boss) {
+            const float zw = v_.zoneHalfWidth;
+            if (overlapsX(x - zw, x + zw, *v_.boss) || (zw == 0 && overlapsX(x, x, *v_.boss)))
+                cost -= 4;
+            if (overlapsX(left, right, *v_.boss)) cost += 2.5f;
+        }
+        return cost;
     }
-    if (v.boss) {
-        const float zw = v.zoneHalfWidth;
-        if (overlapsX(x - zw, x + zw, *v.boss) || (zw == 0 && overlapsX(x, x, *v.boss))) cost -= 4;
-        if (overlapsX(left, right, *v.boss)) cost += 2.5f;
+
+    /// What getting to `x` costs: the distance, and what the drag runs into on its way.
+    float travel(float x) const {
+        const float hx = v_.hero.getMidX();
+        float cost = kTravelCost * std::fabs(x - hx) / 44.0f;
+        // The drag moves the hero in a few steps; a monster beside him on the way is run into.
+        const bool bossBeside = v_.boss && overlapsY(bottom_, top_, *v_.boss);
+        for (int k = 1; k < kDragMoves; ++k) {
+            const float at = hx + (x - hx) * static_cast<float>(k) / kDragMoves;
+            for (const auto& m : beside_) {
+                if (overlapsX(at - hw_, at + hw_, m)) cost += 4;
+            }
+            if (bossBeside && overlapsX(at - hw_, at + hw_, *v_.boss)) cost += 2;
+        }
+        return cost;
     }
-    return cost;
-}
+
+  private:
+    struct Ahead {
+        eng::Rect rect;
+        float cost;
+    };
+    struct Shot {
+        float x;      // where it crosses his row
+        float reach;  // closer than this to its x is hit
+        float cost;
+    };
+    // The lists of the thread's last choice, whose storage the next one reuses: a choice is
+    // made every few frames and allocates nothing once the lists have grown to a field's size.
+    struct Lists {
+        std::vector<Ahead> ahead;
+        std::vector<eng::Rect> beside;
+        std::vector<Shot> shots;
+        std::vector<eng::Rect> boxes;
+    };
+    static Lists& lists() {
+        thread_local Lists kept;
+        return kept;
+    }
+
+    const BattleView& v_;
+    const float hw_, bottom_, top_;
+    std::vector<Ahead>& ahead_;
+    std::vector<eng::Rect>& beside_;
+    std::vector<Shot>& shots_;
+    std::vector<eng::Rect>& boxes_;
+};
+
+}  // namespace
+
+float AutoplayBot::placeCost(const BattleView& v, float x) { return PlaceTerms(v).place(x); }
 
 float AutoplayBot::chooseX(const BattleView& v) {
+    const PlaceTerms terms(v);
     const float here = v.hero.getMidX();
-    std::vector<float> places;
-    for (int c = 0; c < kColumns; ++c) places.push_back(columnCentre(c));
+    float places[kColumns + 2];
+    int count = 0;
+    for (int c = 0; c < kColumns; ++c) places[count++] = columnCentre(c);
     if (v.boss) {
         // Beside the boss the weapon's area reaches him while the body stays clear.
         const float beside = (v.hero.size.width / 2 + v.zoneHalfWidth) / 2;
-        places.push_back(v.boss->getMaxX() + beside);
-        places.push_back(v.boss->getMinX() - beside);
+        places[count++] = v.boss->getMaxX() + beside;
+        places[count++] = v.boss->getMinX() - beside;
     }
-    const float stay = placeCost(v, here);
+    const float stay = terms.place(here);
     float best = here, bestCost = stay;
-    for (float x : places) {
-        x = std::clamp(x, v.heroMinX, v.heroMaxX);
-        const float cost = placeCost(v, x) + travelCost(v, x);
+    for (int i = 0; i < count; ++i) {
+        const float x = std::clamp(places[i], v.heroMinX, v.heroMaxX);
+        const float cost = terms.place(x) + terms.travel(x);
         if (cost < bestCost - 1e-4f) {
             best = x;
             bestCost = cost;
@@ -257,7 +346,7 @@ void AutoplayBot::update(double now, const Sink& sink) {
     if (eng::Director::getInstance()->isInTransition()) return;
     eng::Node* top = controller()->getRunningScene();
     if (!top || planAlert(now)) return;
-    if (auto* scene = dynamic_cast<MainScene*>(top)) {
+    if (auto* scene = eng::nodeCast<MainScene>(top)) {
         if (planResult(scene, now)) return;
         eng::Node* tutorial = scene->getChildByTag(MainScene::kTagTutorial);
         if (tutorial && tutorial->getChildByTag(TutorialLayer::kArrowTag)) {
@@ -265,13 +354,14 @@ void AutoplayBot::update(double now, const Sink& sink) {
             return;
         }
         planBattle(scene, now);
-    } else if (dynamic_cast<MenuScene*>(top)) {
+    } else if (eng::nodeCast<MenuScene>(top)) {
         planHub(top, now);
     }
 }
 
 void AutoplayBot::planBattle(MainScene* scene, double now) {
-    const BattleView v = look(scene, now);  // every frame, so shots have velocities
+    lookInto(scene, now, view_);  // every frame, so shots have velocities
+    const BattleView& v = view_;
     if (v.stopped || now < nextSteer_) return;
     const float x = v.hero.getMidX();
     if (v.skillEnabled && v.skillUses > 0 && v.monstersOnScreen() >= kSkillCrowd) {
@@ -332,7 +422,7 @@ bool AutoplayBot::planResult(MainScene* scene, double now) {
 
 void AutoplayBot::planHub(eng::Node* hub, double now) {
     if (now < nextTap_) return;
-    if (eng::Node* press = armShopper_.nextPress(dynamic_cast<MenuScene*>(hub))) {
+    if (eng::Node* press = armShopper_.nextPress(eng::nodeCast<MenuScene>(hub))) {
         tap(press, now);
         nextTap_ = now + kTapPause;
         return;

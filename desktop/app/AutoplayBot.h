@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "desktop/app/AutoplayArmShopper.h"
@@ -77,6 +76,8 @@ class AutoplayBot {
     bool busy() const { return !gesture_.empty(); }
 
   private:
+    /// look() into `view`, whose lists keep their storage.
+    void lookInto(MainScene* scene, double now, BattleView& view);
     void planBattle(MainScene* scene, double now);
     void planTutorial(eng::Node* tutorial, double now);
     bool planAlert(double now);
@@ -92,7 +93,9 @@ class AutoplayBot {
         eng::RefPtr<eng::Node> node;
         eng::Vec2 centre;
     };
-    std::unordered_map<const eng::Node*, SeenShot> shotCentres_;
+    std::vector<SeenShot> shotCentres_;  // by address
+    std::vector<SeenShot> seenScratch_;  // the next look's, built beside the last one
+    BattleView view_;                    // the battle's look of this frame
     double lastLook_ = -1;
     eng::RefPtr<eng::Node>
         alert_;  // the alert being waited on, held so no other shares its address

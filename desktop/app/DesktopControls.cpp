@@ -12,6 +12,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 #include "engine/ui/EditBox.h"
 #include "menu/MenuScene.h"
 #include "menu/TabBtn.h"
@@ -227,7 +228,7 @@ void DesktopControls::stickMoved(int axis, int value) {
 }
 
 MainScene* DesktopControls::steerableBattle(eng::Vec2& start) {
-    auto* battle = dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
+    auto* battle = eng::nodeCast<MainScene>(GameController::sharedInstance()->getRunningScene());
     if (!battle || battle->getisGameStop() || !battle->getplayer()) return nullptr;
     const eng::TouchDelegate* field = battle;
     for (const eng::Vec2& p : kFieldPoints) {
@@ -321,14 +322,14 @@ void DesktopControls::tapCandidate(const FocusRing::Candidate& c) {
 }
 
 void DesktopControls::pressPause() {
-    auto* battle = dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
+    auto* battle = eng::nodeCast<MainScene>(GameController::sharedInstance()->getRunningScene());
     eng::Node* menu = battle ? battle->getChildByTag(MainScene::kTagMenu) : nullptr;
     const auto buttons = FocusRing::candidatesUnder(menu);
     if (!buttons.empty()) tapCandidate(buttons.front());
 }
 
 void DesktopControls::pressTab(int step) {
-    auto* hub = dynamic_cast<MenuScene*>(GameController::sharedInstance()->getRunningScene());
+    auto* hub = eng::nodeCast<MenuScene>(GameController::sharedInstance()->getRunningScene());
     eng::Node* bar = hub ? hub->getChildByTag(MenuScene::kTagTabMenu) : nullptr;
     if (!bar) return;
     std::vector<TabBtn*> tabs;
@@ -440,7 +441,7 @@ void DesktopControls::update(double until) {
                                          {"x", t.at.x},
                                          {"y", t.at.y}};
                 auto* battle =
-                    dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
+                    eng::nodeCast<MainScene>(GameController::sharedInstance()->getRunningScene());
                 if (battle && battle->getplayer() && playing_.kind == Gesture::Kind::Move) {
                     fields["heroX"] = battle->getplayer()->getPositionX();
                 }

@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 #include "menu/MenuScene.h"
 
 namespace embervale::desktop {
@@ -35,11 +36,11 @@ void requestStop(int) { gStopRequested = 1; }
 std::string whereNow() {
     eng::Node* top = GameController::sharedInstance()->getRunningScene();
     if (!top) return "no scene";
-    if (auto* battle = dynamic_cast<MainScene*>(top)) {
+    if (auto* battle = eng::nodeCast<MainScene>(top)) {
         return std::string(battle->getisBoss() ? "MainScene boss " : "MainScene stage ") +
                std::to_string(battle->getstageNum() + 1);
     }
-    if (auto* hub = dynamic_cast<MenuScene*>(top)) {
+    if (auto* hub = eng::nodeCast<MenuScene>(top)) {
         return "MenuScene layerState " + std::to_string(static_cast<int>(hub->getLayerState()));
     }
     return "the start screen";

@@ -7,6 +7,7 @@
 #include "data/GameModel.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 #include "engine/ui/Notice.h"
 #include "menu/MenuScene.h"
 #include "menu/TarnAlertView.h"
@@ -36,11 +37,11 @@ ScreenShots::Look RunWatchers::lookAtScreen() {
     eng::Node* top = GameController::sharedInstance()->getRunningScene();
     if (director->isInTransition() || director->isSceneChangePending() || !top) {
         look.settled = false;
-    } else if (auto* battle = dynamic_cast<MainScene*>(top)) {
+    } else if (auto* battle = eng::nodeCast<MainScene>(top)) {
         if (auto* result =
                 dynamic_cast<ResultLayer*>(battle->getChildByTag(MainScene::kTagOverlay)))
             look.settled = !moving(result, actions);
-    } else if (dynamic_cast<MenuScene*>(top)) {
+    } else if (eng::nodeCast<MenuScene>(top)) {
         look.settled = !moving(director->getRunningScene(), actions);
     }
     // The tutorial's veil is part of the screens it dims; what waits for an OK or a tap is not.

@@ -321,7 +321,9 @@ void HttpClient::send(HttpRequest* request) {
 size_t HttpClient::dispatchResponses() {
     std::deque<std::unique_ptr<Result>> batch;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Most frames have no answer to hand out; they make no lists for none.
+        if (results_.empty()) return 0;
         batch.swap(results_);
     }
     std::stable_sort(batch.begin(), batch.end(),

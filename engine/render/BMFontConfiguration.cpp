@@ -24,6 +24,18 @@ std::set<std::string>& reportedFonts() {
     return names;
 }
 
+// The last font parsed from its text under each name, with that text: the start check parses
+// every font the game ships, and create() of the same file with the same text takes that parse
+// instead of parsing the file a second time (the fonts are the largest text files read).
+struct ParsedText {
+    std::string text;
+    RefPtr<BMFontConfiguration> font;
+};
+std::map<std::string, ParsedText>& parsedTexts() {
+    static std::map<std::string, ParsedText> parsed;
+    return parsed;
+}
+
 // One line of a .fnt file: its tag and its key=value pairs (values may be quoted).
 struct FntLine {
     std::string tag;
@@ -91,7 +103,18 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
         return nullptr;
     }
     std::string error;
-    BMFontConfiguration* font = createWithText(*data, fntFile, &error);
+    BMFontConfiguration* font = nullptr;
+    // Taken only as parsed: a font without pages gains no glyphs, and none reported missing.
+    if (auto parsed = parsedTexts().find(fntFile); parsed != parsedTexts().end() &&
+                                                   parsed->second.text == *data &&
+                                                   parsed->second.font->reported_.empty()) {
+        font = parsed->second.font.get();
+        font->retain();
+        font->autorelease();
+        parsedTexts().erase(parsed);
+    } else {
+        font = parseText(*data, fntFile, &error);
+    }
     if (!font) {
         if (reportedFonts().insert(fntFile).second) {
             ENG_LOGE("BMFont: %s is not a usable bitmap font: %s", path.c_str(), error.c_str());
@@ -107,9 +130,9 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
     return font;
 }
 
-BMFontConfiguration* BMFontConfiguration::createWithText(const std::string& text,
-                                                         const std::string& name,
-                                                         std::string* error) {
+BMFontConfiguration* BMFontConfiguration::parseText(const std::string& text,
+                                                    const std::string& name,
+                                                    std::string* error) {
     auto* font = new BMFontConfiguration();
     font->name_ = name;
     if (!font->parse(text, error)) {
@@ -120,9 +143,18 @@ BMFontConfiguration* BMFontConfiguration::createWithText(const std::string& text
     return font;
 }
 
+BMFontConfiguration* BMFontConfiguration::createWithText(const std::string& text,
+                                                         const std::string& name,
+                                                         std::string* error) {
+    BMFontConfiguration* font = parseText(text, name, error);
+    if (font) parsedTexts()[name] = {text, font};
+    return font;
+}
+
 void BMFontConfiguration::purgeCache() {
     fontCache().clear();
     reportedFonts().clear();
+    parsedTexts().clear();
 }
 
 bool BMFontConfiguration::parse(const std::string& text, std::string* error) {

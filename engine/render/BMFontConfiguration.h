@@ -35,8 +35,9 @@ public:
     /// The font of `fntFile` (an asset name), parsed on first use and cached. Null when the file
     /// is missing or holds no glyph, or a page picture is missing (logged).
     static BMFontConfiguration* create(const std::string& fntFile);
-    /// Parses .fnt text without loading pages (tests and tools). Nothing, with `error`, when the
-    /// text is not a usable font.
+    /// Parses .fnt text without loading pages (the start check, tests and tools). Nothing, with
+    /// `error`, when the text is not a usable font. create() of the same name and text later
+    /// takes this parse rather than parsing again.
     static BMFontConfiguration* createWithText(const std::string& text, const std::string& name,
                                                std::string* error);
     static void purgeCache();
@@ -65,6 +66,8 @@ public:
     void reportMissing(char32_t codepoint) const;
 
 private:
+    static BMFontConfiguration* parseText(const std::string& text, const std::string& name,
+                                          std::string* error);
     bool parse(const std::string& text, std::string* error);
     bool loadPages(const std::string& fntPath);
 

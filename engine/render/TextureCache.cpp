@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngDecode.h"
 
 namespace eng {
 namespace {
@@ -25,7 +26,10 @@ SDL_Surface* decodePicture(const std::string& path, std::string& why) {
     auto bytes = FileUtils::readFileAtMost(path, Image::kMaxFileBytes, &why);
     if (bytes && !Image::readHeader(bytes->data(), bytes->size(), &why)) bytes.reset();
     SDL_Surface* surface = nullptr;
-    if (bytes) {
+    // The game's own PNG layouts are read straight into the surface kept; anything else, and
+    // a damaged file (whose error the general decoder words), goes through SDL_image.
+    if (bytes) surface = decodePngToArgb(bytes->data(), bytes->size());
+    if (bytes && !surface) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!surface) why = IMG_GetError();

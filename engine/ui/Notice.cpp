@@ -77,6 +77,10 @@ Notice* Notice::showPanel(const std::vector<std::string>& lines, const std::stri
 Notice* Notice::currentToast() { return shown(kToastTag); }
 Notice* Notice::currentPanel() { return shown(kPanelTag); }
 
+Notice::Notice() { ++alive_; }
+
+Notice::~Notice() { --alive_; }
+
 LabelBMFont* Notice::addText(const std::string& text, float scale, float width) {
     LabelBMFont* label =
         LabelBMFont::create(text, fontFile(), width / scale, TextAlignment::Center);

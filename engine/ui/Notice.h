@@ -19,6 +19,13 @@ class LabelBMFont;
 
 class Notice : public Layer {
   public:
+    Notice();
+    ~Notice() override;
+
+    /// True while any notice exists, shown or not. The running screen is looked up many times a
+    /// frame, and while there is none no child of the scene needs testing for being one.
+    static bool anyExists() { return alive_ > 0; }
+
     /// Tags of the toast and of the panel in the running scene (one of each at a time).
     static constexpr int kToastTag = 0x4e4f5431;
     static constexpr int kPanelTag = 0x4e4f5432;
@@ -62,6 +69,7 @@ class Notice : public Layer {
     bool initPanel(const std::vector<std::string>& lines, const std::string& hint);
     LabelBMFont* addText(const std::string& text, float scale, float width);
 
+    static inline int alive_ = 0;  // notices live on the main thread
     bool panel_ = false;
     bool closing_ = false;
     std::string text_;

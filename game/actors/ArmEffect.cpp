@@ -8,6 +8,7 @@
 #include "data/GameModel.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/scene/NodeCast.h"
 
 ArmEffect* ArmEffect::create(int armId) { return eng::createWithInit<ArmEffect>(armId); }
 
@@ -47,7 +48,7 @@ void ArmEffect::checkCollision() {
     const eng::Rect area = controller->getViewRect(this);
     const int damage = static_cast<int>(static_cast<uint32_t>(atackPoint_));
     for (const auto& node : scene->getAllEnemy()) {
-        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        auto* enemy = eng::nodeCast<Enemy>(node.get());
         if (enemy && area.intersectsRect(controller->getViewRect(enemy))) enemy->receiveAtack(nullptr, Enemy::damageData(damage));
     }
 }

@@ -18,6 +18,12 @@ class BattleContext : public eng::Layer {
   public:
     static constexpr int kLastStage = 19;
 
+    BattleContext();
+    ~BattleContext() override;
+    /// `node` as the battle it is, or null when it is not one; what dynamic_cast would give,
+    /// found among the few battles that exist (the actors ask for theirs many times a frame).
+    static BattleContext* of(eng::Node* node);
+
     // --- The field --------------------------------------------------------------------------
     /// The nodes on the map's enemy layer (a copy, so callers may remove while iterating).
     virtual std::vector<eng::RefPtr<eng::Node>> getAllEnemy() const = 0;

@@ -14,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 
 namespace {
 bool initPicture(FlightAtackEffect& effect, int atackType) {
@@ -80,7 +81,7 @@ void FlightAtackEffect::checkCollision() {
     const eng::Rect mine = controller->getViewRect(this);
     eng::RefPtr<FlightAtackEffect> keep(this);  // it leaves its parent on the first hit
     for (const auto& node : scene->getAllEnemy()) {
-        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        auto* enemy = eng::nodeCast<Enemy>(node.get());
         if (!enemy || !mine.intersectsRect(controller->getViewRect(enemy))) continue;
         int damage = 0;
         if (atackPercent_ == 0) {

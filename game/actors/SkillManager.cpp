@@ -8,6 +8,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 
 SkillManager* SkillManager::sharedInstance() {
     static SkillManager* instance = [] {
@@ -62,7 +63,7 @@ void SkillManager::collectTargets() {
     if (!scene) return;
     const float height = eng::Director::getInstance()->getWinSize().height;
     for (const auto& node : scene->getAllEnemy()) {
-        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        auto* enemy = eng::nodeCast<Enemy>(node.get());
         if (!enemy) continue;
         const float y = enemy->convertToWorldSpace(eng::Vec2(0, 0)).y;
         if (y >= 0 && y <= height) targets_.emplace_back(enemy);

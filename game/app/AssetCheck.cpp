@@ -1,5 +1,6 @@
 #include "app/AssetCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -222,8 +223,13 @@ class Checker {
             note(name, "missing");
             return;
         }
-        std::ifstream in(path, std::ios::binary);
-        std::string head(kHeaderBytes, '\0');
+        // No more than the file holds: most pictures are far smaller than a JPEG's header room.
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        in.seekg(0);
+        std::string head(static_cast<size_t>(std::clamp<std::streamoff>(
+                             length, 0, static_cast<std::streamoff>(kHeaderBytes))),
+                         '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
         std::string why;

@@ -66,6 +66,7 @@ eng::Node* GameController::getRunningScene() {
     if (!scene) return nullptr;
     // The screen is the scene's top child; a notice drawn over it is not a screen.
     const auto& children = scene->getChildren();
+    if (!eng::Notice::anyExists()) return children.empty() ? nullptr : children.back().get();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (!dynamic_cast<eng::Notice*>(it->get())) return it->get();
     }

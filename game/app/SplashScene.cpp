@@ -29,7 +29,12 @@ const char* SplashScene::pictureName() {
 
 bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    // The workers start first: the sheets and fonts they decode take longer than the splash
+    // picture this thread decodes meanwhile, and they are what the hand-over waits for.
+    auto* director = eng::Director::getInstance();
+    eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
+                                                         director->getTotalTime() + kHandOverDelay);
+    const eng::Size win = director->getWinSize();
     if (eng::Sprite* picture = eng::Sprite::create(pictureName())) {
         picture->setPosition(win.width / 2, win.height / 2);
         addChild(picture, kPictureZ, kPictureTag);
@@ -37,9 +42,6 @@ bool SplashScene::init() {
         // The sprite has logged the missing file; the hand-over still happens.
         ENG_LOGE("SplashScene: the splash picture %s is missing from the assets", pictureName());
     }
-    auto* director = eng::Director::getInstance();
-    eng::TextureCache::getInstance()->decodeInBackground(startPictures(),
-                                                         director->getTotalTime() + kHandOverDelay);
     // The installed files are checked now, before the first frame and while the workers
     // decode, not in a frame of the hand-over.
     AssetCheck::checkAtStart();

@@ -10,6 +10,7 @@
 #include "data/GameModel.h"
 #include "data/LocalizedString.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/scene/NodeCast.h"
 #include "rules/GameStateModel.h"
 
 namespace {
@@ -97,7 +98,7 @@ void GameStatusBox::stateUpdate() {
         snprintf(text, sizeof text, "%d / %" PRId64, state->getmonsterCnt(), target);
         monsters->setString(text);
     }
-    if (auto* marks = dynamic_cast<SkillNumMeter*>(getChildByTag(kTagSkillMarks))) marks->setSkillNum(state->getskillNum());
+    if (auto* marks = eng::nodeCast<SkillNumMeter>(getChildByTag(kTagSkillMarks))) marks->setSkillNum(state->getskillNum());
 }
 
 void GameStatusBox::recoverHP(float percent) {
@@ -115,6 +116,6 @@ void GameStatusBox::recoverHP(float percent) {
 
 void GameStatusBox::recoverSkill() {
     auto* state = GameStateModel::sharedInstance();
-    if (auto* marks = dynamic_cast<SkillNumMeter*>(getChildByTag(kTagSkillMarks))) marks->setSkillNum(state->getmaxSkillNum());
+    if (auto* marks = eng::nodeCast<SkillNumMeter>(getChildByTag(kTagSkillMarks))) marks->setSkillNum(state->getmaxSkillNum());
     state->setskillNum(state->getmaxSkillNum());
 }

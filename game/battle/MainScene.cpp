@@ -4,12 +4,13 @@
 #include "battle/MainScene.h"
 
 #include "battle/MainSceneShared.h"
+#include "engine/scene/NodeCast.h"
 
 using eng::Vec2;
 using namespace mainscene;
 
 MainScene* runningMainScene() {
-    return dynamic_cast<MainScene*>(GameController::sharedInstance()->getRunningScene());
+    return eng::nodeCast<MainScene>(GameController::sharedInstance()->getRunningScene());
 }
 
 eng::Scene* MainScene::scene(int stageNum, bool isBoss, bool newRun) {

@@ -12,6 +12,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
+class EnemyData;
+
 namespace eng {
 class Scene;
 class SpriteBatchNode;
@@ -142,7 +144,12 @@ private:
     void startStage();
     /// Starts the field: scroll, hero, monsters. Safe to call on a field that already runs.
     void startField();
-    void placeEnemy(int kind, float x, float y);
+    /// The rows of EnemyData a field's monsters were made from, by kind: a field places dozens of
+    /// monsters of a few kinds, and nothing writes the table while it is built.
+    struct FieldRows {
+        eng::RefPtr<EnemyData> byKind[8];
+    };
+    void placeEnemy(int kind, float x, float y, FieldRows& rows);
     std::vector<eng::Node*> pausedNodes() const;
     /// The tutorial's step in this battle: the saved "Tutorial" when the scene first asks,
     /// then advanced here. A step that cannot be saved (a full disk) still lets the tutorial

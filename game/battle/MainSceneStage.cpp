@@ -1,15 +1,24 @@
 // MainScene's stage: placing the monsters and the boss, the map's layers as the actors see them,
 // and every end of a field and of a boss (the boss hand-over, door, next stage, last stage, warp).
+#include <iterator>
+
 #include "battle/MainScene.h"
 #include "battle/MainSceneShared.h"
+#include "engine/scene/NodeCast.h"
 
 using eng::Vec2;
 using namespace mainscene;
 
 // ---- stage building ----
 
-void MainScene::placeEnemy(int kind, float x, float y) {
-    auto row = GameModel::getEnemyData(kind, stageNum_);
+void MainScene::placeEnemy(int kind, float x, float y, FieldRows& rows) {
+    // Enemy::create only reads its row, so the monsters of a kind share the one read.
+    const bool kept = kind >= 0 && kind < static_cast<int>(std::size(rows.byKind));
+    EnemyData* row = kept ? rows.byKind[kind].get() : nullptr;
+    if (!row) {
+        row = GameModel::getEnemyData(kind, stageNum_);
+        if (kept && row) rows.byKind[kind] = row;
+    }
     Enemy* enemy = row ? Enemy::create(row) : nullptr;
     if (!enemy) {
         ENG_LOGE("MainScene: no enemy of kind %d for stage %d (EnemyData row or picture missing)",
@@ -25,6 +34,7 @@ void MainScene::adventEnemy() {
     const eng::Size win = winSize();
     const float a = 1.5f * win.height;
     const float b = (MapTexture::kScrollLength - a) / 20.0f;
+    FieldRows rows;
 
     for (int j = 0; j < 20; ++j) {
         const int column = static_cast<int>(arc4random() & 3u);
@@ -34,7 +44,7 @@ void MainScene::adventEnemy() {
             if (arc4random() & 1u)
                 kind = std::max(0, base - 1 - static_cast<int>(arc4random() & 1u));
             placeEnemy(kind, kColumnWidth * static_cast<float>(column + i) + kColumnOffset,
-                       a + b * static_cast<float>(j));
+                       a + b * static_cast<float>(j), rows);
         }
     }
 
@@ -42,7 +52,7 @@ void MainScene::adventEnemy() {
     for (int k = 0; k < walls; ++k) {
         const float y = b * static_cast<float>(16 - 8 * k) + 0.5f * b + a;
         for (int i = 0; i < 7; ++i)
-            placeEnemy(0, kColumnWidth * static_cast<float>(i) + kColumnOffset, y);
+            placeEnemy(0, kColumnWidth * static_cast<float>(i) + kColumnOffset, y, rows);
     }
 
     for (int k = 0; k < 20; ++k) {
@@ -52,7 +62,7 @@ void MainScene::adventEnemy() {
                         a + b * (static_cast<float>(k) - 0.5f));
         bool covered = false;
         for (const auto& node : getAllEnemy()) {
-            if (dynamic_cast<Enemy*>(node.get()) &&
+            if (eng::nodeCast<Enemy>(node.get()) &&
                 controller()->getViewRect(node.get()).containsPoint(spot)) {
                 covered = true;
                 break;
@@ -61,7 +71,7 @@ void MainScene::adventEnemy() {
         if (covered) continue;
         if (arc4random() % 100u <= 49u) {
             for (int i = 0; i < 3; ++i)
-                placeEnemy(0, spot.x + kColumnWidth * static_cast<float>(i), spot.y);
+                placeEnemy(0, spot.x + kColumnWidth * static_cast<float>(i), spot.y, rows);
         } else if (TreasureBox* box = TreasureBox::create()) {
             box->setPosition(spot.x + kColumnWidth, spot.y);
             mapTex_->gettreasureNode()->addChild(box, 99, 1);
@@ -93,7 +103,7 @@ void MainScene::adventBoss() {
 
 void MainScene::activateEnemy() {
     for (const auto& node : getAllEnemy()) {
-        if (auto* enemy = dynamic_cast<Enemy*>(node.get())) enemy->activete();
+        if (auto* enemy = eng::nodeCast<Enemy>(node.get())) enemy->activete();
     }
 }
 

@@ -31,6 +31,7 @@
 #include "engine/render/SpriteBatchNode.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NodeCast.h"
 #include "engine/scene/TransitionFade.h"
 
 float PlayerFrameSize = 42.0f;
@@ -189,7 +190,7 @@ void Player::checkCollision() {
     const eng::Rect mine = controller->getViewRect(this);
     for (const eng::RefPtr<eng::Node>& node : scene->getAllEnemy()) {
         if (!isCollision_) return;
-        auto* enemy = dynamic_cast<Enemy*>(node.get());
+        auto* enemy = eng::nodeCast<Enemy>(node.get());
         if (!enemy || enemy->getisDead()) continue;
         if (!mine.intersectsRect(controller->getViewRect(enemy))) continue;
         battle::playSound("System_Damage_0.wav");
@@ -205,7 +206,7 @@ void Player::checkCollision() {
     }
     for (const eng::RefPtr<eng::Node>& node : scene->getAllTreasure()) {
         if (!isCollision_) return;
-        auto* box = dynamic_cast<TreasureBox*>(node.get());
+        auto* box = eng::nodeCast<TreasureBox>(node.get());
         if (box && mine.intersectsRect(controller->getViewRect(box))) box->clash();
     }
 }

@@ -45,6 +45,35 @@ TEST_F(TextLayoutTest, FontFileParsesGlyphsKerningLineHeightAndPage) {
     EXPECT_EQ(eng::BMFontConfiguration::create("tiny.fnt"), font_);  // cached
 }
 
+// The start check parses every font from its text; loading the same file afterwards takes that
+// parse when the file still holds the text checked, and parses the file when it changed since.
+TEST_F(TextLayoutTest, AFontLoadedAfterItsCheckTakesTheCheckedParseOnlyWhileTheFileMatches) {
+    std::string taller = kTinyFont;
+    taller.replace(taller.find("lineHeight=16"), 13, "lineHeight=20");
+    const struct {
+        const char* name;
+        std::string checkedText;
+        bool sameParse;
+    } cases[] = {{"the file as checked", kTinyFont, true},
+                 {"the file changed after the check", taller, false}};
+    for (const auto& c : cases) {
+        eng::BMFontConfiguration::purgeCache();
+        std::string error;
+        eng::BMFontConfiguration* checked =
+            eng::BMFontConfiguration::createWithText(c.checkedText, "tiny.fnt", &error);
+        ASSERT_NE(checked, nullptr) << c.name << ": " << error;
+        EXPECT_EQ(checked->getPageTexture(0), nullptr) << c.name << ": a check loads no page";
+        eng::BMFontConfiguration* loaded = eng::BMFontConfiguration::create("tiny.fnt");
+        ASSERT_NE(loaded, nullptr) << c.name;
+        EXPECT_EQ(loaded == checked, c.sameParse) << c.name;
+        EXPECT_EQ(loaded->getLineHeight(), 16) << c.name << ": the file's own line height";
+        EXPECT_EQ(loaded->glyphCount(), 7u) << c.name;
+        ASSERT_NE(loaded->getPageTexture(0), nullptr) << c.name;
+        EXPECT_EQ(loaded->getPageTexture(0)->getPixelsWide(), 64) << c.name;
+        EXPECT_EQ(eng::BMFontConfiguration::create("tiny.fnt"), loaded) << c.name;
+    }
+}
+
 struct WrapCase {
     const char* name;
     std::string text;
