@@ -1,7 +1,8 @@
 // The cost of the game database: the first-start seeding, one parameter read and write, one
 // weapon row read and saved (with and without a trace), a stage start, the program's own start
 // to the hub on a fresh directory and on one that was used before, and, for comparison, the
-// same seeded rows inserted over a single connection in a single transaction. The benchmarks
+// same seeded rows inserted over a single connection in a single transaction; and the server's
+// offer list of N presents taken in, new (/1) and all of them known already (/0). The benchmarks
 // of a start close the connection first, as a new process has none, so opening and checking
 // the file are counted.
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@
 #include "engine/base/Platform.h"
 #include "engine/base/String.h"
 #include "engine/io/FileUtils.h"
+#include "engine/net/HttpResponse.h"
 #include "engine/scene/Director.h"
 #include "menu/MenuScene.h"
 
@@ -252,5 +254,43 @@ void BM_SameRowsOneConnectionOneTransaction(benchmark::State& state) {
 BENCHMARK(BM_SameRowsOneConnectionOneTransaction)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The offer list's answer with `count` presents, as the server sends it.
+eng::HttpResponse* offerList(int count) {
+    std::string body = R"({"content":{"app2apps":[],"presents":[)";
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) body += ',';
+        body += R"({"present_id":)" + std::to_string(i) + R"(,"present_name":"Gift )" +
+                std::to_string(i) + R"(","present_num":1,"present_type":0})";
+    }
+    body += "]}}";
+    eng::HttpResponse* response = eng::HttpResponse::create(nullptr);
+    response->setSucceed(true);
+    response->setResponseCode(200);
+    response->setResponseData(std::vector<char>(body.begin(), body.end()));
+    return response;
+}
+
+void BM_OfferList(benchmark::State& state) {
+    useShippedAssets();
+    constexpr int kPresents = 2000;
+    const bool fresh = state.range(0) == 1;
+    freshDirectory("offers");
+    MasterDataSeeder::seedTables();
+    eng::RefPtr<eng::HttpResponse> response(offerList(kPresents));
+    GameController* controller = GameController::sharedInstance();
+    if (!fresh) controller->responseAppToApp(nullptr, response.get());
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            freshDirectory("offers");
+            MasterDataSeeder::seedTables();
+            state.ResumeTiming();
+        }
+        controller->responseAppToApp(nullptr, response.get());
+        eng::AutoreleasePool::current().drain();
+    }
+}
+BENCHMARK(BM_OfferList)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

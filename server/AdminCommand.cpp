@@ -17,6 +17,12 @@ std::string isoTime(std::int64_t seconds) {
     return text;
 }
 
+// The game counts jewels in 32 bits: a larger grant would reach it as nothing (or as a
+// wrapped-around count), while the server records it as paid.
+constexpr std::int64_t kMostJewels = 2147483647;
+
+bool jewelsFit(std::int64_t jewels) { return jewels > 0 && jewels <= kMostJewels; }
+
 }  // namespace
 
 bool AdminCommand::userExists(const std::string& userId) {
@@ -27,8 +33,14 @@ bool AdminCommand::userExists(const std::string& userId) {
 }
 
 int AdminCommand::addPresent(const PresentOffer& present, const std::string& owner) {
-    if (present.jewels <= 0) {
-        err_ << "embervale-server admin: a present needs a positive number of jewels\n";
+    if (!jewelsFit(present.jewels)) {
+        err_ << "embervale-server admin: a present needs a number of jewels from 1 to "
+             << kMostJewels << "\n";
+        return 2;
+    }
+    // The game lists a present by its name: a nameless one would be an empty row.
+    if (present.name.empty()) {
+        err_ << "embervale-server admin: a present needs a name (--name)\n";
         return 2;
     }
     if (!owner.empty() && !userExists(owner)) return 2;
@@ -39,8 +51,9 @@ int AdminCommand::addPresent(const PresentOffer& present, const std::string& own
 }
 
 int AdminCommand::pushPresent(const std::string& userId, std::int64_t jewels) {
-    if (jewels <= 0) {
-        err_ << "embervale-server admin: a push present needs a positive number of jewels\n";
+    if (!jewelsFit(jewels)) {
+        err_ << "embervale-server admin: a push present needs a number of jewels from 1 to "
+             << kMostJewels << "\n";
         return 2;
     }
     const bool everyone = userId == "all";
@@ -52,12 +65,18 @@ int AdminCommand::pushPresent(const std::string& userId, std::int64_t jewels) {
 }
 
 int AdminCommand::addApp(const AppOffer& app, const std::string& iconPath) {
-    if (app.jewels <= 0) {
-        err_ << "embervale-server admin: an offer needs a positive number of jewels\n";
+    if (!jewelsFit(app.jewels)) {
+        err_ << "embervale-server admin: an offer needs a number of jewels from 1 to "
+             << kMostJewels << "\n";
         return 2;
     }
     // The game saves an offer's icon under the app's name, and refuses names that are not one
     // plain file name: such an offer would never show its icon.
+    // The game skips an offer without a name (it keys its offers by name).
+    if (app.name.empty()) {
+        err_ << "embervale-server admin: an offer needs a name (--name)\n";
+        return 2;
+    }
     if (app.name.find('/') != std::string::npos || app.name == "." || app.name == "..") {
         err_ << "embervale-server admin: the app name \"" << app.name
              << "\" cannot hold \"/\" or be \".\" or \"..\"\n";

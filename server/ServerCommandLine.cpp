@@ -217,7 +217,7 @@ int ServerCommandLine::run(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--invitation-jewels", serveOptions.invitationJewels,
                    "jewels for redeeming an invitation id, and for the inviting player")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))
         ->capture_default_str();
     app.add_option("--invitation-presents-per-day", serveOptions.invitationPresents.perDay,
                    "invitation presents one inviting player can receive in any 24 hours "

@@ -64,6 +64,10 @@ std::string refusal(const CLI::App& app, Options& o, const std::string& secondsT
         return "--assets is empty; name the asset directory (or leave the flag out)";
     }
     if (app.count("--script") > 0 && o.script.empty()) return "--script is empty; name a file";
+    // An empty root would quietly mean the configured server, not none.
+    if (app.count("--api-url") > 0 && o.apiRootUrl.empty()) {
+        return "--api-url is empty; name the API server's root URL (or leave the flag out)";
+    }
     if (!o.script.empty()) return scriptRefusal(o.script);
     return "";
 }

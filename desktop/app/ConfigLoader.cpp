@@ -154,8 +154,9 @@ bool loadConfigFile(const std::string& path, bool mustExist, GameSettings& setti
             readKey(key, valueNode, path, settings);
         }
     }
-    ENG_LOGI("config loaded from %s (API root %s, API key %s)", path.c_str(),
-             settings.getApiRootUrl().c_str(), settings.getApiKey().empty() ? "empty" : "set");
+    // The API root the game uses is logged once the flags have had their say.
+    ENG_LOGI("config loaded from %s (API key %s)", path.c_str(),
+             settings.getApiKey().empty() ? "empty" : "set");
     return true;
 }
 
@@ -167,6 +168,15 @@ void applyConfiguration(Options& options, GameSettings& settings) {
     }
     options.scale = settings.getWindowScale();
     if (!options.apiRootUrl.empty()) settings.setApiRootUrl(options.apiRootUrl);
+    // Every call's path is appended to the root: without its closing "/" the port and the
+    // path run together ("...:8787users/present/check") and every call fails.
+    const std::string root = settings.getApiRootUrl();
+    if (!root.empty() && root.back() != '/') {
+        ENG_LOGW("the API root %s does not end in \"/\"; using %s/", root.c_str(), root.c_str());
+        settings.setApiRootUrl(root + "/");
+    }
+    ENG_LOGI("API server root %s (%s)", settings.getApiRootUrl().c_str(),
+             !options.apiRootUrl.empty() ? "--api-url" : "the config or the built-in default");
 }
 
 }  // namespace embervale::desktop

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -119,11 +120,16 @@ std::string withWindowPlacement(const std::string& text, const WindowPlacement& 
     return out;
 }
 
-bool writeWindowPlacement(const std::string& path, const WindowPlacement& placement) {
+bool writeWindowPlacement(const std::string& given, const WindowPlacement& placement) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // A link (a config kept in a dotfiles folder) stays a link: its target is rewritten.
+    const fs::path resolved = fs::is_symlink(given, ec) ? fs::canonical(given, ec) : fs::path();
+    const std::string path = resolved.empty() ? given : resolved.string();
     std::string text;
+    std::optional<fs::perms> mode;
     if (fs::exists(path, ec)) {
+        mode = fs::status(path, ec).permissions();
         std::ifstream in(path, std::ios::binary);
         std::stringstream all;
         all << in.rdbuf();
@@ -141,12 +147,34 @@ bool writeWindowPlacement(const std::string& path, const WindowPlacement& placem
             return false;
         }
     }
+    // The edit works on lines; a file laid out otherwise ([desktop] as an inline table or as
+    // dotted keys, such lines inside a text over several lines) would not read back as placed,
+    // or not at all, and is left as it is.
+    const std::string updated = withWindowPlacement(text, placement);
+    bool readsBack = false;
+    try {
+        const toml::table root = toml::parse(updated, path);
+        readsBack = root["desktop"]["window_width"].value<int64_t>() == placement.width &&
+                    root["desktop"]["window_height"].value<int64_t>() == placement.height &&
+                    root["desktop"]["fullscreen"].value<bool>() == placement.fullscreen;
+    } catch (const toml::parse_error&) {
+    }
+    if (!readsBack) {
+        ENG_LOGW(
+            "config %s: its [desktop] table is not written as plain lines; the window size "
+            "is not stored (add window_width, window_height and fullscreen by hand)",
+            path.c_str());
+        return false;
+    }
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << withWindowPlacement(text, placement);
+        // The file may hold the API key: the new one is no more readable than the old one
+        // was, from before its first byte.
+        if (mode) fs::permissions(temp, *mode, ec);
+        out << updated;
         out.flush();
         if (!out) {
             ENG_LOGW("config %s: cannot write %s to store the window size", path.c_str(),

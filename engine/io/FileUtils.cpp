@@ -159,9 +159,14 @@ std::optional<std::string> FileUtils::readFileAtMost(const std::string& path, si
     return text;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data,
+                                    unsigned mode) {
     std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temp file left by an earlier run would keep its own mode: the new one is made afresh,
+    // with `mode` (less the umask) from before its first byte.
+    ::unlink(temp.c_str());
+    int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         ENG_LOGE("FileUtils: cannot write %s: %s", temp.c_str(), strerror(errno));
         return false;

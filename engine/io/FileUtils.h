@@ -45,7 +45,9 @@ public:
                                                      std::string* why = nullptr);
 
     /// Writes `data` to `path` atomically: temp file, fsync, rename, fsync of the directory.
-    static bool writeFileAtomically(const std::string& path, const std::string& data);
+    /// The file gets `mode` (0600 for one that holds a secret), whatever it had before.
+    static bool writeFileAtomically(const std::string& path, const std::string& data,
+                                    unsigned mode = 0644);
 
     /// Renames a damaged file (or directory) `path` to `path + suffix`, or, when that name is
     /// taken by an earlier copy, to `path + suffix + "-2"`, "-3", ...: an earlier copy is never

@@ -143,7 +143,8 @@ bool UserDefault::flush() {
             text.size(), kMaxFileBytes, path_.c_str());
         return false;
     }
-    if (!FileUtils::writeFileAtomically(path_, text)) {
+    // The settings hold the player's server secret: readable by the player alone.
+    if (!FileUtils::writeFileAtomically(path_, text, 0600)) {
         ENG_LOGE("UserDefault: the settings were not saved to %s; they stay in memory",
                  path_.c_str());
         return false;

@@ -22,6 +22,7 @@ struct HttpClient::Job {
     std::string url;
     std::vector<std::string> headers;
     std::vector<char> body;
+    bool followRedirects = true;
     Limits limits;
 };
 
@@ -143,7 +144,7 @@ bool configure(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.requestTimeout.count()));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, limits.maxRedirects);
     // Only web requests: no file://, no other protocol reached through a URL or a redirect.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -310,6 +311,7 @@ void HttpClient::send(HttpRequest* request) {
     job->url = request->getUrl();
     job->headers = request->getHeaders();
     job->body = request->getRequestData();
+    job->followRedirects = request->getFollowRedirects();
     job->limits = limits_;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -44,6 +44,12 @@ public:
     void setRequestData(const std::string& data) { data_.assign(data.begin(), data.end()); }
     const std::vector<char>& getRequestData() const { return data_; }
 
+    /// Whether a 3xx answer is followed to its Location (up to the client's limit). A request
+    /// that carries credentials turns this off: a redirect would hand its header lines and body
+    /// to whatever host the answer names, and is then delivered as a failed 3xx instead.
+    void setFollowRedirects(bool follow) { followRedirects_ = follow; }
+    bool getFollowRedirects() const { return followRedirects_; }
+
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
 
@@ -76,6 +82,7 @@ private:
     std::vector<std::string> headers_;
     std::vector<char> data_;
     std::string tag_;
+    bool followRedirects_ = true;
     RefPtr<Ref> target_;
     Callback callback_;
 };

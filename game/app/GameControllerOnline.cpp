@@ -1,8 +1,10 @@
 // GameController's server calls: the requests the screens make, and the checks of each answer
 // before it touches the tables or reaches the screen that asked (through the listener that the
 // screen handed to its request).
+#include <cctype>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
 #include "app/GameController.h"
 #include "app/GameSettings.h"
@@ -56,18 +58,20 @@ std::string claimIdFor(const std::string& claim) {
 }
 
 // The answer to a claim arrived and could be read (a grant or a refusal): its id is done with.
-// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit)
-// or an answer that cannot be read, the id is kept for the next press.
+// With no answer, a server fault (5xx, e.g. a balancer whose server went away after the commit),
+// a redirect (never followed) or an answer that cannot be read, the id is kept for the next press.
 void settleClaim(const std::string& claim, const eng::HttpResponse* response) {
     const long code = response ? response->getResponseCode() : 0;
-    if (code < 200 || code >= 500) return;
+    if (code < 200 || code >= 500 || (code >= 300 && code < 400)) return;
     if (code < 300 && !TarnJSON::createWithResponse(response)->getJSON("content")) return;
     eng::UserDefault* store = eng::UserDefault::getInstance();
     store->deleteValueForKey(claimIdKey(claim));
     if (!store->flush()) ENG_LOGW("the finished claim id could not be removed from the settings");
 }
 
-// A claim with its id; `answer` carries the screen that asked.
+// A claim with its id; `answer` carries the screen that asked and credits the grant. The id is
+// let go only after the credit is stored: an answer whose credit could not be stored (a full
+// disk) keeps it, so the next press is answered with the same grant and credits it then.
 void postClaim(const char* path, eng::Dictionary* params, const std::string& claim,
                TarnNetworking::Callback answer) {
     if (!params) params = eng::Dictionary::create();
@@ -76,8 +80,16 @@ void postClaim(const char* path, eng::Dictionary* params, const std::string& cla
     TarnNetworking::create()->request(
         path, kHttpRequestTypePost, params, controller,
         [claim, answer = std::move(answer)](eng::HttpClient* client, eng::HttpResponse* response) {
-            settleClaim(claim, response);
+            const int failedBefore = GameModel::failedActions();
             answer(client, response);
+            if (GameModel::failedActions() != failedBefore) {
+                ENG_LOGW(
+                    "the answer to the claim %s could not be stored; its claim id is kept "
+                    "so that the next press is answered with the same grant",
+                    claim.c_str());
+                return;
+            }
+            settleClaim(claim, response);
         });
 }
 
@@ -130,11 +142,29 @@ TarnJSON* contentOf(const char* handler, const eng::HttpResponse* response) {
 // Keeps the id (and the secret handed out with it) the server names in an answer. Once the
 // player holds a secret, another id is taken only together with its own secret: an id without
 // the secret that goes with it would lock the player out of every later call.
+// Whether `text` can be a player's id or secret as the server hands them out (letters and digits;
+// `-` and `_` allowed), of at most `longest` bytes. Every later call sends both back: a garbled
+// one kept (thousands of bytes, a line break) would have every call refused for good.
+bool plainToken(const std::string& text, size_t longest) {
+    if (text.empty() || text.size() > longest) return false;
+    for (const char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
 void storeUserId(const TarnJSON* content) {
     const std::string userId = content->getString("user_id")->str();
     if (userId.empty()) return;
-    eng::UserDefault* store = eng::UserDefault::getInstance();
     const std::string secret = content->getString("user_secret")->str();
+    if (!plainToken(userId, 64) || (!secret.empty() && !plainToken(secret, 128))) {
+        ENG_LOGW(
+            "the server named a player id or secret that cannot be one (%zu and %zu bytes, "
+            "or other characters than letters and digits); the stored ones are kept",
+            userId.size(), secret.size());
+        return;
+    }
+    eng::UserDefault* store = eng::UserDefault::getInstance();
     const std::string storedId = store->getStringForKey(TarnNetworking::kUserIdKey);
     const bool hasSecret = !store->getStringForKey(TarnNetworking::kUserSecretKey).empty();
     if (userId != storedId && hasSecret && secret.empty()) {
@@ -164,54 +194,82 @@ Listener* askingScreen(const char* handler, const AnswerTo<Listener>& to) {
     return screen;
 }
 
-// Inserts the row `fill` describes, keyed by what `setKey` sets, unless one with that key exists:
-// an offer or a present the server lists again is left as it is (its flag may be cleared).
+// A number of jewels the server grants, or nothing (logged) when it is negative: a present never
+// takes jewels away, so such a count is a garbled answer.
+std::optional<int> jewelsIn(const char* handler, const TarnJSON* json, const char* key) {
+    const int jewels = json->getInt(key);
+    if (jewels >= 0) return jewels;
+    ENG_LOGW("%s: \"%s\" is %d, not a number of jewels", handler, key, jewels);
+    return std::nullopt;
+}
+
+// The keys (`column`) of the rows a table holds, read once for a whole list: looking each entry
+// of the list up on its own scanned the table every time, and a list of thousands of entries
+// froze the hub for seconds on each entry.
+template <class Manager>
+std::unordered_set<std::string> keysOf(const char* column) {
+    std::unordered_set<std::string> keys;
+    Manager* manager = Manager::create();
+    if (!manager) return keys;
+    for (const auto& row : *manager->selectAll()) {
+        if (const eng::String* key = static_cast<eng::Dictionary*>(row.get())->stringForKey(column))
+            keys.insert(key->str());
+    }
+    return keys;
+}
+
+// Inserts the row `fill` describes, keyed by what `setKey` sets, unless `known` (the table's
+// keys) holds `key`: an offer or a present the server lists again is left as it is (its flag
+// may be cleared).
 template <class Manager, class Entity, class SetKey, class Fill>
-void insertOnce(SetKey setKey, Fill fill) {
+void insertOnce(std::unordered_set<std::string>& known, const std::string& key, SetKey setKey,
+                Fill fill) {
+    if (!known.insert(key).second) return;
     Manager* manager = Manager::create();
     if (!manager) return;
-    Entity* pattern = Entity::create();
-    setKey(pattern);
-    if (manager->selectWithEntity(pattern)->count() != 0) return;
     Entity* row = Entity::create();
     setKey(row);
     fill(row);
     manager->store(row);  // nothing reads the new row back
 }
 
-void insertOffer(const TarnJSON* app) {
+void insertOffer(const TarnJSON* app, std::unordered_set<std::string>& known) {
     const std::string name = app->getString("app_name")->str();
     if (name.empty()) {
         ENG_LOGW("responseAppToApp: an app without \"app_name\" is skipped");
         return;
     }
+    const std::optional<int> jewels = jewelsIn("responseAppToApp", app, "presentNum");
+    if (!jewels) return;
     insertOnce<AppToAppManager, AppToApp>(
-        [&](AppToApp* row) { row->setName(name); },
+        known, name, [&](AppToApp* row) { row->setName(name); },
         [&](AppToApp* row) {
             row->setJaName(app->getString("app_name_ja")->str());
             row->setPacakgeName(app->getString("packageName")->str());
             row->setAppId(app->getString("app_id")->str());
-            row->setPresentNum(app->getInt("presentNum"));
+            row->setPresentNum(*jewels);
             row->setGettableFlag(1);
         });
 }
 
-void insertPresent(const TarnJSON* present) {
+void insertPresent(const TarnJSON* present, std::unordered_set<std::string>& known) {
     if (!present->node().member("present_id").isNumber()) {
         ENG_LOGW("responseAppToApp: a present without a numeric \"present_id\" is skipped");
         return;
     }
+    const std::optional<int> jewels = jewelsIn("responseAppToApp", present, "present_num");
+    if (!jewels) return;
     const std::string presentId = std::to_string(present->getInt("present_id"));
     eng::String* name =
         GameController::sharedInstance()->escapeConvert(present->getString("present_name"));
     ENG_LOGD("%s", name->getCString());
     insertOnce<PresentManager, Present>(
-        [&](Present* row) { row->setPresentId(presentId); },
+        known, presentId, [&](Present* row) { row->setPresentId(presentId); },
         [&](Present* row) {
             row->setPresentStr(name);
             row->setPresentStrJa(present->getString("present_name_ja")->str());
             row->setPresentGettableFlag(1);
-            row->setPresentNum(present->getInt("present_num"));
+            row->setPresentNum(*jewels);
             row->setPresentType(present->getInt("present_type"));
         });
 }
@@ -270,11 +328,14 @@ void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* respo
     if (!content) return;
     storeUserId(content);
     eng::FileUtils* files = eng::FileUtils::getInstance();
+    // One transaction for the whole list, not one commit per new row.
+    PlayerAction store("the offer list");
     if (TarnJSON* apps = content->getJSON("app2apps"); apps && apps->node().isArray()) {
+        std::unordered_set<std::string> known = keysOf<AppToAppManager>("name");
         for (int i = 0; i < apps->getSize(); ++i) {
             TarnJSON* app = apps->getJSONAtIndex(i);
             if (!app->node().isObject()) continue;
-            insertOffer(app);
+            insertOffer(app, known);
             const std::string name = app->getString("app_name")->str();
             const std::string path = appIconPath(name);
             if (path.empty()) {
@@ -293,9 +354,10 @@ void GameController::responseAppToApp(eng::HttpClient*, eng::HttpResponse* respo
         }
     }
     if (TarnJSON* presents = content->getJSON("presents"); presents && presents->node().isArray()) {
+        std::unordered_set<std::string> known = keysOf<PresentManager>("presentId");
         for (int i = 0; i < presents->getSize(); ++i) {
             TarnJSON* present = presents->getJSONAtIndex(i);
-            if (present->node().isObject()) insertPresent(present);
+            if (present->node().isObject()) insertPresent(present, known);
         }
     }
 }
@@ -310,9 +372,27 @@ void GameController::responsePushPresentCheck(eng::HttpClient*, eng::HttpRespons
         ENG_LOGW("responsePushPresentCheck: the answer holds no \"present\"; PushPresent is kept");
         return;
     }
-    if (present->getBool("is_gettable")) {
+    const std::optional<int> jewels = jewelsIn("responsePushPresentCheck", present, "num");
+    // A claim of the push present on offer still waits for an answer (none came, or its credit
+    // could not be stored): the server may have granted it, and then says "not gettable" or
+    // offers the next one. The row stays as it is, and its next press sends that claim's id
+    // again, which the server answers with the grant it made (or makes it now).
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    const bool onOffer = GameModel::getSPValue("PushPresent") != 0;
+    const bool claimWaiting = !store->getStringForKey(claimIdKey("push_present").c_str()).empty();
+    if (claimWaiting && !onOffer) {
+        // The claim's credit was stored (it ends the offer in the same transaction) and the
+        // program ended before the id was let go: the id is done with. Kept, it would have the
+        // next push present's claim answered with this one's grant.
+        store->deleteValueForKey(claimIdKey("push_present").c_str());
+        if (!store->flush())
+            ENG_LOGW("the finished claim id could not be removed from the settings");
+    }
+    if (claimWaiting && onOffer) {
+        ENG_LOGI("the push present's last claim had no answer; it stays on offer to ask again");
+    } else if (present->getBool("is_gettable") && jewels) {
         ENG_LOGD("gettable");
-        GameModel::setSPValue("PushPresent", present->getInt("num"));
+        GameModel::setSPValue("PushPresent", *jewels);
     } else {
         ENG_LOGD("not gettable");
         GameModel::setSPValue("PushPresent", 0);
@@ -380,7 +460,7 @@ void GameController::responseSendIdResult(eng::HttpClient*, eng::HttpResponse* r
     TarnJSON* content = body->getJSON("content");
     TarnJSON* present = content ? content->getJSON("present") : nullptr;
     if (present && present->node().isObject()) {
-        const int jewels = present->getInt("present_Num");
+        const int jewels = jewelsIn("responseSendIdResult", present, "present_Num").value_or(0);
         const std::string name = isJapaneseLanguage() ? present->getString("present_name_ja")->str()
                                                       : present->getString("present_name")->str();
         dialog->sendIdResult(true, jewels, name);

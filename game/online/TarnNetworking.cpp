@@ -37,6 +37,9 @@ void TarnNetworking::requestURL(const std::string& url, int type, eng::Dictionar
     eng::HttpRequest* request = eng::HttpRequest::create();
     request->setUrl(url);
     request->setHeaders(createHeader());
+    // The API key and the player's secret go to the configured server only: the protocol has
+    // no redirects, so one is a failed call rather than a trip to the host it names.
+    request->setFollowRedirects(false);
     request->setRequestType(toRequestType(type));
     if (!params) params = eng::Dictionary::create();
     addCommonParameters(params);

@@ -8,10 +8,19 @@
 // depend on: reordering a multiplication or dividing before multiplying changes the integers
 // the screens show.
 
+namespace {
+
+// A level below 0 comes only from a damaged row: it counts as level 0. A negative base would
+// make the powers below NaN (whose conversion to an integer is undefined), and a hero with no
+// hit points loses every run the moment it starts.
+int atLeastZero(int n) { return n < 0 ? 0 : n; }
+
+}  // namespace
+
 int Progression::times(int n) { return (n + 4) / 5; }
 
 int64_t Progression::playerNextLevelExp(int level) {
-    const int m = level + 1;
+    const int m = atLeastZero(level) + 1;
     double exp = std::pow(static_cast<double>(m), 1.4);
     exp = exp * 30.0;
     exp = exp * static_cast<double>(times(m));
@@ -19,37 +28,37 @@ int64_t Progression::playerNextLevelExp(int level) {
 }
 
 int64_t Progression::playerHitPoint(int level) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(level + 1), 1.2) * 30.0);
+    return static_cast<int64_t>(std::pow(static_cast<double>(atLeastZero(level) + 1), 1.2) * 30.0);
 }
 
 int64_t Progression::armBaseAttack(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 3.0);
+    return static_cast<int64_t>(std::pow(static_cast<double>(atLeastZero(n)), 1.4) * 3.0);
 }
 
 int64_t Progression::armBaseLevelUpGold(int n) {
-    return static_cast<int64_t>(std::pow(static_cast<double>(n), 1.4) * 10.0);
+    return static_cast<int64_t>(std::pow(static_cast<double>(atLeastZero(n)), 1.4) * 10.0);
 }
 
 int64_t Progression::armAtack(int level, int atackPoint) {
     // Multiply first, then divide: the attack point is a factor in tenths.
-    return armBaseAttack(level + 1) * static_cast<int64_t>(atackPoint) / 10;
+    return armBaseAttack(atLeastZero(level) + 1) * static_cast<int64_t>(atackPoint) / 10;
 }
 
 int64_t Progression::armNextLevelGold(int level, int defaultGold) {
-    return armBaseLevelUpGold(level + 1) * static_cast<int64_t>(defaultGold) / 10;
+    return armBaseLevelUpGold(atLeastZero(level) + 1) * static_cast<int64_t>(defaultGold) / 10;
 }
 
 int64_t Progression::armCompositeGold(int /*composite*/, int /*defaultGold*/) { return 30000; }
 
 int64_t Progression::characterNextLevelGold(int level, int base) {
-    const int m = level + 1;
+    const int m = atLeastZero(level) + 1;
     double gold = static_cast<double>(base) * std::pow(static_cast<double>(m), 1.618);
     gold = gold * static_cast<double>(m);
     gold = gold * static_cast<double>(times(m));
     return static_cast<int64_t>(gold);
 }
 
-int Progression::characterSkillNum(int level) { return level + 1; }
+int Progression::characterSkillNum(int level) { return atLeastZero(level) + 1; }
 
 int64_t Progression::treasureGold(int stageIndex) {
     // The first stage would pay nothing with armBaseLevelUpGold(0).

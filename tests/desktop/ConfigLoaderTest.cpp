@@ -169,13 +169,42 @@ window_scale = 3
         EXPECT_EQ(settings().getApiRootUrl(), "http://from-file/");
     }
     settings().resetToDefaults();
+    const size_t logBefore = log().size();
     {
         Options o = parse({"--config", path, "--scale", "1", "--api-url", "http://from-flag/"});
         applyConfiguration(o, settings());
         EXPECT_EQ(o.scale, 1);
         EXPECT_EQ(settings().getWindowScale(), 1);
         EXPECT_EQ(settings().getApiRootUrl(), "http://from-flag/");
+        // The log names the root the game uses, not the file's.
+        const std::string said = log().substr(logBefore);
+        EXPECT_NE(said.find("API server root http://from-flag/ (--api-url)"), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("from-file"), std::string::npos) << said;
     }
+}
+
+// The calls' paths are appended to the root: one given without its closing "/" gets it.
+TEST_F(ConfigLoaderTest, ARootWithoutItsClosingSlashGetsIt) {
+    const auto path = write("config.toml", "[server]\napi_root_url = \"http://127.0.0.1:9\"\n");
+    for (const std::vector<std::string>& flags :
+         {std::vector<std::string>{"--config", path},
+          std::vector<std::string>{"--api-url", "http://127.0.0.1:9/api"}}) {
+        settings().resetToDefaults();
+        Options o = parse(flags);
+        applyConfiguration(o, settings());
+        const std::string expected =
+            flags[0] == "--config" ? "http://127.0.0.1:9/" : "http://127.0.0.1:9/api/";
+        EXPECT_EQ(settings().getApiRootUrl(), expected);
+        EXPECT_NE(log().find("does not end in \"/\"; using " + expected), std::string::npos)
+            << log();
+    }
+    // An empty one would quietly mean the configured server: the run does not start.
+    std::vector<std::string> args = {"embervale", "--headless", "--api-url", ""};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Options o;
+    EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), o), 2);
 }
 
 TEST_F(ConfigLoaderTest, DefaultPathFollowsXdgConfigHome) {

@@ -70,6 +70,48 @@ TEST_F(WindowPlacementFile, WrittenPlacementReadsBackAndTheRestStays) {
     EXPECT_EQ(after.str(), broken);
 }
 
+// The file may hold the API key: storing the window size keeps who may read it, keeps a link
+// to a file elsewhere (a dotfiles folder) a link, and never writes a file that no longer parses.
+TEST_F(WindowPlacementFile, TheFilesModeLinkAndValidityAreKept) {
+    namespace fs = std::filesystem;
+    const auto text = [](const std::string& path) {
+        std::stringstream all;
+        all << std::ifstream(path).rdbuf();
+        return all.str();
+    };
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const std::string real = dataDir() + "dotfiles/config.toml";
+    fs::create_directories(dataDir() + "dotfiles");
+    std::ofstream(real) << "[server]\napi_key = \"private\"\n";
+    fs::permissions(real, ownerOnly);
+    ASSERT_TRUE(writeWindowPlacement(real, {640, 1136, false}));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, ownerOnly);
+
+    const std::string link = dataDir() + "config.toml";
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(writeWindowPlacement(link, {700, 1200, false}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readWindowPlacement(real), (WindowPlacement{700, 1200, false}));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, ownerOnly);
+    EXPECT_NE(text(real).find("api_key = \"private\""), std::string::npos);
+
+    // [desktop] given as an inline table or as dotted keys: a new [desktop] header beside it
+    // would define the table twice, and the next start would ignore the whole file. A text
+    // over several lines that holds such lines is no table either.
+    for (const std::string before :
+         {"desktop = { window_scale = 3 }\n", "desktop.window_scale = 3\n",
+          "[links]\nline_share_text = \"\"\"\n[desktop]\nwindow_width = 1\n\"\"\"\n"}) {
+        SCOPED_TRACE(before);
+        const std::string path = dataDir() + "odd.toml";
+        std::ofstream(path) << before;
+        if (writeWindowPlacement(path, {800, 600, true})) {
+            EXPECT_EQ(readWindowPlacement(path), (WindowPlacement{800, 600, true}));
+        } else {
+            EXPECT_EQ(text(path), before);
+        }
+    }
+}
+
 // The real program in a window (SDL's offscreen video driver), keys from a script: F11 and
 // Alt+Enter switch full screen, and the mode is in the config file when the window closes.
 TEST_F(WindowPlacementFile, FullScreenSwitchedByKeysIsRememberedAndNothingElseIsWritten) {

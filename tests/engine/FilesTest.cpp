@@ -108,6 +108,23 @@ TEST_F(FilesTest, SettingsRoundTripThroughTheFile) {
     EXPECT_FALSE(fs::exists(dataDir() + "UserDefault.json.tmp"));
 }
 
+// The settings hold the player's server secret: the file is the player's alone, also when an
+// older one (or a temp file left by a killed run) was readable by everyone.
+TEST_F(FilesTest, TheSettingsFileIsReadableByThePlayerAlone) {
+    const std::string path = dataDir() + "UserDefault.json";
+    writeFile(path, "{\"user_secret\": \"old\"}\n");
+    writeFile(path + ".tmp", "left over");
+    fs::permissions(path, fs::perms::all);
+    fs::permissions(path + ".tmp", fs::perms::all);
+    UserDefault::destroyInstance();
+    auto* settings = UserDefault::getInstance();
+    settings->setStringForKey("user_secret", "s3cr3t");
+    ASSERT_TRUE(settings->flush());
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(readFile(path).find("s3cr3t"), std::string::npos);
+}
+
 TEST_F(FilesTest, ACorruptSettingsFileIsKeptAsideAndTheStoreStartsEmpty) {
     struct Case {
         std::string content;

@@ -140,8 +140,17 @@ TEST_F(ServerProgramTest, AdminSetsUpWhatTheServedGameSees) {
          "not a PNG"},
         {{"add-app", "--name", "../x", "--package", "p", "--jewels", "1"}, 2, "cannot hold"},
         {{"push-present", "NoSuchId", "5"}, 2, "NoSuchId"},
-        {{"push-present", "all", "0"}, 2, "positive"},
+        {{"push-present", "all", "0"}, 2, "from 1 to 2147483647"},
+        // The game counts jewels in 32 bits: it would pay nothing for these.
+        {{"push-present", "all", "5000000000"}, 2, "from 1 to 2147483647"},
+        {{"add-present", "--name", "x", "--jewels", "2147483648"}, 2, "from 1 to 2147483647"},
+        {{"add-app", "--name", "Y", "--package", "p", "--jewels", "99999999999"},
+         2,
+         "from 1 to 2147483647"},
         {{"add-present", "--name", "x"}, kAnyFailure, "--jewels"},
+        // The game shows no row for a nameless present or offer.
+        {{"add-present", "--name", "", "--jewels", "5"}, 2, "needs a name"},
+        {{"add-app", "--name", "", "--package", "p", "--jewels", "5"}, 2, "needs a name"},
         {{"list-users"}, 0, "0 players"},
         {{"add-user"}, 0, "player "},
     };

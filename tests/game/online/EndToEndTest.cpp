@@ -13,6 +13,8 @@
 #include "data/LocalizedString.h"
 #include "data/Present.h"
 #include "data/PresentManager.h"
+#include "data/TarnDatabase.h"
+#include "data/TestWriteFaults.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/EditBox.h"
 #include "menu/MenuScene.h"
@@ -170,6 +172,49 @@ TEST_F(EndToEndTest, WithTheServerStoppedAClaimRecoversTheScreenAndWritesNothing
     ASSERT_NE(openTreasure(), nullptr);
     EXPECT_NE(rowWithText("Launch gift"), nullptr);
     EXPECT_TRUE(tab(kTabBtnStart)->isEnabled());
+}
+
+// Grants the server made while the game could not store their credit (a full disk): the
+// present and the push present stay on the list, and their next presses, once the disk has
+// room (and after a new hub's check, which no longer offers the push present), are answered
+// with the same grants and pay them, instead of "already received" and nothing.
+TEST_F(EndToEndTest, GrantsWhoseCreditCouldNotBeStoredArePaidByTheNextPress) {
+    if (!TestWriteFaults::available()) GTEST_SKIP() << "this build has no write fault layer";
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_EQ(server->admin({"add-present", "--name", "Launch gift", "--jewels", "50"}), 0);
+    ASSERT_EQ(server->admin({"push-present", userId(), "30"}), 0);
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_NE(rowWithText("Launch gift"), nullptr);
+    ASSERT_EQ(GameModel::getSPValue("PushPresent"), 30);
+    const int64_t before = jewels();
+
+    TarnDatabase::closeAll();  // the next connection opens through the fault layer
+    TestWriteFaults::failWritesAfter(0);
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    okTreasureAlert();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    okTreasureAlert();
+    TestWriteFaults::failWritesAfter(-1);
+    TarnDatabase::closeAll();
+    EXPECT_EQ(jewels(), before) << "nothing of the credits was stored";
+
+    ASSERT_NE(openTreasure(), nullptr);
+    ASSERT_NE(rowWithText("Launch gift"), nullptr) << "the present is still to be claimed";
+    ASSERT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr)
+        << "the push present is still to be claimed";
+    tapRow("Launch gift");
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), "Launch gift");
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 80);
+    EXPECT_EQ(rowWithText("Launch gift"), nullptr);
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr) << "paid once";
+    EXPECT_EQ(jewels(), before + 80);
 }
 
 }  // namespace

@@ -177,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"content":{"app2apps":{"app_name":"A"},"presents":"none"}})"},
         FaultCase{
             "entriesWithoutNames", 200,
-            R"({"content":{"app2apps":[{"presentNum":5},7],"presents":[{"present_name":"x"}]}})"}),
+            R"({"content":{"app2apps":[{"presentNum":5},7],"presents":[{"present_name":"x"}]}})"},
+        // A present never takes jewels away: an offer or present of a negative count is garbled.
+        FaultCase{
+            "negativeJewels", 200,
+            R"({"content":{"app2apps":[{"app_name":"A","packageName":"p","presentNum":-500}],)"
+            R"("presents":[{"present_id":7,"present_name":"x","present_num":-1000}]}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CheckCase {
@@ -207,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         CheckCase{"one", 200, R"({"content":{"present":{"is_gettable":1,"num":100}}})", 0},
         CheckCase{"text", 200, R"({"content":{"present":{"is_gettable":"true","num":100}}})", 0},
+        CheckCase{"negative", 200, R"({"content":{"present":{"is_gettable":true,"num":-300}}})", 0},
         CheckCase{"noPresent", 200, R"({"content":{}})", 5}, CheckCase{"garbage", 200, "{{{{", 5},
         CheckCase{"serverError", 500, R"({"content":{"present":{"is_gettable":true,"num":9}}})",
                   5}),
@@ -262,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         IdCase{"sameIdNoSecret", "Ab3dE6gH", "Sec", "Ab3dE6gH", "", "Ab3dE6gH", "Sec"},
         IdCase{"newIdWithItsSecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "New", "Zz9yX8wV", "New"},
         IdCase{"newIdWithoutASecret", "Ab3dE6gH", "Sec", "Zz9yX8wV", "", "Ab3dE6gH", "Sec"},
-        IdCase{"noIdInTheAnswer", "Ab3dE6gH", "Sec", "", "", "Ab3dE6gH", "Sec"}),
+        IdCase{"noIdInTheAnswer", "Ab3dE6gH", "Sec", "", "", "Ab3dE6gH", "Sec"},
+        // Every later call sends them back: one too long for the server's bodies, or holding
+        // what no id holds, would have every call refused for good.
+        IdCase{"hugeId", "Ab3dE6gH", "Sec", std::string(9000, 'A'), "New", "Ab3dE6gH", "Sec"},
+        IdCase{"idWithABreak", "", "", "Ab\\ncd", "New", "", ""},
+        IdCase{"idWithAnAmpersand", "", "", "Ab&cd=1", "New", "", ""},
+        IdCase{"hugeSecret", "", "", "NewId123", std::string(9000, 's'), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerRequestsTest, AnAnswerSlowerThanTheClientsTimeOutChangesNothing) {

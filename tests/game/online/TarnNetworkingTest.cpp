@@ -108,6 +108,47 @@ TEST_F(OnlineFixture, TheRequestCarriesExactlyTheApiKeyHeaderAndTheFormBody) {
     EXPECT_EQ(TarnNetworking::loggableBody(params).find("hidden"), std::string::npos);
 }
 
+// A server (or anyone on the way) that answers a call with a redirect must not receive the key
+// and the secret a second time at the host it names: the call fails with the redirect's status.
+TEST_F(OnlineFixture, ARedirectIsAFailedCallAndTheCredentialsGoNowhereElse) {
+    test::LoopbackHttpServer elsewhere;
+    int elsewhereHits = 0;
+    std::string stolen;
+    elsewhere.server().set_pre_routing_handler(
+        [&](const httplib::Request& req, httplib::Response& res) {
+            ++elsewhereHits;
+            stolen = req.get_header_value("APIKEY") + " " + req.body;
+            res.set_content(R"({"content":{}})", "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+    ASSERT_TRUE(elsewhere.start());
+    test::LoopbackHttpServer api;
+    api.server().Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        for (int status : {301, 302, 303, 307, 308})
+            if (req.path == "/" + std::to_string(status) + "/users/present/check")
+                res.set_redirect(elsewhere.url(req.path), status);
+    });
+    ASSERT_TRUE(api.start());
+    eng::UserDefault::getInstance()->setStringForKey("user_id", "Ab3dE6gH");
+    eng::UserDefault::getInstance()->setStringForKey("user_secret", "hidden");
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        long code = 0;
+        bool succeed = true;
+        eng::RefPtr<TarnNetworking> client(TarnNetworking::createToCustomServer(
+            api.url("/" + std::to_string(status) + "/"), "key-123"));
+        client->request("users/present/check", kHttpRequestTypePost, nullptr, client.get(),
+                        [&](eng::HttpClient*, eng::HttpResponse* response) {
+                            code = response->getResponseCode();
+                            succeed = response->isSucceed();
+                        });
+        ASSERT_TRUE(awaitNetwork());
+        EXPECT_EQ(code, status);
+        EXPECT_FALSE(succeed);
+    }
+    EXPECT_EQ(elsewhereHits, 0) << "sent on: " << stolen;
+}
+
 TEST(TarnNetworkingTypes, EveryKnownTypeMapsOneToOneAndAnythingElseIsGet) {
     using T = eng::HttpRequest::Type;
     const std::pair<int, T> cases[] = {{0, T::Get},   {1, T::Post}, {2, T::Put}, {3, T::Delete},

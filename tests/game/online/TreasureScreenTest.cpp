@@ -246,6 +246,65 @@ TEST_P(ClaimWithoutAnswerTest, ThePressAfterALostAnswerSendsTheSameClaimId) {
     EXPECT_EQ(settings->getStringForKey("claim_id.present.7"), "");
 }
 
+// The server may have granted a push present whose answer was lost: after that it says "not
+// gettable", and a check that took the row away would leave the grant unpaid for good. The
+// row stays while the claim waits for an answer, and its next press is answered with the grant.
+TEST_P(ClaimWithoutAnswerTest, APushPresentWhoseAnswerWasLostStaysUntilTheClaimIsAnswered) {
+    GameModel::setSPValue("PushPresent", 30);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    setFault();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), text("NETWORK_ERROR_ALERT"));
+    const std::string kept =
+        eng::UserDefault::getInstance()->getStringForKey("claim_id.push_present");
+    ASSERT_EQ(kept.size(), 32u);
+
+    // The next hub: the server has granted it and says so no longer.
+    pointApiAt(server.url("/"));
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":false,"num":0}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 30);
+    ASSERT_NE(rowWithText(text("TREASURE_PUSH_PRESENT_PRE")), nullptr);
+
+    answer("/users/present/get", {200, R"({"content":{"present":{"is_gettable":true,"num":30}}})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_NE(bodyOf("/users/present/get").find("claim_id=" + kept + "&"), std::string::npos)
+        << bodyOf("/users/present/get");
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 30);
+    // Answered: the next check that says "not gettable" takes the row away.
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 0);
+}
+
+// A claim id left over by a program that ended after the claim's credit was stored (it ends the
+// offer, PushPresent 0) but before the id was let go: the next push present is claimed with an
+// id of its own, not answered with the old grant.
+TEST_F(TreasureScreenTest, AClaimIdLeftAfterAStoredCreditIsNotSentForTheNextPushPresent) {
+    eng::UserDefault* settings = eng::UserDefault::getInstance();
+    const std::string stale(32, 'S');
+    settings->setStringForKey("claim_id.push_present", stale);
+    GameModel::setSPValue("PushPresent", 0);
+    answer("/users/present/check",
+           {200, R"({"content":{"present":{"is_gettable":true,"num":20}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    EXPECT_EQ(GameModel::getSPValue("PushPresent"), 20);
+    EXPECT_EQ(settings->getStringForKey("claim_id.push_present"), "");
+    answer("/users/present/get", {200, R"({"content":{"present":{"is_gettable":true,"num":20}}})"});
+    const int64_t before = jewels();
+    tapRow(text("TREASURE_PUSH_PRESENT_PRE"));
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(bodyOf("/users/present/get").find(stale), std::string::npos);
+    EXPECT_EQ(okTreasureAlert(), text("TREASURE_PUSH_PRESENT_ALERT_SUCCESS"));
+    EXPECT_EQ(jewels(), before + 20);
+}
+
 TEST_F(TreasureScreenTest, APushPresentRefusedWithAReasonIsNoLongerOnOffer) {
     // A refusal is an answer: the server says why (already granted), unlike a lost request.
     GameModel::setSPValue("PushPresent", 30);
@@ -268,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoAnswerCase{"serverError", false, 500, "Internal Server Error", 0},
                       NoAnswerCase{"garbage", false, 200, "\x01\x02garbage", 0},
                       NoAnswerCase{"emptyBody", false, 200, "", 0},
+                      // A redirect is not followed (it would carry the secret elsewhere).
+                      NoAnswerCase{"redirect", false, 307, "", 0},
                       NoAnswerCase{"slowerThanTheTimeOut", false, 200,
                                    R"({"content":{"present":{"is_gettable":true,"num":30}}})",
                                    2000}),
@@ -378,6 +439,23 @@ TEST_F(TreasureScreenTest, ARedeemedIdPaysAndRemovesTheInputRowForGood) {
     EXPECT_EQ(GameModel::getSPValue("Invitation"), 1);
     EXPECT_EQ(rowWithText(text("INVITATION_ID_INPUT_BTN")), nullptr);
     EXPECT_TRUE(tabsEnabled());
+}
+
+// The server redeemed the id, so the row goes; a negative count it names takes nothing away.
+TEST_F(TreasureScreenTest, ARedeemedIdWithANegativeBonusPaysNothing) {
+    answer("/users/invitation/input/user_id",
+           {200, R"({"content":{"present":{"present_Num":-2000,"present_name":"Bonus"}}})"});
+    ASSERT_NE(openTreasure(), nullptr);
+    const int64_t before = jewels();
+    tapRow(text("INVITATION_ID_INPUT_BTN"));
+    auto* dialog = dynamic_cast<InputLayer*>(treasure()->getModalLayer());
+    ASSERT_NE(dialog, nullptr);
+    dialog->sendId();
+    ASSERT_TRUE(awaitNetwork());
+    EXPECT_EQ(okTreasureAlert(), "Bonus");
+    step(0.2);
+    EXPECT_EQ(jewels(), before);
+    EXPECT_EQ(GameModel::getSPValue("Invitation"), 1);
 }
 
 TEST_F(TreasureScreenTest, ARefusedOrUnansweredIdKeepsTheInputRow) {

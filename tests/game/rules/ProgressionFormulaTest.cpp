@@ -71,6 +71,18 @@ TEST_F(ProgressionFormulaTest, WorkedValuesAndMultiplyBeforeDivide) {
          [](GameController& g) { return g.characterNextLevelGold(4, 10); }, 675},
         {"characterSkillNum(0)", [](GameController& g) { return g.characterSkillNum(0); }, 1},
         {"characterSkillNum(4)", [](GameController& g) { return g.characterSkillNum(4); }, 5},
+        // A level below 0 (a damaged row) counts as level 0, not as a NaN power: the hero
+        // keeps the hit points of level 0 instead of losing every run at its start.
+        {"playerHitPoint(-3)", [](GameController& g) { return g.playerHitPoint(-3); }, 30},
+        {"playerHitPoint(-1)", [](GameController& g) { return g.playerHitPoint(-1); }, 30},
+        {"playerNextLevelExp(-2)", [](GameController& g) { return g.playerNextLevelExp(-2); }, 30},
+        {"armBaseAttack(-4)", [](GameController& g) { return g.armBaseAttack(-4); }, 0},
+        {"armAtack(-5, 15)", [](GameController& g) { return g.armAtack(-5, 15); }, 4},
+        {"armNextLevelGold(-2, 10)", [](GameController& g) { return g.armNextLevelGold(-2, 10); },
+         10},
+        {"characterNextLevelGold(-1, 10)",
+         [](GameController& g) { return g.characterNextLevelGold(-1, 10); }, 10},
+        {"characterSkillNum(-3)", [](GameController& g) { return g.characterSkillNum(-3); }, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call(gc), c.expected) << c.what;
