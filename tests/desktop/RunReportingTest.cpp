@@ -2,13 +2,16 @@
 // summary (--progress), and which screens get a picture and when (--shots).
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/app/FrameStats.h"
@@ -310,11 +313,31 @@ std::string readAll(const std::string& path) {
 class ScreenShotsWriteFaultTest : public ScreenShotsTest,
                                   public ::testing::WithParamInterface<WriteFault> {};
 
+// The first drawing is a frame of noise, whose PNG is some 250 KB; the later ones the usual
+// small frames.
+eng::SurfacePtr noiseFrame() {
+    eng::SurfacePtr frame(
+        SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888));
+    uint32_t state = 12345;
+    auto* pixels = static_cast<uint32_t*>(frame->pixels);
+    for (int i = 0; i < 256 * 256; ++i) {
+        state = state * 1664525u + 1013904223u;
+        pixels[i] = state | 0xFF000000u;
+    }
+    return frame;
+}
+
 TEST_P(ScreenShotsWriteFaultTest, TheLogNamesThePictureAndTheRunGoesOn) {
     const std::string log = dataDir() + "game.log";
     ASSERT_TRUE(eng::setLogFile(log));
     const std::string dir = dataDir() + "shots";
-    ScreenShots shots(dir, capture());
+    ScreenShots::Capture small = capture();
+    bool firstDrawing = true;
+    ScreenShots shots(dir, [&]() -> eng::SurfacePtr {
+        if (!std::exchange(firstDrawing, false)) return small();
+        ++drawn;
+        return noiseFrame();
+    });
     const std::string first = dir + "/01-hub-StartLayer.png";
     GetParam().arrange(dir, first);
     shots.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
@@ -336,14 +359,23 @@ TEST_P(ScreenShotsWriteFaultTest, TheLogNamesThePictureAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScreenShotsWriteFaultTest,
                          ::testing::Values(
-                             // The file the picture is written into before its rename is /dev/full:
-                             // every write into it fails as on a full disk.
-                             WriteFault{"TheDiskIsFull", "No space left on device",
-                                        [](const std::string&, const std::string& path) {
-                                            ASSERT_EQ(
-                                                ::symlink("/dev/full", (path + ".tmp").c_str()), 0);
+                             // Files may not grow past 32 KB (the process's file size limit):
+                             // the picture's write is refused part way, as on a full disk.
+                             WriteFault{"TheFileCannotGrow", "File too large",
+                                        [](const std::string&, const std::string&) {
+                                            std::signal(SIGXFSZ, SIG_IGN);
+                                            rlimit limit{};
+                                            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            limit.rlim_cur = 32 * 1024;
+                                            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
                                         },
-                                        [](const std::string&) {}},
+                                        [](const std::string&) {
+                                            rlimit limit{};
+                                            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            limit.rlim_cur = limit.rlim_max;
+                                            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            std::signal(SIGXFSZ, SIG_DFL);
+                                        }},
                              // The folder was removed during the run and a file took its name.
                              WriteFault{"TheFolderIsGone", "Not a directory",
                                         [](const std::string& dir, const std::string&) {
