@@ -27,10 +27,8 @@ class Action : public Ref {
     void unbindTarget() { target_ = nullptr; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
-    /// The action whose memory this one's next step reads first (a repeat's inner action, a
-    /// sequence's current step), or null. The action manager requests it ahead of time: with
-    /// thousands of nodes a frame mostly waits for these reads.
-    const Action* getNextRead() const { return nextRead_; }
+    /// Never done (isDone() always false): the action manager skips asking after each step.
+    bool isEndless() const { return endless_; }
 
   protected:
     Action() = default;
@@ -39,9 +37,9 @@ class Action : public Ref {
     bool stillRunning(unsigned run) const { return target_ && startCount_ == run; }
 
     Node* target_ = nullptr;  // not retained: the action manager drops actions of dead nodes
-    const Action* nextRead_ = nullptr;  // kept alive by this action when set
     int tag_ = kInvalidTag;
     unsigned startCount_ = 0;
+    bool endless_ = false;  // set by actions whose isDone() is final and always false
 };
 
 }  // namespace eng

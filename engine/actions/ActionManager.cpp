@@ -116,18 +116,23 @@ void ActionManager::targetDestroyed(const Node* target) {
     dirty_ = true;
 }
 
-void ActionManager::stepElement(Element& element, float dt) {
+// Inline into update(): it runs for every ticking node every frame.
+[[gnu::always_inline]] inline void ActionManager::stepElement(Element& element, float dt) {
     RefPtr<Node> keep(element.target);
     for (size_t j = 0; j < element.actions.size(); ++j) {
-        RefPtr<Action> action = element.actions[j];
-        if (!action || startedThisFrame(action.get())) continue;
+        Action* action = element.actions[j].get();
+        if (!action || startedThisFrame(action)) continue;
+        // A step may remove its own action (from a call-back, or by removing the node).
+        RefPtr<Action> hold(action);
         action->step(dt);
-        if (element.actions[j] == action && action->isDone()) {
+        if (element.actions[j] == action && !action->isEndless() && action->isDone()) {
             element.actions[j] = nullptr;
             dirty_ = true;
             action->stop();
         }
-        if (element.dead || !element.target->isTicking()) return;
+        // Nothing to stop for after the last action.
+        if (j + 1 < element.actions.size() && (element.dead || !element.target->isTicking()))
+            return;
     }
 }
 
@@ -149,34 +154,16 @@ void ActionManager::endFrame() {
 void ActionManager::update(float dt) {
     const bool ownFrame = !inFrame_;
     if (ownFrame) beginFrame();
-    // Each element leads through its node and its actions to separate blocks of memory; with
-    // thousands of nodes the frame waits on those reads. So they are requested a few elements
-    // ahead, each request reading only lines asked for two elements earlier: the element, then
-    // its node and action list, then its first action, then what that action reads next (a
-    // repeat's sequence) and what that one reads next (the sequence's current step).
-    const size_t count = elements_.size();
+    // Each element leads through its node and its actions to separate blocks of memory. The
+    // next elements' blocks are requested a few elements ahead: the element, then its node
+    // and its first action (further reads gained nothing measurable and cost instructions).
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (i + 10 < count) __builtin_prefetch(elements_[i + 10].get());
-        if (i + 8 < count) {
-            const Element* ahead = elements_[i + 8].get();
-            __builtin_prefetch(ahead->target);
-            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.data());
-        }
-        if (i + 6 < count) {
-            const Element* ahead = elements_[i + 6].get();
-            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front().get());
-        }
+        const size_t count = elements_.size();
+        if (i + 8 < count) __builtin_prefetch(elements_[i + 8].get());
         if (i + 4 < count) {
             const Element* ahead = elements_[i + 4].get();
-            if (!ahead->actions.empty() && ahead->actions.front())
-                __builtin_prefetch(ahead->actions.front()->getNextRead());
-        }
-        if (i + 2 < count) {
-            const Element* ahead = elements_[i + 2].get();
-            if (!ahead->actions.empty() && ahead->actions.front()) {
-                if (const Action* next = ahead->actions.front()->getNextRead())
-                    __builtin_prefetch(next->getNextRead());
-            }
+            __builtin_prefetch(ahead->target);
+            if (!ahead->actions.empty()) __builtin_prefetch(ahead->actions.front().get());
         }
         Element* element = elements_[i].get();
         if (element->dead || !element->target->isTicking()) continue;

@@ -17,7 +17,7 @@ bool RepeatForever::init(ActionInterval* action) {
         return false;
     }
     inner_ = action;
-    nextRead_ = action;
+    endless_ = true;
     return true;
 }
 

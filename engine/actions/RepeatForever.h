@@ -10,7 +10,7 @@ class RepeatForever : public Action {
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
 
-    bool isDone() const override { return false; }
+    bool isDone() const final { return false; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;

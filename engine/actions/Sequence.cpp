@@ -38,6 +38,11 @@ void Sequence::startWithTarget(Node* target) {
     setCurrent(0);
 }
 
+// The group's step with this sequence's advanceTo() inside it, not behind another call.
+void Sequence::step(float dt) {
+    stepWith(dt, [this](double now) { return Sequence::advanceTo(now); });
+}
+
 double Sequence::advanceTo(double now) {
     const unsigned run = startCount_;
     while (current_ < stepCount_) {

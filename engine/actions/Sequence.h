@@ -24,6 +24,7 @@ class Sequence : public ActionGroup {
     bool init(const std::vector<FiniteTimeAction*>& actions);
 
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void stop() override;
     bool hasStepsLeft() const override;
 
@@ -42,7 +43,6 @@ class Sequence : public ActionGroup {
     void setCurrent(size_t index) {
         current_ = index;
         currentStarted_ = false;
-        nextRead_ = index < stepCount_ ? steps_[index].action.get() : nullptr;
     }
 
     // What every step reads first, beside the base's fields; the steps themselves after.

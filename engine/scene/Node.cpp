@@ -280,6 +280,7 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::onEnter() {
     running_ = true;
+    updateTicking();
     transitionFinished_ = false;
     std::vector<RefPtr<Node>> snapshot = children_;
     for (auto& child : snapshot) {
@@ -308,6 +309,7 @@ void Node::onExit() {
         if (child->parent_ == this && child->running_) child->onExit();
     }
     running_ = false;
+    updateTicking();
     transitionFinished_ = false;
 }
 
@@ -320,6 +322,7 @@ void Node::cleanup() {
 
 void Node::setFrozenRecursively(bool frozen) {
     frozen_ = frozen;
+    updateTicking();
     for (auto& child : children_) child->setFrozenRecursively(frozen);
 }
 

@@ -151,8 +151,14 @@ class Node : public Ref {
     bool isScheduled(const std::string& key) const;
     /// Freezes this node's clock: its timers, update and actions stand still (children are
     /// not affected). Resuming continues exactly where it stopped.
-    void pauseSchedulerAndActions() { paused_ = true; }
-    void resumeSchedulerAndActions() { paused_ = false; }
+    void pauseSchedulerAndActions() {
+        paused_ = true;
+        updateTicking();
+    }
+    void resumeSchedulerAndActions() {
+        paused_ = false;
+        updateTicking();
+    }
     bool isPaused() const { return paused_; }
 
     // --- lifecycle --------------------------------------------------------------------
@@ -163,7 +169,7 @@ class Node : public Ref {
     virtual void cleanup();
     bool isRunning() const { return running_; }
     /// True when the node's timers and actions advance this frame.
-    bool isTicking() const { return running_ && !paused_ && !frozen_; }
+    bool isTicking() const { return ticking_; }
     /// Held by a scene leaving under a transition: nothing of the subtree ticks, and it gets
     /// no keys.
     void setFrozenRecursively(bool frozen);
@@ -191,6 +197,8 @@ class Node : public Ref {
     void insertChild(Node* child, int zOrder);
     void detachChild(size_t index, bool cleanup);
     size_t indexOfChild(const Node* child) const;
+    // Asked several times per node in every frame, so kept as one flag beside the three.
+    void updateTicking() { ticking_ = running_ && !paused_ && !frozen_; }
     void markTransformDirty() {
         transformDirty_ = true;
         invalidateWorldTransform();
@@ -213,6 +221,7 @@ class Node : public Ref {
     bool running_ = false;
     bool paused_ = false;
     bool frozen_ = false;
+    bool ticking_ = false;  // isTicking(), kept by updateTicking()
     mutable bool transformDirty_ = true;
     mutable bool worldDirty_ = true;
     mutable bool worldInverseDirty_ = true;

@@ -1,23 +1,40 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/scene/Node.h"
 
 namespace eng {
 
-// What every frame reads comes first, in one cache line; the key only matters on lookups.
+// A timer's settings, callback and key; its place in timers_ holds what each frame reads.
 struct Scheduler::Timer {
     Node* target = nullptr;
     double interval = 0;
     double delay = 0;
-    double elapsed = 0;  // node time since the last call (or since scheduling)
-    uint64_t addedIn = 0;  // the frame it was scheduled in; it first counts in the next one
     unsigned repeat = kRepeatForever;
     unsigned fired = 0;
     bool dead = false;
+    size_t slot = 0;  // its index in timers_, kept by sweep()
     std::function<void(float)> callback;
     std::string key;
+
+    /// The node time `elapsed` has to reach for the next call: the delay before the first
+    /// one, then the interval. Every-frame timers answer minus infinity, so the frame's quick
+    /// test never passes them by and tickTimer() decides.
+    double nextDue() const {
+        if (interval <= 0) return -std::numeric_limits<double>::infinity();
+        return (fired == 0 && delay > 0) ? delay : interval;
+    }
+};
+
+struct Scheduler::TimerSlot {
+    Node* target = nullptr;
+    double elapsed = 0;  // node time since the last call (or since scheduling)
+    double due = 0;      // Timer::nextDue(), kept current
+    uint64_t addedIn = 0;  // the frame it was scheduled in; it first counts in the next one
+    bool dead = false;
+    std::unique_ptr<Timer> timer;
 };
 
 struct Scheduler::UpdateEntry {
@@ -80,14 +97,20 @@ void Scheduler::schedule(Node* target, std::function<void(float)> callback, cons
     timer->interval = std::max(0.0f, interval);
     timer->delay = std::max(0.0f, delay);
     timer->repeat = repeat;
-    timer->addedIn = addedNow();
+    timer->slot = timers_.size();
     records_[target].timers.push_back(timer.get());
-    timers_.push_back(std::move(timer));
+    TimerSlot slot;
+    slot.target = target;
+    slot.due = timer->nextDue();
+    slot.addedIn = addedNow();
+    slot.timer = std::move(timer);
+    timers_.push_back(std::move(slot));
 }
 
 void Scheduler::killTimer(Timer* timer) {
     if (timer->dead) return;
     timer->dead = true;
+    timers_[timer->slot].dead = true;
     dirty_ = true;
     Record* record = recordFor(timer->target);
     if (!record) return;
@@ -120,7 +143,10 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     auto it = records_.find(target);
     if (it == records_.end()) return;
     if (it->second.update) it->second.update->dead = true;
-    for (Timer* timer : it->second.timers) timer->dead = true;
+    for (Timer* timer : it->second.timers) {
+        timer->dead = true;
+        timers_[timer->slot].dead = true;
+    }
     records_.erase(it);
     dirty_ = true;
 }
@@ -134,26 +160,30 @@ void Scheduler::fire(Timer& timer, float argument) {
     timer.callback(argument);
 }
 
-void Scheduler::tickTimer(Timer& timer, double dt) {
-    timer.elapsed += dt;
+void Scheduler::tickTimer(size_t slot, double dt) {
+    // A callback may schedule timers, which can move timers_: the slot is looked up again
+    // after every call.
+    Timer& timer = *timers_[slot].timer;
+    timers_[slot].elapsed += dt;
     if (timer.interval <= 0) {
-        if (timer.fired == 0 && timer.elapsed + kTimeEpsilon < timer.delay) return;
+        if (timer.fired == 0 && timers_[slot].elapsed + kTimeEpsilon < timer.delay) return;
         fire(timer, static_cast<float>(dt));
         return;
     }
     // Several intervals in one frame fire several times; the remainder stays in `elapsed`.
     while (!timer.dead) {
-        double due = (timer.fired == 0 && timer.delay > 0) ? timer.delay : timer.interval;
-        if (timer.elapsed + kTimeEpsilon < due) return;
-        timer.elapsed -= due;
+        const double due = timer.nextDue();
+        if (timers_[slot].elapsed + kTimeEpsilon < due) break;
+        timers_[slot].elapsed -= due;
         fire(timer, static_cast<float>(due));
         // Paused by its own call: the node's clock stopped at this call, so the rest of the
         // frame is not owed to it after resume.
         if (!timer.target->isTicking()) {
-            timer.elapsed = 0;
-            return;
+            timers_[slot].elapsed = 0;
+            break;
         }
     }
+    timers_[slot].due = timer.nextDue();
 }
 
 void Scheduler::beginFrame() {
@@ -172,37 +202,45 @@ void Scheduler::update(float dt) {
         RefPtr<Node> keep(entry->target);
         entry->target->update(dt);
     }
-    // As in the action manager: with thousands of timers the frame waits on memory, so the
-    // timer 8 ahead and the node of the one 4 ahead are requested early.
-    constexpr size_t kFar = 8, kNear = 4;
+    // Most timers are not due in a given frame: their time is counted here, without a call.
+    // Each one reads its node, and one that is due its Timer too (the callback): those reads
+    // are requested a few timers ahead.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < timers_.size(); ++i) {
-        if (i + kFar < timers_.size()) __builtin_prefetch(timers_[i + kFar].get());
-        if (i + kNear < timers_.size()) __builtin_prefetch(timers_[i + kNear]->target);
-        Timer* timer = timers_[i].get();
-        if (timer->dead || isFresh(timer->addedIn) || !timer->target->isTicking()) continue;
-        // Most timers are not due in a given frame: count the time here, without the call.
-        if (timer->interval > 0) {
-            const double due =
-                (timer->fired == 0 && timer->delay > 0) ? timer->delay : timer->interval;
-            if (timer->elapsed + dt + kTimeEpsilon < due) {
-                timer->elapsed += dt;
-                continue;
-            }
+        if (i + kAhead < timers_.size()) {
+            const TimerSlot& ahead = timers_[i + kAhead];
+            __builtin_prefetch(ahead.target);
+            if (ahead.elapsed + dt + kTimeEpsilon >= ahead.due) __builtin_prefetch(ahead.timer.get());
         }
-        tickTimer(*timer, dt);
+        TimerSlot& slot = timers_[i];
+        if (slot.dead || isFresh(slot.addedIn) || !slot.target->isTicking()) continue;
+        const double elapsed = slot.elapsed + dt;
+        if (elapsed + kTimeEpsilon < slot.due) {
+            slot.elapsed = elapsed;
+            continue;
+        }
+        tickTimer(i, dt);
     }
     if (dirty_) sweep();
     if (ownFrame) endFrame();
 }
 
 void Scheduler::sweep() {
-    // Destroying a callback may destroy the nodes it captured, which marks more entries dead;
-    // those are swept next time.
+    // Destroying a callback may destroy the nodes it captured, which marks more entries dead
+    // (through their slots, so those must be right before any callback is dropped); those are
+    // swept next time.
     dirty_ = false;
-    for (auto& t : timers_) {
-        if (t->dead) graveyard_.push_back(std::move(t));
+    size_t kept = 0;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].dead) {
+            graveyard_.push_back(std::move(timers_[i].timer));
+            continue;
+        }
+        if (kept != i) timers_[kept] = std::move(timers_[i]);
+        timers_[kept].timer->slot = kept;
+        ++kept;
     }
-    std::erase_if(timers_, [](const auto& t) { return !t; });
+    timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
     std::erase_if(updates_, [](const auto& e) { return e->dead; });
     graveyard_.clear();
 }
@@ -210,7 +248,10 @@ void Scheduler::sweep() {
 void Scheduler::removeAll() {
     records_.clear();
     for (auto& e : updates_) e->dead = true;
-    for (auto& t : timers_) t->dead = true;
+    for (auto& t : timers_) {
+        t.dead = true;
+        t.timer->dead = true;
+    }
     sweep();
 }
 

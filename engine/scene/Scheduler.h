@@ -67,13 +67,14 @@ class Scheduler {
 
   private:
     struct Timer;
+    struct TimerSlot;
     struct UpdateEntry;
     struct Record;
 
     Record* recordFor(Node* target);
     void killTimer(Timer* timer);
     void forgetIfEmpty(Node* target);
-    void tickTimer(Timer& timer, double dt);
+    void tickTimer(size_t slot, double dt);
     void fire(Timer& timer, float argument);
     void sweep();
     /// The frame number an entry added now belongs to (0 between frames).
@@ -81,7 +82,9 @@ class Scheduler {
     bool isFresh(uint64_t addedIn) const { return addedIn != 0 && addedIn == frame_; }
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;
-    std::vector<std::unique_ptr<Timer>> timers_;
+    // Every frame walks all timers, and most are not due: what that walk reads sits side by
+    // side in one array (TimerSlot); the callback and key stay in the Timer it points to.
+    std::vector<TimerSlot> timers_;
     std::vector<std::unique_ptr<Timer>> graveyard_;  // reused by sweep()
     std::unordered_map<Node*, Record> records_;
     bool dirty_ = false;

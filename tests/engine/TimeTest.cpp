@@ -256,6 +256,49 @@ TEST_F(TimeTest, NodesOutsideTheRunningSceneDoNotTick) {
     EXPECT_NEAR(loose->getPositionX(), 5, 1e-3) << "its clock starts when it joins";
 }
 
+// Timers leave from the front, the middle and the end, between frames and from inside
+// another timer's call, in the same frame and in later ones; each one left keeps its own count.
+TEST_F(TimeTest, TimersLeavingInAnyOrderLeaveTheOthersUntouched) {
+    Scene* scene = runScene();
+    std::vector<Node*> n;
+    for (int i = 0; i < 5; ++i) {
+        n.push_back(Node::create());
+        scene->addChild(n.back());
+    }
+    std::map<std::string, int> calls;
+    auto counter = [&calls](const std::string& name) { return [&calls, name](float) { ++calls[name]; }; };
+    n[0]->schedule(counter("n0"), "t", 0.1f);
+    n[1]->schedule(counter("n1"), "t", 0.1f);
+    n[2]->schedule(
+        [&](float) {
+            // At 0.5 s: n0 has already had its call of this frame, n3 has not.
+            if (++calls["n2"] == 5) {
+                n[0]->unschedule("t");
+                n[3]->unschedule("t");
+            }
+        },
+        "t", 0.1f);
+    n[2]->schedule(counter("n2u"), "u", 0.25f);
+    n[3]->schedule(counter("n3"), "t", 0.1f);
+    n[4]->schedule(counter("n4"), "t", 0.1f);
+    const float dt = 0.05f;
+    runUntil(0.3, dt);
+    n[1]->unschedule("t");
+    runUntil(0.8, dt);
+    n[4]->unschedule("t");
+    runUntil(1.0, dt);
+    n[1]->schedule(counter("n1"), "t", 0.1f);
+    runUntil(1.2, dt);
+    n[2]->unscheduleAllSelectors();
+    runUntil(1.5, dt);
+    EXPECT_EQ(calls, (std::map<std::string, int>{
+                         {"n0", 5}, {"n1", 3 + 5}, {"n2", 12}, {"n2u", 4}, {"n3", 4}, {"n4", 8}}));
+    EXPECT_TRUE(n[1]->isScheduled("t"));
+    for (int i : {0, 2, 3, 4}) EXPECT_FALSE(n[i]->isScheduled("t")) << i;
+    EXPECT_FALSE(n[2]->isScheduled("u"));
+    EXPECT_EQ(Director::getInstance()->getScheduler()->timerCount(), 1u);
+}
+
 TEST_F(TimeTest, UnschedulingAndSchedulingFromInsideCallbacks) {
     Scene* scene = runScene();
     Node* a = Node::create();
