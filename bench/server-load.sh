@@ -12,10 +12,19 @@
 #   bench/server-load.sh [--build DIR] [--server-cpus 0|0-1|...] [--client-cpus LIST]
 #                        [--db-cpus LIST] [--stores "sqlite postgresql"] [--servers "1 2"]
 #                        [--seconds 10] [--connections 256]
+#                        [--runs "check list claim mixed-goal mixed-max"]
+#   bench/server-load.sh --bar [--bar-cpus "0 0-1"] [--client-cpus LIST] [other flags]
+#   bench/server-load.sh --summary OUTPUT...
 # --server-cpus: the cores of the server processes (default 0). SQLite runs one process on all
 # of them; PostgreSQL runs 1 or 2 processes (--servers), each on its share of them, behind
 # haproxy. --db-cpus: PostgreSQL's own cores (default the two after the server cores).
-# --client-cpus: wrk and haproxy (default the next four). Build build/release first.
+# --client-cpus: wrk and haproxy (default the next four). --runs: which of the runs above (the
+# mixed ones: mixed-goal, mixed-max). Build build/release first.
+# --bar: the SQLite server's bar side by side in one run: the same seeded database served on
+# each core set of --bar-cpus in turn (default one core, then two), each with the claim run and
+# both mixed runs; then a table per server core with the 2-core/1-core claim ratio and each
+# bar's verdict. --summary: the same table over the saved output of several --bar runs, each
+# figure as min/median/max.
 # Every claim claims its own (player, present) pair with its own claim id: each is a real paid
 # claim, and a refused one counts as an error.
 set -euo pipefail
@@ -28,6 +37,9 @@ STORES="sqlite postgresql"
 SERVER_COUNTS="1 2"
 SECONDS_PER_RUN=10
 CONNECTIONS=256
+RUNS="check list claim mixed-goal mixed-max"
+BAR=""
+BAR_CPUS="0 0-1"
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD="$2"; shift 2 ;;
@@ -38,6 +50,10 @@ while [ $# -gt 0 ]; do
     --servers) SERVER_COUNTS="$2"; shift 2 ;;
     --seconds) SECONDS_PER_RUN="$2"; shift 2 ;;
     --connections) CONNECTIONS="$2"; shift 2 ;;
+    --runs) RUNS="$2"; shift 2 ;;
+    --bar) BAR=1; shift ;;
+    --bar-cpus) BAR_CPUS="$2"; shift 2 ;;
+    --summary) shift; exec awk -f "$ROOT/bench/server-load-table.awk" "$@" ;;
     *) echo "server-load: unknown option $1 (see the top of $0)" >&2; exit 2 ;;
   esac
 done
@@ -66,15 +82,32 @@ expand_cpus() {
   echo "${out[@]}"
 }
 join_cpus() { local IFS=,; echo "$*"; }
+# In bar mode the server runs on each core set in turn; wrk and PostgreSQL's defaults follow the
+# largest, so every setup has the same client cores.
+if [ -n "$BAR" ]; then
+  STORES=sqlite
+  RUNS="claim mixed-goal mixed-max"
+  read -ra BAR_SETS <<<"$BAR_CPUS"
+  SERVER_CPUS="${BAR_SETS[-1]}"
+else
+  BAR_SETS=("$SERVER_CPUS")
+fi
 read -ra SERVER_CPU_LIST <<<"$(expand_cpus "$SERVER_CPUS")"
 SERVER_CORES=${#SERVER_CPU_LIST[@]}
 LAST=${SERVER_CPU_LIST[-1]}
 [ -n "$DB_CPUS" ] || DB_CPUS="$((LAST + 1))-$((LAST + 2))"
 read -ra DB_CPU_LIST <<<"$(expand_cpus "$DB_CPUS")"
 [ -n "$CLIENT_CPUS" ] || CLIENT_CPUS="$((DB_CPU_LIST[-1] + 1))-$((DB_CPU_LIST[-1] + 4))"
-echo "server-load: server cores $SERVER_CPUS ($SERVER_CORES), wrk and haproxy on $CLIENT_CPUS," \
+echo "server-load: server cores ${BAR_SETS[*]}, wrk and haproxy on $CLIENT_CPUS," \
   "PostgreSQL on $DB_CPUS; $CONNECTIONS connections, ${SECONDS_PER_RUN}s per run;" \
   "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+# The server's cores for the next setup.
+use_server_cpus() {
+  SERVER_CPUS="$1"
+  read -ra SERVER_CPU_LIST <<<"$(expand_cpus "$SERVER_CPUS")"
+  SERVER_CORES=${#SERVER_CPU_LIST[@]}
+}
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/embervale-load.XXXXXX")"
 STACK_BIN="$BIN"
@@ -122,7 +155,9 @@ wrk_run() {
   local rps
   rps="$(sed -nE 's/.* rps=([0-9]+) .*/\1/p' <<<"$line")"
   [ -n "$rps" ] && line="${line/ mean_ms/ per_core=$((rps / SERVER_CORES)) mean_ms}"
-  echo "${line/RESULT/RESULT $SETUP}"
+  line="${line/RESULT/RESULT $SETUP}"
+  echo "$line"
+  echo "$line" >>"$WORK/results"
 }
 
 # Claims of the last run: later runs claim pairs after them (with room for answers in flight).
@@ -135,28 +170,31 @@ count_pairs() {
   done
 }
 
+# Both halves of the connections at once, on one server (or balancer): NAME CLAIM_RATE LIST_RATE.
+mixed_run() {
+  local name="$1" half=$((CONNECTIONS / 2)) a b
+  wrk_run "$name-claim" claim "$half" "$2" >"$WORK/m1" &
+  a=$!
+  wrk_run "$name-list" list "$half" "$3" >"$WORK/m2" &
+  b=$!
+  wait "$a" "$b"
+  cat "$WORK/m1" "$WORK/m2"
+  count_pairs "$name-claim"
+}
+
 run_all() {
-  local half=$((CONNECTIONS / 2))
-  wrk_run check check "$CONNECTIONS" 0
-  wrk_run list list "$CONNECTIONS" 0
-  wrk_run claim claim "$CONNECTIONS" 0
-  count_pairs claim
-  # Mixed: both halves at once, on one server (or balancer).
-  local a b
-  wrk_run mixed-goal-claim claim "$half" $((GOAL_CLAIMS_PER_CORE * SERVER_CORES)) >"$WORK/m1" &
-  a=$!
-  wrk_run mixed-goal-list list "$half" $((GOAL_LISTS_PER_CORE * SERVER_CORES)) >"$WORK/m2" &
-  b=$!
-  wait "$a" "$b"
-  cat "$WORK/m1" "$WORK/m2"
-  count_pairs mixed-goal-claim
-  wrk_run mixed-max-claim claim "$half" 0 >"$WORK/m1" &
-  a=$!
-  wrk_run mixed-max-list list "$half" 0 >"$WORK/m2" &
-  b=$!
-  wait "$a" "$b"
-  cat "$WORK/m1" "$WORK/m2"
-  count_pairs mixed-max-claim
+  local run
+  for run in $RUNS; do
+    case "$run" in
+      check|list) wrk_run "$run" "$run" "$CONNECTIONS" 0 ;;
+      claim) wrk_run claim claim "$CONNECTIONS" 0; count_pairs claim ;;
+      mixed-goal)
+        mixed_run mixed-goal $((GOAL_CLAIMS_PER_CORE * SERVER_CORES)) \
+          $((GOAL_LISTS_PER_CORE * SERVER_CORES)) ;;
+      mixed-max) mixed_run mixed-max 0 0 ;;
+      *) echo "server-load: unknown run $run" >&2; exit 2 ;;
+    esac
+  done
 }
 
 failures_logged() {
@@ -168,22 +206,41 @@ failures_logged() {
 for store in $STORES; do
   case "$store" in
     sqlite)
-      SETUP="store=sqlite servers=1 server_cpus=$SERVER_CPUS"
-      rm -f "$WORK"/load.db*
-      stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
-      URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
-      seed "$WORK/load.db"
-      echo "server-load: $SETUP: $(wc -l <"$WORK/players.txt") players, $PRESENTS presents"
-      run_all
-      failures_logged
-      stack_server_kill sqlite
+      # Seeded once; every core set starts from a copy of the same file, written to the disk
+      # before the server starts (otherwise the first sync of the copy would write all of it
+      # back inside the run), so the setups differ in their cores alone.
+      for cpus in "${BAR_SETS[@]}"; do
+        use_server_cpus "$cpus"
+        SETUP="store=sqlite servers=1 server_cpus=$SERVER_CPUS server_cores=$SERVER_CORES"
+        if [ ! -f "$WORK/seeded.db" ]; then
+          stack_server_start sqlite "$WORK/seed.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
+          URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
+          seed "$WORK/seed.db"
+          # A clean stop copies the log into the file: the file is the whole database.
+          stack_server_kill sqlite
+          mv "$WORK/sqlite.log" "$WORK/seed.log.old"
+          mv "$WORK/seed.db" "$WORK/seeded.db"
+        fi
+        rm -f "$WORK"/load.db*
+        cp "$WORK/seeded.db" "$WORK/load.db"
+        sync "$WORK/load.db"
+        stack_server_start sqlite "$WORK/load.db" "$SERVER_CPUS" 0 "${SERVER_ARGS[@]}"
+        URL="http://127.0.0.1:${STACK_PORT[sqlite]}"
+        PAIRS_USED=0
+        echo "server-load: $SETUP: $(wc -l <"$WORK/players.txt") players, $PRESENTS presents;" \
+          "load average $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$WORK/results"
+        run_all
+        failures_logged
+        stack_server_kill sqlite
+        mv "$WORK/sqlite.log" "$WORK/sqlite-$SERVER_CORES.log.old"
+      done
       ;;
     postgresql)
       for n in $SERVER_COUNTS; do
         if [ "$n" -gt "$SERVER_CORES" ]; then
           echo "server-load: $n PostgreSQL servers need $n server cores; skipped"; continue
         fi
-        SETUP="store=postgresql servers=$n server_cpus=$SERVER_CPUS"
+        SETUP="store=postgresql servers=$n server_cpus=$SERVER_CPUS server_cores=$SERVER_CORES"
         stack_pg_start "$WORK/pg$n" "$DB_CPUS"
         local_ports=()
         per=$((SERVER_CORES / n))
@@ -204,3 +261,7 @@ for store in $STORES; do
     *) echo "server-load: unknown store $store" >&2; exit 2 ;;
   esac
 done
+
+if [ -n "$BAR" ]; then
+  awk -f "$ROOT/bench/server-load-table.awk" "$WORK/results"
+fi

@@ -330,8 +330,9 @@ void ApiServer::createUser(Call& call) {
 }
 
 void ApiServer::appToApp(Call& call) {
+    const ApiStore::Offers offers = store_.offersFor(call.userId);
     json apps = json::array();
-    for (const AppOffer& app : store_.apps()) {
+    for (const AppOffer& app : offers.apps) {
         apps.push_back({{"app_name", app.name},
                         {"app_name_ja", app.nameJa},
                         {"packageName", app.packageName},
@@ -342,7 +343,7 @@ void ApiServer::appToApp(Call& call) {
                         {"presentNum", app.jewels}});
     }
     json presents = json::array();
-    for (const PresentOffer& p : store_.presentsFor(call.userId)) {
+    for (const PresentOffer& p : offers.presents) {
         presents.push_back({{"present_id", p.id},
                             {"present_name", p.name},
                             {"present_name_ja", p.nameJa},

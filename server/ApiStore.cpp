@@ -8,6 +8,13 @@ namespace server {
 
 ApiStore::~ApiStore() = default;
 
+ApiStore::Offers ApiStore::offersFor(const std::string& userId) {
+    Offers offers;
+    offers.apps = apps();
+    offers.presents = presentsFor(userId);
+    return offers;
+}
+
 bool isValidClaimId(const std::string& claimId) {
     if (claimId.empty() || claimId.size() > 64) return false;
     for (const char c : claimId) {

@@ -91,6 +91,13 @@ class ApiStore {
     /// Presents on offer, in id order: the shared ones and, with a user, that player's own,
     /// leaving out those the player has claimed. An empty user lists the shared ones only.
     virtual std::vector<PresentOffer> presentsFor(const std::string& userId) = 0;
+    struct Offers {
+        std::vector<AppOffer> apps;
+        std::vector<PresentOffer> presents;
+    };
+    /// apps() and presentsFor(userId) together, as one offer list shows them (a store with a
+    /// database across the network fetches both in one go).
+    virtual Offers offersFor(const std::string& userId);
     /// Jewels of the oldest push present waiting for the player, 0 for none.
     virtual std::int64_t pendingPushPresent(const std::string& userId) = 0;
 

@@ -2,10 +2,12 @@
 // The API server's store on PostgreSQL, so that several server processes (on one machine or
 // several) serve the same players. A pool of libpq connections; every claim is one transaction
 // that leans on primary keys and row locks, so a present is paid once however many processes
-// take the same claim at once. A present claim, the common write, is one round trip: one call
-// of a function the schema setup creates. PostgreSQL groups the syncs of concurrent commits itself;
-// a call is answered after its commit (synchronous_commit as the server is configured, on by
-// default).
+// take the same claim at once. A call is one round trip to the database: each claim one call of a
+// function the schema setup creates (a granted present claim one plain statement; one that
+// statement does not grant then asks the function, a second trip), the offer list one
+// statement, and a player's secret hash is read once. PostgreSQL groups the syncs
+// of concurrent commits itself; a call is answered after its commit (synchronous_commit as the
+// server is configured, on by default).
 //
 // At start the schema is created (or brought up to date) under an advisory lock, so servers
 // started together do it once; a database that holds tables of another program, or a schema of
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/ApiStore.h"
@@ -26,7 +29,7 @@ namespace server {
 
 class PgApiStore : public ApiStore {
   public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     /// `uri`: a libpq connection URI ("postgresql://user@host:port/db"). `maxConnections`:
     /// connections this store opens at most; calls beyond them wait for a free one.
@@ -40,6 +43,7 @@ class PgApiStore : public ApiStore {
     std::vector<AppOffer> apps() override;
     std::optional<std::string> appIcon(std::int64_t appId) override;
     std::vector<PresentOffer> presentsFor(const std::string& userId) override;
+    Offers offersFor(const std::string& userId) override;
     std::int64_t pendingPushPresent(const std::string& userId) override;
     Claim grantPushPresent(const std::string& userId, const std::string& claimId) override;
     Claim claimPresent(const std::string& userId, std::int64_t presentId,
@@ -79,6 +83,14 @@ class PgApiStore : public ApiStore {
     std::deque<Waiter*> waiters_;
     std::vector<std::unique_ptr<Connection>> idle_;
     int open_ = 0;
+
+    /// Secret hashes read before. A player's hash never changes once stored (a taken id is
+    /// refused, never overwritten, and players are never removed), so a hash read once is
+    /// right for as long as the server runs: every call after a player's first skips that
+    /// round trip. Bounded: emptied when full.
+    static constexpr std::size_t kKnownHashesMax = 100000;
+    std::mutex hashesMutex_;
+    std::unordered_map<std::string, std::string> knownHashes_;
 };
 
 }  // namespace server

@@ -1,11 +1,13 @@
 #include "server/ServerCommandLine.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/ip/address.hpp>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -20,6 +22,14 @@ namespace server {
 
 namespace {
 
+// The cores this process may run on (taskset, cgroup cpusets), at least one.
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 struct ServeOptions {
     int port = 8787;
     std::string db = "embervale-server.db";
@@ -27,7 +37,10 @@ struct ServeOptions {
     std::string bind = "127.0.0.1";
     std::string publicUrl;
     std::string portFile;
-    int threads = 4;
+    // 0: one per core this process may run on. More threads than cores only switch between
+    // one another: on one core, four of them claimed 13,400-13,900/s and one 17,400-17,800/s,
+    // and a claim's p99 under mixed load halved.
+    int threads = 0;
     // A write's call waits on its thread until the group commit that holds it is durable; the
     // writes that wait together share one sync, so more threads mean more writes a sync (8
     // held claims near 2,900/s on one core, with reads queued behind them; 128: 8,900/s).
@@ -112,7 +125,7 @@ int serve(const ServeOptions& o) {
     ApiServerConfig config;
     config.apiKey = o.apiKey;
     config.publicUrl = o.publicUrl;
-    config.threads = o.threads;
+    config.threads = o.threads > 0 ? o.threads : usableCores();
     config.http.callThreads = o.callThreads;
     config.invitationJewels = o.invitationJewels;
     config.invitationPresents = o.invitationPresents;
@@ -180,9 +193,9 @@ int ServerCommandLine::run(int argc, char** argv) {
     app.add_option("--port-file", serveOptions.portFile,
                    "write the port in use to this file once listening");
     app.add_option("--threads", serveOptions.threads,
-                   "threads serving every connection (any number of connections)")
-        ->check(CLI::Range(1, 256))
-        ->capture_default_str();
+                   "threads serving every connection (any number of connections); default one "
+                   "per core this process may run on")
+        ->check(CLI::Range(1, 256));
     app.add_option("--call-threads", serveOptions.callThreads,
                    "threads running calls (the database's work), apart from the connections' threads")
         ->check(CLI::Range(1, 1024))

@@ -194,13 +194,6 @@ using Query = SqliteApiStore::Query;
 
 }  // namespace
 
-namespace {
-
-// Log pages after which the log is copied back into the file (SQLite's own default).
-constexpr int kCheckpointPages = 1000;
-
-}  // namespace
-
 SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
     writer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Two programs opening a fresh file at once (the server and an admin command started right
@@ -343,6 +336,11 @@ void SqliteApiStore::checkAndPrepare() {
     // With WAL, FULL syncs the log at every commit: an answered claim survives a power loss.
     c.exec("PRAGMA synchronous=FULL");
     c.exec("PRAGMA foreign_keys=ON");
+    // Every write runs on this one connection, so its time per claim caps the claims a second
+    // however many cores serve the calls. SQLite's default cache of 2 MB holds little of the
+    // claims' indexes, and each page it misses is read again from the file; up to 128 MB kept
+    // here (only what is touched is held) claimed 20,500/s on two cores against 17,100-18,700.
+    c.exec("PRAGMA cache_size=-131072");
 
     // Brings the schema up to date in one transaction; also proves the file can be written.
     if (c.tryPrepared("BEGIN IMMEDIATE") != SQLITE_DONE) c.fail("starting the first write");

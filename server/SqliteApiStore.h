@@ -33,6 +33,14 @@ class SqliteApiStore : public ApiStore {
     /// `PRAGMA user_version`: the schema this build writes. Files of older builds are brought up
     /// to it at start; files of newer ones are refused.
     static constexpr int kSchemaVersion = 2;
+    /// Log pages after which the log is copied back into the file (40 MB of 4 KB pages). A
+    /// copy ends with a sync of the database file, and a commit whose sync lands in it waits for
+    /// that write-back too (a copy of 108 ms held commits for 34-51 ms). At SQLite's default of
+    /// 1,000 pages a steady claim load copied about three times a second; a claim writes the
+    /// same few index pages again and again, so a longer log copies each of them once: a copy
+    /// of 10,000 pages took about as long as one of 1,000 and comes ten times less often. The
+    /// log is never truncated, so once it has grown to this size commits overwrite it in place.
+    static constexpr int kCheckpointPages = 10000;
 
     /// Opens (or creates) the database file and checks it; throws StoreError naming the file
     /// and what is wrong when it cannot be used.

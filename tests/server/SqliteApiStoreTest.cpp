@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "server/SecureToken.h"
 #include "server/SqliteApiStore.h"
@@ -163,16 +164,28 @@ TEST_F(SqliteApiStoreTest, TheLogIsCopiedBackIntoTheFileWhileServing) {
     SqliteApiStore store(path_);
     const auto fileBytes = [&] { return fs::file_size(path_); };
     const auto before = fileBytes();
-    // About 6 MB of icons: well past the log's 1000 pages.
-    const std::string icon(6000, 'i');
-    for (int i = 0; i < 1000; ++i)
-        store.addApp({0, "App " + std::to_string(i), "App", "net.example", "1", 1, true}, icon);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fileBytes() < before + 4'000'000 && std::chrono::steady_clock::now() < deadline)
+    // Icons past the log's size by a fifth; in WAL mode the file only grows when the log is
+    // copied into it. Written from several threads, so that they share commits.
+    const std::uintmax_t logBytes = std::uintmax_t{SqliteApiStore::kCheckpointPages} * 4096;
+    const std::string icon(12000, 'i');
+    const int perThread = static_cast<int>(logBytes * 6 / 5 / icon.size() / 16) + 1;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 16; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i)
+                store.addApp({0, "App " + std::to_string(t) + "." + std::to_string(i), "App",
+                              "net.example", "1", 1, true},
+                             icon);
+        });
+    }
+    for (auto& w : writers) w.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fileBytes() < before + logBytes * 4 / 5 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(fileBytes(), before + 4'000'000) << "the log was not checkpointed";
-    EXPECT_EQ(store.apps().size(), 1000u);
-    EXPECT_EQ(store.appIcon(store.apps().back().id), icon);
+    EXPECT_GE(fileBytes(), before + logBytes * 4 / 5) << "the log was not checkpointed";
+    const auto apps = store.apps();
+    ASSERT_EQ(apps.size(), static_cast<std::size_t>(16 * perThread));
+    EXPECT_EQ(store.appIcon(apps.back().id), icon);
 }
 
 }  // namespace
