@@ -27,6 +27,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/scene/Director.h"
 
 namespace embervale::desktop {
@@ -166,6 +167,9 @@ int runMain(int argc, char** argv) {
     // After the game's normal start, which it replaces.
     if (directStart) installDirectStart(*directStart);
     int code = runGame(options);
+    // Pictures still being written (a screen's, a share's) are finished before anything
+    // they log to or tell closes, and before the process can end.
+    eng::ImageWriter::getInstance()->finish();
     shutDownDirector();
     TarnDatabase::closeAll();  // after the last scene's onExit, which may still write
     shutDownTrace();

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Platform.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -99,11 +100,15 @@ int runHeadless(const Options& options) {
     runStartScene();
     std::optional<AutoplayBot> bot;
     if (options.autoplay) bot.emplace();
-    // The current frame drawn into a PNG file: the pictures of new screens and --screenshot.
+    // The current frame drawn: its pixels for the pictures of new screens, a PNG file for
+    // --screenshot.
+    const auto drawFrame = [&]() -> eng::SurfacePtr {
+        return renderer && director->drawNow() ? renderer->readPixels() : nullptr;
+    };
     const auto saveFrame = [&](const std::string& path) {
         return renderer && director->drawNow() && renderer->saveFrameAsPNG(path);
     };
-    RunWatchers watchers(options, saveFrame);
+    RunWatchers watchers(options, drawFrame);
     // The fixed clock follows the game: a long headless career sees its hearts come back.
     const bool gameClock = options.gameClock;
     if (gameClock && !eng::platform::clockIsFixed())
@@ -133,6 +138,8 @@ int runHeadless(const Options& options) {
         double waited = waitForNetwork();
         if (waited > 0) stats.addNetworkWait(waited);
         waited += waitForPictures(director->getTotalTime() + kHeadlessStep);
+        // A share is handed over once its picture is written: always at the next frame.
+        waited += eng::ImageWriter::getInstance()->waitForThoseToTell();
         director->mainLoop(kHeadlessStep);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();

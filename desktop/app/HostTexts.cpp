@@ -15,7 +15,8 @@ void attachHostTexts(DesktopHost& host) {
         // An unknown key comes back as itself: the host then uses its English text.
         return text && key != text ? std::string(text) : std::string();
     });
-    // A share's picture is written on a worker thread; the host copies it once it is there.
+    // A share's picture is written on a worker thread; the launcher hands the share over once
+    // it is there, and the host makes sure of it before it copies the file.
     host.setPictureWait([] { return ShareScreenshot::finishWriting(); });
     host.setBoardTitles([](const std::string& board) {
         const GameSettings& settings = GameSettings::getInstance();

@@ -38,6 +38,19 @@ ScreenShots::ScreenShots(std::string dir, Capture capture, Probe probe)
 ScreenShots::~ScreenShots() {
     // A picture still waiting out its second when the run ends: nothing came up over it.
     if (held_) keepHeld();
+    written();
+}
+
+int ScreenShots::written() {
+    for (const Writing& picture : writing_) {
+        if (picture.write.wait()) {
+            ++written_;
+        } else {
+            ENG_LOGE("shots: %s was not written", picture.path.c_str());
+        }
+    }
+    writing_.clear();
+    return written_;
 }
 
 ScreenShots::Screen ScreenShots::screenOf(const nlohmann::json& event) {
@@ -48,10 +61,6 @@ ScreenShots::Screen ScreenShots::screenOf(const nlohmann::json& event) {
         return {stageName(event.value("boss", false) ? "boss" : "stage", event), kBattleSettle};
     }
     return {};
-}
-
-std::string ScreenShots::heldPath() const {
-    return (std::filesystem::path(dir_) / ".pending.png").string();
 }
 
 void ScreenShots::onEvent(const nlohmann::json& event) {
@@ -81,35 +90,28 @@ void ScreenShots::tick(double now) {
         return;
     }
     if (!look.settled || look.overlays > 0) return;
-    if (!capture_(heldPath())) {
+    held_ = capture_();
+    if (!held_) {
         ENG_LOGE("shots: cannot draw the picture of %s", pending_.c_str());
         pending_.clear();
         return;
     }
-    held_ = true;
     heldAt_ = now;
 }
 
 void ScreenShots::keepHeld() {
-    held_ = false;
     char number[16];
-    snprintf(number, sizeof number, "%02d-", written_ + 1);
+    snprintf(number, sizeof number, "%02d-", ++numbered_);
     const std::string path = (std::filesystem::path(dir_) / (number + pending_ + ".png")).string();
     pending_.clear();
-    std::error_code error;
-    std::filesystem::rename(heldPath(), path, error);
-    if (error) {
-        ENG_LOGE("shots: cannot write %s (%s)", path.c_str(), error.message().c_str());
-        return;
-    }
-    ++written_;
-    ENG_LOGI("shots: %s", path.c_str());
+    ENG_LOGI("shots: %s (drawn at %.3f s)", path.c_str(), heldAt_);
+    // A write that fails says so in the log (the file and why); the run goes on.
+    eng::ImageWriter::Pending write = eng::ImageWriter::getInstance()->write(
+        std::move(held_), path, eng::ImageFormat::PNG, false);
+    writing_.push_back({path, std::move(write)});
+    held_.reset();
 }
 
-void ScreenShots::dropHeld() {
-    held_ = false;
-    std::error_code error;
-    std::filesystem::remove(heldPath(), error);
-}
+void ScreenShots::dropHeld() { held_.reset(); }
 
 }  // namespace embervale::desktop

@@ -6,18 +6,24 @@
 // alert waiting for its OK) over it, and none coming up in the second after. The picture is
 // drawn when the screen first looks settled and kept when that second passes without an
 // overlay (or the screen is left in it); otherwise it is taken again once the overlay has gone
-// and the screen has settled anew.
+// and the screen has settled anew. Only the pixels are read in the frame; a kept picture is
+// encoded and written on the engine's picture writer, and the writes are waited for before the
+// pictures are counted and when the run ends.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "engine/render/ImageWriter.h"
+#include "engine/render/Renderer.h"
 
 namespace embervale::desktop {
 
 class ScreenShots {
   public:
-    /// Draws the current frame into a PNG file; false when it could not.
-    using Capture = std::function<bool(const std::string& path)>;
+    /// Draws the current frame and reads its pixels; null when it could not.
+    using Capture = std::function<eng::SurfacePtr()>;
     /// How the running screen looks now.
     struct Look {
         bool settled = true;  // no transition and nothing on the screen that is still to end
@@ -30,6 +36,7 @@ class ScreenShots {
     /// Pictures go into `dir` (made when missing) as "NN-name.png", numbered in order. Without
     /// a probe every screen counts as settled once its minimum time has passed.
     ScreenShots(std::string dir, Capture capture, Probe probe = {});
+    /// Keeps a picture still held and waits until every picture is written.
     ~ScreenShots();
     ScreenShots(const ScreenShots&) = delete;
     ScreenShots& operator=(const ScreenShots&) = delete;
@@ -51,10 +58,10 @@ class ScreenShots {
     };
     static Screen screenOf(const nlohmann::json& event);
 
-    int written() const { return written_; }
+    /// The pictures in place so far; waits for those still being written first.
+    int written();
 
   private:
-    std::string heldPath() const;
     void keepHeld();
     void dropHeld();
 
@@ -66,9 +73,15 @@ class ScreenShots {
     std::string pending_;
     double due_ = 0;
     // The picture drawn once the pending screen looked settled, waiting out kLookAhead.
-    bool held_ = false;
+    eng::SurfacePtr held_;
     double heldAt_ = 0;
+    int numbered_ = 0;  // pictures given a number, written or not
     int written_ = 0;
+    struct Writing {
+        std::string path;
+        eng::ImageWriter::Pending write;
+    };
+    std::vector<Writing> writing_;
 };
 
 }  // namespace embervale::desktop

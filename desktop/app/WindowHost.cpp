@@ -12,6 +12,7 @@
 #include "desktop/app/QuitPrompt.h"
 #include "desktop/app/RunWatchers.h"
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -269,7 +270,7 @@ int WindowHost::run() {
     std::optional<AutoplayBot> bot;
     if (options_.autoplay) bot.emplace();
     // Every frame is drawn in a window: a picture is the frame drawn once more into the file.
-    RunWatchers watchers(options_, [this](const std::string& path) { return saveFrame(path); });
+    RunWatchers watchers(options_, [this] { return drawFrame(); });
     long frames = 0;
 
     using Clock = std::chrono::steady_clock;
@@ -318,15 +319,20 @@ int WindowHost::run() {
     return code;
 }
 
-bool WindowHost::saveFrame(const std::string& path) {
+eng::SurfacePtr WindowHost::drawFrame() {
     eng::Scene* scene = eng::Director::getInstance()->getSceneToDraw();
-    if (!scene) return false;
+    if (!scene) return nullptr;
     renderer_->beginFrame();
     scene->visit(*renderer_, eng::AffineTransform());
     controls_->drawRing(*renderer_);
-    const bool saved = renderer_->saveFrameAsPNG(path);
+    eng::SurfacePtr pixels = renderer_->readPixels();
     renderer_->endFrame();
-    return saved;
+    return pixels;
+}
+
+bool WindowHost::saveFrame(const std::string& path) {
+    eng::SurfacePtr pixels = drawFrame();
+    return pixels && eng::Image::writeFile(pixels.get(), path, eng::ImageFormat::PNG, false);
 }
 
 }  // namespace embervale::desktop

@@ -58,8 +58,10 @@ public:
     void close();
     void toggleFullscreen();
     void rememberWindowedSize();
-    /// The current scene drawn once more, into a PNG file; false without a scene to draw or
-    /// when the file cannot be written.
+    /// The current scene drawn once more and its pixels read; null without a scene to draw.
+    eng::SurfacePtr drawFrame();
+    /// The same drawing written into a PNG file now; false without a scene to draw or when
+    /// the file cannot be written.
     bool saveFrame(const std::string& path);
 
     Options options_;

@@ -209,33 +209,88 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
     return saveAs(path, jpeg ? ImageFormat::JPEG : ImageFormat::PNG, toRGB);
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string: the encoders write into memory, and
+// the file is then written in one piece.
+SDL_RWops* appendingTo(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    // Only "where am I" is answered: the encoders never go back.
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto size =
+            static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return size;
+        return SDL_SetError("a picture being encoded cannot be sought");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
+std::optional<std::string> Image::encode(SDL_Surface* pixels, ImageFormat format, bool toRGB,
+                                         std::string* why) {
+    if (!pixels) {
+        refuse(why, "no pixels");
+        return std::nullopt;
+    }
+    const bool jpeg = format == ImageFormat::JPEG;
+    SDL_Surface* out = pixels;
+    SDL_Surface* rgb = nullptr;
+    if (toRGB || jpeg) {
+        rgb = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGB24, 0);
+        if (!rgb) {
+            refuse(why, std::string("cannot drop the alpha channel: ") + SDL_GetError());
+            return std::nullopt;
+        }
+        out = rgb;
+    }
+    std::string bytes;
+    SDL_RWops* rw = appendingTo(bytes);
+    int rc = -1;
+    if (rw) rc = jpeg ? IMG_SaveJPG_RW(out, rw, 1, 90) : IMG_SavePNG_RW(out, rw, 1);
+    if (rgb) SDL_FreeSurface(rgb);
+    if (rc != 0 || bytes.empty()) {
+        refuse(why, std::string("cannot encode the picture: ") + IMG_GetError());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool Image::writeFile(SDL_Surface* pixels, const std::string& path, ImageFormat format,
+                      bool toRGB) {
+    std::string why;
+    const std::optional<std::string> bytes = encode(pixels, format, toRGB, &why);
+    if (!bytes) {
+        ENG_LOGE("Image: cannot write %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    // Written beside the target and renamed: a failed write never leaves half a file, and a
+    // reader sees the previous picture or the new one.
+    return FileUtils::writeFileAtomically(path, *bytes);
+}
+
 bool Image::saveAs(const std::string& path, ImageFormat format, bool toRGB) const {
     if (!surface_) {
         ENG_LOGE("Image: nothing decoded to save as %s", path.c_str());
         return false;
     }
-    const bool jpeg = format == ImageFormat::JPEG;
-    SDL_Surface* out = surface_;
-    SDL_Surface* rgb = nullptr;
-    if (toRGB || jpeg) {
-        rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
-        if (!rgb) {
-            ENG_LOGE("Image: cannot drop the alpha channel for %s: %s", path.c_str(),
-                     SDL_GetError());
-            return false;
-        }
-        out = rgb;
-    }
-    // Write beside the target and rename, so a failed write never leaves half a file.
-    std::string temp = path + ".part";
-    int rc = jpeg ? IMG_SaveJPG(out, temp.c_str(), 90) : IMG_SavePNG(out, temp.c_str());
-    if (rgb) SDL_FreeSurface(rgb);
-    if (rc != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        ENG_LOGE("Image: cannot write %s: %s", path.c_str(), rc != 0 ? IMG_GetError() : "rename");
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return writeFile(surface_, path, format, toRGB);
 }
 
 Texture2D* Image::createTexture(const std::string& name) const {

@@ -62,6 +62,15 @@ public:
     /// Same with the format given (a JPEG never has alpha).
     bool saveAs(const std::string& path, ImageFormat format, bool toRGB) const;
 
+    /// `pixels` (any format) encoded as a PNG or JPEG file's bytes; nothing, with `why` set,
+    /// when they cannot be. Touches no shared state: any thread may encode.
+    static std::optional<std::string> encode(SDL_Surface* pixels, ImageFormat format, bool toRGB,
+                                             std::string* why = nullptr);
+    /// Encodes `pixels` and writes them to `path` atomically (FileUtils::writeFileAtomically);
+    /// false, with a log line naming the file and why, when either fails. Any thread.
+    static bool writeFile(SDL_Surface* pixels, const std::string& path, ImageFormat format,
+                          bool toRGB);
+
     /// A texture holding a copy of the pixels, or null before a successful init.
     Texture2D* createTexture(const std::string& name) const;
 

@@ -127,11 +127,16 @@ bool RenderTexture::renderNode(Node* node) {
     return true;
 }
 
-Image* RenderTexture::newImage() {
+SurfacePtr RenderTexture::readPixels() {
     const bool wasDrawing = drawing_ != nullptr;
     if (!wasDrawing && !begin()) return nullptr;
     SurfacePtr pixels = drawing_->readPixels();
     if (!wasDrawing) end();
+    return pixels;
+}
+
+Image* RenderTexture::newImage() {
+    SurfacePtr pixels = readPixels();
     if (!pixels) return nullptr;
     Image* image = Image::create();
     if (!image->initWithSurface(pixels.release())) return nullptr;

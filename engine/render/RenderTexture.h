@@ -41,6 +41,8 @@ public:
     bool saveToFile(const std::string& fileName, ImageFormat format = ImageFormat::PNG);
     /// The picture's pixels as an image (autoreleased), or null.
     Image* newImage();
+    /// The picture's pixels (ARGB8888), or null.
+    SurfacePtr readPixels();
 
     int getPixelsWide() const { return pixelWidth_; }
     int getPixelsHigh() const { return pixelHeight_; }

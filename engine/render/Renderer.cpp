@@ -1,11 +1,10 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -400,12 +399,7 @@ SurfacePtr Renderer::readPixels() {
 
 bool Renderer::saveFrameAsPNG(const std::string& path) {
     SurfacePtr pixels = readPixels();
-    if (!pixels) return false;
-    if (IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
-        ENG_LOGE("Renderer: cannot write the frame to %s: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    return true;
+    return pixels && Image::writeFile(pixels.get(), path, ImageFormat::PNG, false);
 }
 
 }  // namespace eng

@@ -134,7 +134,8 @@ public:
     /// The pixels of the current target (ARGB8888), after sending what is queued. Null with a
     /// log line when SDL cannot read them.
     SurfacePtr readPixels();
-    /// Writes the current target's pixels as a PNG file.
+    /// Writes the current target's pixels as a PNG file, now (ImageWriter writes them on a
+    /// worker instead: readPixels, then ImageWriter::write).
     bool saveFrameAsPNG(const std::string& path);
 
     const Stats& getStats() const { return stats_; }

@@ -1,30 +1,18 @@
 #include "bridge/ShareScreenshot.h"
 
-#include <thread>
-
 #include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/Image.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
 namespace {
 
-// The write on its way. The image is held here, on the main thread, for the worker's whole
-// write: the worker only reads its pixels, and its reference is dropped on the main thread.
-struct PendingWrite {
-    std::thread worker;
-    eng::RefPtr<eng::Image> image;
-    bool ok = true;
-    ~PendingWrite() {
-        if (worker.joinable()) worker.join();
-    }
-};
-
-PendingWrite& pending() {
-    static PendingWrite write;
+// The last write asked for: the writer runs writes in order, so once it has ended every
+// earlier picture is in place (or failed) too.
+eng::ImageWriter::Pending& lastWrite() {
+    static eng::ImageWriter::Pending write;
     return write;
 }
 
@@ -34,40 +22,33 @@ std::string ShareScreenshot::path() {
     return eng::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
-bool ShareScreenshot::finishWriting() {
-    PendingWrite& write = pending();
-    if (write.worker.joinable()) write.worker.join();
-    write.image = nullptr;
-    return write.ok;
-}
+bool ShareScreenshot::finishWriting() { return lastWrite().wait(); }
 
-bool ShareScreenshot::take() {
+bool ShareScreenshot::take(std::function<void(bool written)> written) {
+    const auto fail = [&] {
+        if (written) written(false);
+        return false;
+    };
     auto* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     if (!scene) {
         ENG_LOGW("Share screenshot: no scene is running; %s is not written", path().c_str());
-        return false;
+        return fail();
     }
     const eng::Size win = director->getWinSize();
     eng::RenderTexture* picture = eng::RenderTexture::create(win.width, win.height);
     if (!picture) {
         ENG_LOGW("Share screenshot: no render texture of %.0f x %.0f; %s is not written", win.width,
                  win.height, path().c_str());
-        return false;
+        return fail();
     }
     picture->setPosition(win.width / 2, win.height / 2);
-    eng::Image* image = picture->renderNode(scene) ? picture->newImage() : nullptr;
-    if (!image) {
+    eng::SurfacePtr pixels = picture->renderNode(scene) ? picture->readPixels() : nullptr;
+    if (!pixels) {
         ENG_LOGW("Share screenshot: drawing %s failed", path().c_str());
-        return false;
+        return fail();
     }
-    // One write at a time: the previous picture is in place before the next one starts.
-    finishWriting();
-    PendingWrite& write = pending();
-    write.image = image;
-    write.ok = false;
-    write.worker = std::thread([&write, image, target = path()] {
-        write.ok = image->saveAs(target, eng::ImageFormat::JPEG, true);
-    });
+    lastWrite() = eng::ImageWriter::getInstance()->write(
+        std::move(pixels), path(), eng::ImageFormat::JPEG, true, std::move(written));
     return true;
 }

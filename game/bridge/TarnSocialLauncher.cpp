@@ -6,16 +6,18 @@
 using eng::JniHelper;
 
 void TarnSocialLauncher::tweet(const std::string& text, const std::string& url, int kind) {
-    ShareScreenshot::take();
-    const std::string path = ShareScreenshot::path();
-    // The desktop host only names the file, which goes on being written in the background;
-    // the Java host hands it to another app, so it waits until the picture is in place.
-    if (!hostbridge::forJava("tweet", [&](HostKit& host) { host.share(text, url, kind, path); }))
-        return;
-    ShareScreenshot::finishWriting();
-    JniHelper::callStaticVoidMethod(kClassPath, "tweet",
-                                    "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;)V",
-                                    {text, url, kind, path});
+    // The host gets the share once the picture is in place, at the start of a later frame, so
+    // the frame that shares never waits for the encoder. A picture that could not be made
+    // still leaves the text and the link to share.
+    ShareScreenshot::take([text, url, kind, path = ShareScreenshot::path()](bool written) {
+        if (!written) ENG_LOGW("Share: the picture %s was not written", path.c_str());
+        if (!hostbridge::forJava("tweet",
+                                 [&](HostKit& host) { host.share(text, url, kind, path); }))
+            return;
+        JniHelper::callStaticVoidMethod(
+            kClassPath, "tweet", "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;)V",
+            {text, url, kind, path});
+    });
 }
 
 void TarnSocialLauncher::postSNS(const std::string& text, const std::string& url, int kind) {

@@ -1,18 +1,25 @@
 // What a headless run tells about itself: the frame statistics line, the progress lines and
 // summary (--progress), and which screens get a picture and when (--shots).
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/app/FrameStats.h"
 #include "desktop/app/RunProgress.h"
 #include "desktop/app/ScreenShots.h"
+#include "engine/base/Log.h"
 #include "support/HeadlessFixture.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -134,11 +141,15 @@ TEST(RunProgressTest, TheSummaryCountsRunsClearsAndTheBestDistance) {
 class ScreenShotsTest : public testsupport::HeadlessFixture {
   protected:
     int drawn = 0;
+    // Each drawing is a small frame whose red channel holds its number.
     ScreenShots::Capture capture(bool works = true) {
-        return [this, works](const std::string& path) {
-            if (!works) return false;
-            std::ofstream(path) << "png " << ++drawn;
-            return true;
+        return [this, works]() -> eng::SurfacePtr {
+            if (!works) return nullptr;
+            eng::SurfacePtr frame(
+                SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+            SDL_FillRect(frame.get(), nullptr,
+                         SDL_MapRGBA(frame->format, static_cast<Uint8>(++drawn), 90, 30, 255));
+            return frame;
         };
     }
     // What a probe reports; tests change it between ticks.
@@ -146,13 +157,22 @@ class ScreenShotsTest : public testsupport::HeadlessFixture {
     ScreenShots::Probe probe() {
         return [this] { return look; };
     }
-    // The pictures in `dir`, by name, each with the number of the drawing it holds.
+    // The pictures in `dir`, by name, each with the number of the drawing it holds (read back
+    // from the PNG; "bad" when the file does not decode to a whole frame of one drawing).
     static std::vector<std::string> pictures(const std::string& dir) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            std::ifstream in(entry.path());
-            std::string word, number;
-            in >> word >> number;
+            std::string number = "bad";
+            eng::SurfacePtr png(IMG_Load(entry.path().c_str()));
+            if (png && png->w == 6 && png->h == 4) {
+                eng::SurfacePtr argb(
+                    SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+                const eng::Color4B first = testsupport::pixelAt(argb.get(), 0, 0);
+                const eng::Color4B last = testsupport::pixelAt(argb.get(), 5, 3);
+                if (first.g == 90 && first.b == 30 && first.a == 255 && first.r == last.r &&
+                    last.g == 90)
+                    number = std::to_string(first.r);
+            }
             names.push_back(entry.path().filename().string() + ":" + number);
         }
         std::sort(names.begin(), names.end());
@@ -186,9 +206,9 @@ TEST_F(ScreenShotsTest, EachNewScreenOnceAfterItSettles) {
     shots.onEvent(at(90.0, hub));  // seen before: no second picture
     shots.onEvent(at(92.0, field));
     shots.tick(100.0);
+    EXPECT_EQ(shots.written(), 3);  // the writes on their way are waited for
     EXPECT_EQ(pictures(dir), (std::vector<std::string>{"01-hub-StartLayer.png:1",
                                                        "02-stage01.png:2", "03-boss01.png:3"}));
-    EXPECT_EQ(shots.written(), 3);
 }
 
 TEST_F(ScreenShotsTest, APictureWaitsForTheScreenToSettleAndForAnAlertThatComesUp) {
@@ -247,6 +267,7 @@ TEST_F(ScreenShotsTest, AScreenGoneBeforeItSettledStaysNewAndAFailedPictureIsNot
     shots.onEvent(at(90.0, {{"ev", "result"}, {"gold", 9}}));
     shots.tick(95.0);
     shots.tick(96.0);
+    EXPECT_EQ(shots.written(), 2);
     EXPECT_EQ(pictures(dir),
               (std::vector<std::string>{"01-hub-StartLayer.png:1", "02-result.png:2"}));
 
@@ -267,5 +288,106 @@ TEST_F(ScreenShotsTest, AFolderThatCannotBeMadeMeansNoPicturesAndNoFailure) {
     shots.tick(7.0);
     EXPECT_EQ(drawn, 0);
 }
+
+}  // namespace
+
+namespace {
+
+// A picture that cannot be written: the log names the file and why, the run goes on, and the
+// next picture is written once the fault has gone.
+struct WriteFault {
+    const char* name;
+    const char* why;  // what the log says
+    // Puts the fault in the way of `path`, the first picture's file in `dir`.
+    void (*arrange)(const std::string& dir, const std::string& path);
+    void (*clear)(const std::string& dir);
+};
+
+void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ScreenShotsWriteFaultTest : public ScreenShotsTest,
+                                  public ::testing::WithParamInterface<WriteFault> {};
+
+// The first drawing is a frame of noise, whose PNG is some 250 KB; the later ones the usual
+// small frames.
+eng::SurfacePtr noiseFrame() {
+    eng::SurfacePtr frame(
+        SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888));
+    uint32_t state = 12345;
+    auto* pixels = static_cast<uint32_t*>(frame->pixels);
+    for (int i = 0; i < 256 * 256; ++i) {
+        state = state * 1664525u + 1013904223u;
+        pixels[i] = state | 0xFF000000u;
+    }
+    return frame;
+}
+
+TEST_P(ScreenShotsWriteFaultTest, TheLogNamesThePictureAndTheRunGoesOn) {
+    const std::string log = dataDir() + "game.log";
+    ASSERT_TRUE(eng::setLogFile(log));
+    const std::string dir = dataDir() + "shots";
+    ScreenShots::Capture small = capture();
+    bool firstDrawing = true;
+    ScreenShots shots(dir, [&]() -> eng::SurfacePtr {
+        if (!std::exchange(firstDrawing, false)) return small();
+        ++drawn;
+        return noiseFrame();
+    });
+    const std::string first = dir + "/01-hub-StartLayer.png";
+    GetParam().arrange(dir, first);
+    shots.onEvent(at(1.0, {{"ev", "tab"}, {"screen", "StartLayer"}}));
+    shots.tick(1.0);
+    shots.tick(2.0);
+    EXPECT_EQ(shots.written(), 0);
+    GetParam().clear(dir);
+    shots.onEvent(at(3.0, {{"ev", "tab"}, {"screen", "ArmLayer"}}));
+    shots.tick(3.0);
+    shots.tick(4.0);
+    EXPECT_EQ(shots.written(), 1);
+    eng::setLogFile("");
+    const std::string said = readAll(log);
+    EXPECT_NE(said.find(first), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().why), std::string::npos) << said;
+    EXPECT_NE(said.find("shots: " + first + " was not written"), std::string::npos) << said;
+    EXPECT_EQ(pictures(dir), (std::vector<std::string>{"02-hub-ArmLayer.png:2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenShotsWriteFaultTest,
+                         ::testing::Values(
+                             // Files may not grow past 32 KB (the process's file size limit):
+                             // the picture's write is refused part way, as on a full disk.
+                             WriteFault{"TheFileCannotGrow", "File too large",
+                                        [](const std::string&, const std::string&) {
+                                            std::signal(SIGXFSZ, SIG_IGN);
+                                            rlimit limit{};
+                                            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            limit.rlim_cur = 32 * 1024;
+                                            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                                        },
+                                        [](const std::string&) {
+                                            rlimit limit{};
+                                            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            limit.rlim_cur = limit.rlim_max;
+                                            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+                                            std::signal(SIGXFSZ, SIG_DFL);
+                                        }},
+                             // The folder was removed during the run and a file took its name.
+                             WriteFault{"TheFolderIsGone", "Not a directory",
+                                        [](const std::string& dir, const std::string&) {
+                                            std::filesystem::remove_all(dir);
+                                            std::ofstream(dir) << "in the way";
+                                        },
+                                        [](const std::string& dir) {
+                                            std::filesystem::remove(dir);
+                                            std::filesystem::create_directory(dir);
+                                        }}),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

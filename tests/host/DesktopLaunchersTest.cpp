@@ -226,7 +226,10 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     eng::Director::getInstance()->runWithScene(scene);
     frames(1);
     TarnSocialLauncher::tweet("red", "", 1);
-    // The picture is written on a worker; the share itself went out at once.
+    // The frame that shares does not wait for the picture: the host gets the share at the
+    // start of the next frame, once the picture is written.
+    EXPECT_EQ(readFile(logPath_).find("Share (tweet): red"), std::string::npos);
+    frames(1);
     EXPECT_NE(readFile(logPath_).find("Share (tweet): red"), std::string::npos);
     ASSERT_TRUE(ShareScreenshot::finishWriting());
     int width = 0;
@@ -236,6 +239,7 @@ TEST_F(DesktopLaunchersTest, EveryShareSavesAFreshScreenshotOfTheRunningScene) {
     layer->setColor(eng::Color3B(30, 30, 220));
     frames(1);
     TarnSocialLauncher::postSNS("blue", "", 0);
+    frames(1);
     ASSERT_TRUE(ShareScreenshot::finishWriting());
     EXPECT_TRUE(near(screenshotCentre(path), {30, 30, 220, 255}))
         << "the second share replaces the picture";
@@ -264,6 +268,7 @@ protected:
 
 TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSaysWhere) {
     TarnSocialLauncher::tweet("Reached stage 3!", "https://embervale.example/Embervale/?la=en", 1);
+    frames(1);  // the share is handed over once its picture is written
     // kDefaultClock is 2023-11-14 22:13:20 UTC; a second share in the same second gets "-2".
     const std::string base = dataDir() + "shares/share-20231114-221320";
     const std::string post = "Reached stage 3! https://embervale.example/Embervale/?la=en\n";
@@ -272,6 +277,7 @@ TEST_F(DesktopNoticesTest, ASharePutsThePictureAndTheTextInTheSharesFolderAndSay
     EXPECT_EQ(toast(), "Share saved: " + base + ".jpg");
 
     TarnSocialLauncher::postSNS("My id: ABC123", "", 0);
+    frames(1);
     EXPECT_EQ(readFile(base + "-2.txt"), "My id: ABC123\n");
     EXPECT_TRUE(std::filesystem::exists(base + "-2.jpg"));
     EXPECT_EQ(toast(), "Share saved: " + base + "-2.jpg");
@@ -286,6 +292,7 @@ TEST_F(DesktopNoticesTest, AShareInADataFolderNamedRelativelyKeepsItsPicture) {
     std::filesystem::create_directory("rel");
     eng::FileUtils::getInstance()->setWritablePath("rel/");
     TarnSocialLauncher::tweet("Relative", "", 1);
+    frames(1);
     const bool picture = std::filesystem::exists("rel/shares/share-20231114-221320.jpg");
     const std::string shown = toast();
     eng::FileUtils::getInstance()->setWritablePath(dataDir());
@@ -297,6 +304,7 @@ TEST_F(DesktopNoticesTest, AShareInADataFolderNamedRelativelyKeepsItsPicture) {
 TEST_F(DesktopNoticesTest, AShareThatCannotBeSavedSaysSoIsLoggedAndStillCopied) {
     std::ofstream(dataDir() + "shares") << "a file where the folder would go";
     TarnSocialLauncher::tweet("Blocked", "", 1);
+    frames(1);
     EXPECT_EQ(finished(clipped_), "Blocked");
     EXPECT_EQ(toast(), "The share could not be saved.");
     EXPECT_NE(readFile(logPath_).find("Share: cannot make " + dataDir() + "shares/"),

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/GameSettings.h"
-#include "bridge/ShareScreenshot.h"
 #include "data/GameModel.h"
 #include "data/TarnDatabase.h"
 #include "desktop/app/HostTexts.h"
@@ -16,6 +15,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "support/LoopbackHttpServer.h"
@@ -68,8 +68,9 @@ void HeadlessFixture::TearDown() {
     using namespace eng;
     // Answers still on their way belong to this test's screens: drop them with their targets.
     HttpClient::getInstance()->stop();
-    // A share's picture still being written goes into this test's folder, removed below.
-    ShareScreenshot::finishWriting();
+    // Pictures still being written (a share's, a screen's) go into this test's folder,
+    // removed below.
+    ImageWriter::getInstance()->finish();
     Director::getInstance()->reset();
     HostKit::install(nullptr);
     UserDefault::destroyInstance();
@@ -81,7 +82,11 @@ void HeadlessFixture::TearDown() {
 }
 
 void HeadlessFixture::frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) eng::Director::getInstance()->mainLoop(dt);
+    for (int i = 0; i < count; ++i) {
+        // As in a headless run: what waits for a picture's write gets it at the next frame.
+        eng::ImageWriter::getInstance()->waitForThoseToTell();
+        eng::Director::getInstance()->mainLoop(dt);
+    }
 }
 
 void HeadlessFixture::step(double seconds, float dt) {

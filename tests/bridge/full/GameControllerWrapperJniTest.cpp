@@ -80,6 +80,8 @@ TEST_F(GameControllerWrapperJniTest, TweetIsKindOneAndPostIsKindZero) {
     gc->postSNS("My id abc", "https://embervale.example/Embervale/?la=en");
     const std::string path = dataDir() + "screenshot.jpg";
     const std::string shown = "[" + path + "]" + std::to_string(path.size());
+    // Each reaches the host once its picture is written, at the start of the next frame.
+    frames(1);
     const std::string calls = takeCalls();
     EXPECT_NE(
         calls.find("tweet [I got 500 gold]14 [https://embervale.example/Embervale/?la=en]42 1 " +

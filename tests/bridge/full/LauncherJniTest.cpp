@@ -2,6 +2,7 @@
 // arguments the game passes, and nothing goes to the desktop host layer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "BridgeFixture.h"
@@ -75,25 +76,69 @@ TEST_F(LauncherJniTest, AnalyticsAndVersion) {
               "getAppVersion\n");
 }
 
-TEST_F(LauncherJniTest, SharesPassTextLinkKindAndTheScreenshotPath) {
+// What the Java double found in the picture: "picture=640x1136 whole=true centre=r,g,b".
+struct SharedPicture {
+    std::string size;
+    bool whole = false;
+    int r = -1, g = -1, b = -1;
+};
+SharedPicture sharedPicture(const std::string& call) {
+    SharedPicture picture;
+    const size_t at = call.find("picture=");
+    if (at == std::string::npos) return picture;
+    char size[32] = {}, whole[8] = {};
+    if (std::sscanf(call.c_str() + at, "picture=%31s whole=%7s centre=%d,%d,%d", size, whole,
+                    &picture.r, &picture.g, &picture.b) == 5) {
+        picture.size = size;
+        picture.whole = std::string(whole) == "true";
+    }
+    return picture;
+}
+
+TEST_F(LauncherJniTest, SharesReachTheHostOnceTheirPictureIsWrittenWithTextLinkKindAndPath) {
     auto* scene = eng::Scene::create();
-    scene->addChild(eng::LayerColor::create(eng::Color4B(0, 120, 0, 255)));
+    auto* layer = eng::LayerColor::create(eng::Color4B(0, 120, 0, 255));
+    scene->addChild(layer);
     eng::Director::getInstance()->runWithScene(scene);
     frames(1);
-    TarnSocialLauncher::tweet("Stage 3 \xf0\x9f\x94\xa5", "https://embervale.example/", 1);
-    TarnSocialLauncher::postSNS("My id", "https://embervale.example/?la=en", 0);
     const std::string path = dataDir() + "screenshot.jpg";
     const std::string shown = "[" + path + "]" + std::to_string(path.size());
-    const std::string calls = takeCalls();
-    // The screenshot is on disk before the host is called.
-    EXPECT_NE(calls.find("tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " +
-                         shown + " exists=true"),
-              std::string::npos)
-        << calls;
-    EXPECT_NE(calls.find("tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown +
-                         " exists=true"),
-              std::string::npos)
-        << calls;
+    struct Share {
+        const char* text;
+        const char* url;
+        int kind;
+        eng::Color3B colour;
+        std::string call;  // how the double logs it, up to the picture
+    };
+    const Share shares[] = {
+        {"Stage 3 \xf0\x9f\x94\xa5", "https://embervale.example/", 1, {0, 120, 0},
+         "tweet [Stage 3 \xf0\x9f\x94\xa5]10 [https://embervale.example/]26 1 " + shown +
+             " exists=true"},
+        {"My id", "https://embervale.example/?la=en", 0, {200, 30, 30},
+         "tweet [My id]5 [https://embervale.example/?la=en]32 0 " + shown + " exists=true"},
+    };
+    for (const Share& share : shares) {
+        layer->setColor(share.colour);
+        frames(1);
+        if (share.kind == 1) {
+            TarnSocialLauncher::tweet(share.text, share.url, share.kind);
+        } else {
+            TarnSocialLauncher::postSNS(share.text, share.url, share.kind);
+        }
+        // The frame that shares does not wait for the picture: the host is called at the
+        // start of the next frame, once the picture is written.
+        EXPECT_EQ(takeCalls(), "") << share.text;
+        frames(1);
+        const std::string calls = takeCalls();
+        EXPECT_EQ(calls.rfind(share.call, 0), 0u) << calls;
+        // What the host finds at the path is the whole picture of this share's frame.
+        const SharedPicture picture = sharedPicture(calls);
+        EXPECT_EQ(picture.size, "640x1136") << calls;
+        EXPECT_TRUE(picture.whole) << calls;
+        EXPECT_NEAR(picture.r, share.colour.r, 4) << calls;
+        EXPECT_NEAR(picture.g, share.colour.g, 4) << calls;
+        EXPECT_NEAR(picture.b, share.colour.b, 4) << calls;
+    }
 }
 
 TEST_F(LauncherJniTest, NothingGoesToTheDesktopLayer) {

@@ -43,6 +43,7 @@ TEST_F(LauncherMissingKitTest, MissingKitsGiveFalseAndEmptyAnswers) {
     TarnTrackerLauncher::trackLog("Event", "a", "b", "c");
     TarnSocialLauncher::tweet("text", "https://embervale.example/", 1);
     TarnSocialLauncher::postSNS("text", "", 0);
+    frames(1);  // the shares are tried once their pictures are written
     EXPECT_EQ(takeCalls(), "");
     // The share's screenshot is taken although the host cannot share it, and skipped calls do
     // not fall back to the desktop layer (no leaderboard or analytics files).
