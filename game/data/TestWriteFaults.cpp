@@ -90,6 +90,8 @@ void watchCommits(sqlite3*, const std::string&) {}
 void noteRename(const std::string&, const std::string&) {}
 void nameCommit(const char*) {}
 void failWritesAfter(long) {}
+void killBeforeWrite(long) {}
+long writesCounted() { return 0; }
 bool available() { return false; }
 }  // namespace TestWriteFaults
 
@@ -323,6 +325,14 @@ void failWritesAfter(long allowed) {
     count = 0;
     fullAfter = allowed;
 }
+
+void killBeforeWrite(long at) {
+    installLayer();
+    count = 0;
+    killAt = at;
+}
+
+long writesCounted() { return count; }
 
 void installLayer() {
     if (real) return;

@@ -42,6 +42,12 @@ void nameCommit(const char* action);
 /// and every later one fails as on a full disk (0: every write fails); -1 lets all of them
 /// through again. Connections opened before keep the file layer they had: close them first.
 void failWritesAfter(long allowed);
+/// For tests in the same process (a forked child, say): counts those writes from zero and kills
+/// the process (SIGKILL) just before the `at`th of them; -1 only counts. Connections opened
+/// before keep the file layer they had: close them first.
+void killBeforeWrite(long at);
+/// Those writes counted since the last failWritesAfter or killBeforeWrite.
+long writesCounted();
 /// Whether this build carries the hooks.
 bool available();
 
