@@ -65,6 +65,18 @@ struct InvitationLimits {
     std::int64_t total = 0;
 };
 
+/// Every player with what users() reports: id, created_at, invited_by ('' when none) and the
+/// presents and push presents received, counted per player in one pass over each claims table
+/// (not once per player), oldest first. The same statement serves both stores.
+inline constexpr const char* kUserSummariesQuery =
+    "SELECT u.id, u.created_at, COALESCE(u.invited_by, ''), "
+    "COALESCE(pc.n, 0) + COALESCE(pg.n, 0) FROM users u "
+    "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM present_claims GROUP BY user_id) "
+    "  pc ON pc.user_id = u.id "
+    "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM push_grants GROUP BY user_id) "
+    "  pg ON pg.user_id = u.id "
+    "ORDER BY u.created_at, u.id";
+
 /// A claim id from a game: 1 to 64 letters, digits, "-" or "_"; empty for an old game.
 bool isValidClaimId(const std::string& claimId);
 

@@ -783,14 +783,7 @@ std::int64_t PgApiStore::addApp(const AppOffer& app, const std::string& iconPng)
 
 std::vector<UserSummary> PgApiStore::users() {
     return with(false, [&](Connection& c) {
-        const Result r = c.run(
-            "SELECT u.id, u.created_at, COALESCE(u.invited_by, ''), "
-            "COALESCE(pc.n, 0) + COALESCE(pg.n, 0) FROM users u "
-            "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM present_claims GROUP BY user_id) "
-            "  pc ON pc.user_id = u.id "
-            "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM push_grants GROUP BY user_id) "
-            "  pg ON pg.user_id = u.id "
-            "ORDER BY u.created_at, u.id");
+        const Result r = c.run(kUserSummariesQuery);
         std::vector<UserSummary> list;
         for (int i = 0; i < r.rows(); ++i)
             list.push_back({r.text(i, 0), r.integer(i, 1), r.text(i, 2), r.integer(i, 3)});

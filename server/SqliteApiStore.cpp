@@ -702,15 +702,7 @@ std::int64_t SqliteApiStore::addApp(const AppOffer& app, const std::string& icon
 
 std::vector<UserSummary> SqliteApiStore::users() {
     return read([&](Connection& c) {
-        // Counted per player in one pass over each claims table, not once per player.
-        Query q(c,
-                "SELECT u.id, u.created_at, COALESCE(u.invited_by, ''), "
-                "COALESCE(pc.n, 0) + COALESCE(pg.n, 0) FROM users u "
-                "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM present_claims GROUP BY user_id) "
-                "  pc ON pc.user_id = u.id "
-                "LEFT JOIN (SELECT user_id, COUNT(*) AS n FROM push_grants GROUP BY user_id) "
-                "  pg ON pg.user_id = u.id "
-                "ORDER BY u.created_at, u.id");
+        Query q(c, kUserSummariesQuery);
         std::vector<UserSummary> list;
         while (q.step()) list.push_back({q.text(0), q.integer(1), q.text(2), q.integer(3)});
         return list;
