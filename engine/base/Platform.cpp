@@ -1,5 +1,11 @@
 #include "engine/base/Platform.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <memory>
 #include <random>
 
@@ -75,5 +81,13 @@ void setTargetPlatform(TargetPlatform platform) { state().target = platform; }
 
 const std::string& appVersion() { return state().version; }
 void setAppVersion(const std::string& version) { state().version = version; }
+
+void lowerThisThreadBelowFrames() {
+#if defined(__linux__)
+    // Linux sets a thread's nice value by its thread id.
+    constexpr int kBackgroundNice = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBackgroundNice);
+#endif
+}
 
 }  // namespace eng::platform

@@ -46,5 +46,11 @@ void setTargetPlatform(TargetPlatform platform);
 const std::string& appVersion();
 void setAppVersion(const std::string& version);
 
+/// Puts the calling thread below the main thread's priority (nice 10 on Linux; elsewhere
+/// nothing), for background work that shares cores with the frames. A thread may lower its own
+/// priority but not raise it again, so a worker calls this once, when its background work
+/// begins.
+void lowerThisThreadBelowFrames();
+
 }  // namespace platform
 }  // namespace eng

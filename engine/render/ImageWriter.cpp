@@ -1,12 +1,10 @@
 #include "engine/render/ImageWriter.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -24,8 +22,6 @@ struct ImageWriter::Job {
 };
 
 namespace {
-
-constexpr int kWorkerNice = 10;
 
 size_t bytesOf(const SDL_Surface* pixels) {
     return pixels ? static_cast<size_t>(pixels->pitch) * static_cast<size_t>(pixels->h) : 0;
@@ -92,7 +88,7 @@ ImageWriter::Pending ImageWriter::write(SurfacePtr pixels, std::string path, Ima
 void ImageWriter::run() {
     // Writing pictures is background work: where it shares a core with the frames it yields
     // to them (while the main thread waits for it, it has the core to itself).
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+    platform::lowerThisThreadBelowFrames();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

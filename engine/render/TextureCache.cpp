@@ -11,30 +11,14 @@
 #include <mutex>
 #include <thread>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "engine/base/Log.h"
+#include "engine/base/Platform.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngDecode.h"
 
 namespace eng {
 namespace {
-
-// Below the main thread's priority: on a busy device the frames, the start check and the exit
-// come first, the decodes take the rest of the cores' time. A thread may lower its own
-// priority but not raise it again, so a worker does this once, before its first picture that
-// is not urgent. Linux sets a thread's nice value by its thread id.
-void yieldToMainThread() {
-#if defined(__linux__)
-    constexpr int kWorkerNice = 10;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
-#endif
-}
 
 // The picture at `path` decoded, or null with `why` set. The header is read first: a damaged
 // or hostile picture claiming a huge size must not make the decoder allocate by it. Safe on
@@ -101,7 +85,9 @@ struct TextureCache::Background {
                 path = self->queue[self->next++];
             }
             if (!urgent && !yielding) {
-                yieldToMainThread();
+                // Below the main thread: on a busy device the frames, the start check and the
+                // exit come first, the decodes take the rest of the cores' time.
+                platform::lowerThisThreadBelowFrames();
                 yielding = true;
             }
             std::string error;
