@@ -1,5 +1,6 @@
 #include "server/HttpFront.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -173,6 +174,14 @@ namespace {
 
 using State = HttpFront::State;
 
+// The pool's threads are Asio's own: each is named by the first call it runs.
+void nameCallThread() {
+    static thread_local bool named = false;
+    if (named) return;
+    named = true;
+    pthread_setname_np(pthread_self(), "http-call");
+}
+
 class Session : public std::enable_shared_from_this<Session> {
   public:
     Session(State& state, tcp::socket socket, bool overCap)
@@ -271,6 +280,7 @@ class Session : public std::enable_shared_from_this<Session> {
         // request to itself, and the answer comes back to the connection's strand.
         stream_.expires_never();
         net::post(s_.calls, [self = shared_from_this()] {
+            nameCallThread();
             auto res = std::make_shared<HttpResponse>();
             try {
                 self->s_.handlers.request(self->req_, *res);
@@ -466,6 +476,7 @@ bool HttpFront::serve() {
     accept(s);
     tick(s);
     auto run = [&s] {
+        pthread_setname_np(pthread_self(), "http-io");
         for (;;) {
             try {
                 s.ioc.run();

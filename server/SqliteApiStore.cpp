@@ -1,5 +1,7 @@
 #include "server/SqliteApiStore.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -218,8 +220,15 @@ SqliteApiStore::SqliteApiStore(const std::string& path) : path_(path) {
     checkpointer_ = std::make_unique<Connection>(path, SQLITE_OPEN_READWRITE);
     checkpointer_->exec("SELECT COUNT(*) FROM sqlite_schema");  // opens the file and its log
     sqlite3_wal_hook(writer_->db(), &SqliteApiStore::afterCommit, this);
-    checkpointThread_ = std::thread([this] { checkpointLoop(); });
-    writerThread_ = std::thread([this] { writerLoop(); });
+    // Named, so that a look at the server's threads (top -H, perf) tells the writer from the rest.
+    checkpointThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "db-checkpoint");
+        checkpointLoop();
+    });
+    writerThread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "db-writer");
+        writerLoop();
+    });
 }
 
 SqliteApiStore::~SqliteApiStore() {
