@@ -159,8 +159,11 @@ void TextureCache::decodeInBackground(const std::vector<std::string>& names, dou
     }
     // The decoders are set up here, once, not by two workers at the same time.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    // A few workers: the pictures of a screen decode side by side on a phone's cores too.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // A few workers, leaving one of the cores this process may use to the frames: with fewer
+    // cores than threads, a decoder preempted while it maps memory holds the address space's
+    // lock, and a frame touching a new page waits for it (on two cores, three decoders made one
+    // start frame in twenty wait 8-10 ms).
+    const unsigned cores = platform::coresForThisProcess();
     const size_t workers =
         std::min<size_t>({sized.size() + first.size(), 3, cores > 1 ? cores - 1 : 1});
     for (size_t i = 0; i < workers; ++i) {
