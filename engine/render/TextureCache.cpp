@@ -75,42 +75,49 @@ struct TextureCache::Background {
 
     static void work(const std::shared_ptr<Background>& self) {
         bool yielding = false;
-        for (;;) {
-            std::string path;
-            bool urgent = false;
-            {
-                std::lock_guard<std::mutex> lock(self->mutex);
-                if (self->stopping || self->next >= self->queue.size()) return;
-                urgent = self->next < self->urgentEnd;
-                path = self->queue[self->next++];
-            }
-            if (!urgent && !yielding) {
-                // Below the main thread: on a busy device the frames, the start check and the
-                // exit come first, the decodes take the rest of the cores' time.
-                platform::lowerThisThreadBelowFrames();
-                yielding = true;
-            }
-            std::string error;
-            SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
-            if (self->cancelled.load()) {
-                if (surface) SDL_FreeSurface(surface);
-                return;
-            }
-            if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* converted =
-                    SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(surface);
-                surface = converted;
-                if (!surface) error = SDL_GetError();
-            }
-            std::lock_guard<std::mutex> lock(self->mutex);
-            Picture& picture = self->pictures[path];
-            picture.surface = surface;
-            picture.error = error;
-            picture.done = true;
-            --self->pending;
-            self->decoded.notify_all();
+        while (decodeNext(self, &yielding)) {
         }
+    }
+
+    // Takes the next picture nobody has taken and decodes it; false when none is left (or the
+    // decodes are stopping). A worker passes `yielding` and goes below the main thread once it
+    // is past the urgent pictures; the main thread, helping while it must wait anyway, passes
+    // null and keeps its priority.
+    static bool decodeNext(const std::shared_ptr<Background>& self, bool* yielding) {
+        std::string path;
+        bool urgent = false;
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->stopping || self->next >= self->queue.size()) return false;
+            urgent = self->next < self->urgentEnd;
+            path = self->queue[self->next++];
+        }
+        if (yielding && !urgent && !*yielding) {
+            // Below the main thread: on a busy device the frames, the start check and the
+            // exit come first, the decodes take the rest of the cores' time.
+            platform::lowerThisThreadBelowFrames();
+            *yielding = true;
+        }
+        std::string error;
+        SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
+        if (self->cancelled.load()) {
+            if (surface) SDL_FreeSurface(surface);
+            return false;
+        }
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            if (!surface) error = SDL_GetError();
+        }
+        std::lock_guard<std::mutex> lock(self->mutex);
+        Picture& picture = self->pictures[path];
+        picture.surface = surface;
+        picture.error = error;
+        picture.done = true;
+        --self->pending;
+        self->decoded.notify_all();
+        return true;
     }
 };
 
@@ -191,6 +198,10 @@ double TextureCache::backgroundDecodeNeededBy() const {
 double TextureCache::waitForBackgroundDecode() {
     if (!background_) return 0;
     const auto started = std::chrono::steady_clock::now();
+    // The waiting thread has nothing else to do until the decodes are done, and the workers
+    // leave it a core: it decodes what no worker has taken yet rather than sit idle.
+    while (Background::decodeNext(background_, nullptr)) {
+    }
     {
         std::unique_lock<std::mutex> lock(background_->mutex);
         background_->decoded.wait(lock, [&] { return background_->pending == 0; });
