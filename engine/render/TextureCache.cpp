@@ -16,6 +16,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngDecode.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 namespace {
@@ -282,7 +283,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
                 return nullptr;
             }
             Texture2D* texture = Texture2D::createWithSurface(surface, name);
-            if (texture) textures_[path] = texture;
+            if (texture) {
+                textures_[path] = texture;
+                ++added_;
+            }
             return texture;
         }
     }
@@ -295,12 +299,29 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithSurface(surface, name);
-    if (texture) textures_[path] = texture;
+    if (texture) {
+        textures_[path] = texture;
+        ++added_;
+    }
     return texture;
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
-    if (texture) textures_[key] = texture;
+    if (!texture) return;
+    textures_[key] = texture;
+    ++added_;
+}
+
+bool TextureCache::uploadOneFor(Renderer& renderer) {
+    if (allUploadedAt_ == added_ && allUploadedFor_ == renderer.getSerial()) return false;
+    for (auto& [path, texture] : textures_) {
+        if (texture->isUploadedFor(renderer)) continue;
+        texture->getTextureFor(renderer);
+        return true;
+    }
+    allUploadedAt_ = added_;
+    allUploadedFor_ = renderer.getSerial();
+    return false;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {
