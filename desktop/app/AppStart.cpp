@@ -1,6 +1,7 @@
 #include "desktop/app/AppStart.h"
 
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 
 namespace embervale::desktop {
@@ -22,6 +23,8 @@ void runStartScene() {
         ENG_LOGW("start: no game start installed or it ran no scene; running an empty scene");
         director->runWithScene(eng::Scene::create());
     }
+    // No frame runs while the HTTP client's worker is still loading curl (see setUpHttpClient).
+    eng::HttpClient::getInstance()->waitUntilSetUp();
 }
 
 }  // namespace embervale::desktop

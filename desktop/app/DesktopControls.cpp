@@ -41,10 +41,8 @@ bool isDirection(DesktopControls::Action a) {
 
 }  // namespace
 
-DesktopControls::DesktopControls() {
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
-        // Headless: an event queue of our own, without SDL's handlers for SIGINT and SIGTERM
-        // (the headless driver has its own).
+DesktopControls::DesktopControls(EventQueue queue) {
+    if (queue == EventQueue::OwnHeadless && SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ownEvents_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
         if (!ownEvents_) ENG_LOGW("input: SDL's event queue did not start: %s", SDL_GetError());

@@ -53,8 +53,12 @@ class DesktopControls {
         Back
     };
 
-    /// Starts SDL's event queue when nothing has (headless runs read pushed events from it).
-    DesktopControls();
+    /// Whose SDL event queue the controls read. A window starts SDL's video and events with
+    /// SDL's own handlers, which turn SIGINT and SIGTERM into a quit event, so that the window
+    /// closes as its close button would. A headless run has no window: the controls start a
+    /// queue of their own, without those handlers (the headless driver has its own).
+    enum class EventQueue { Window, OwnHeadless };
+    explicit DesktopControls(EventQueue queue = EventQueue::OwnHeadless);
     ~DesktopControls();
     DesktopControls(const DesktopControls&) = delete;
     DesktopControls& operator=(const DesktopControls&) = delete;

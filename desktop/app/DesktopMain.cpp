@@ -94,28 +94,13 @@ void shutDownAudio() {
     eng::AudioEngine::getInstance()->end();
 }
 
-// Setting curl and its TLS stack up keeps a core busy for several milliseconds, and a process
-// that ends waits for it. Nothing is sent while the splash shows, so the client starts a
-// quarter second into the game, halfway through the splash, after the frames that seed the
-// tables: ready before the hub's first request (later, that request's frame would wait for
-// it), and never set up by a run that ends sooner. A request sent before that starts the
-// client itself.
-constexpr double kHttpClientStartsAt = 0.25;
-int gHttpClientStartHook = -1;
-void setUpHttpClient() {
-    auto* director = eng::Director::getInstance();
-    gHttpClientStartHook = director->addFrameStartHook([director] {
-        if (director->getTotalTime() < kHttpClientStartsAt) return;
-        director->removeFrameStartHook(gHttpClientStartHook);
-        gHttpClientStartHook = -1;
-        eng::HttpClient::getInstance()->start();
-    });
-}
-void shutDownHttpClient() {
-    if (gHttpClientStartHook >= 0) eng::Director::getInstance()->removeFrameStartHook(gHttpClientStartHook);
-    gHttpClientStartHook = -1;
-    eng::HttpClient::getInstance()->stop();
-}
+// Loading curl and its TLS stack (some thirty shared objects) keeps a core busy for several
+// milliseconds and maps memory all the while; a frame running beside it waits on the address
+// space's lock, long after its own work is done. So the client starts here, curl loads on its
+// worker while the main thread checks the installed files and the splash picture decodes, and
+// the start waits for it before the first frame (runStartScene).
+void setUpHttpClient() { eng::HttpClient::getInstance()->start(); }
+void shutDownHttpClient() { eng::HttpClient::getInstance()->stop(); }
 
 void setUpDirector() { eng::Director::getInstance()->setContentScaleFactor(2.0f); }
 // Exits the running scene (its onExit code runs) and drops every timer, action and handler.

@@ -109,6 +109,12 @@ int runHeadless(const Options& options) {
         return renderer && director->drawNow() && renderer->saveFrameAsPNG(path);
     };
     RunWatchers watchers(options, drawFrame);
+    const bool uploadAhead = renderer && !options.shots.empty();
+    constexpr auto kUploadAheadUnder = std::chrono::milliseconds(1);
+    const auto waitedFor = [](double seconds) {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    };
     // The fixed clock follows the game: a long headless career sees its hearts come back.
     const bool gameClock = options.gameClock;
     if (gameClock && !eng::platform::clockIsFixed())
@@ -141,6 +147,11 @@ int runHeadless(const Options& options) {
         // A share is handed over once its picture is written: always at the next frame.
         waited += eng::ImageWriter::getInstance()->waitForThoseToTell();
         director->mainLoop(kHeadlessStep);
+        // A run that draws only the pictures of new screens uploads its textures beforehand, one
+        // in a frame that had little else to do: its first drawing of a screen would otherwise
+        // upload them all at once (8 ms for the first field's, on the software renderer).
+        if (uploadAhead && Clock::now() - frameStart < kUploadAheadUnder + waitedFor(waited))
+            eng::TextureCache::getInstance()->uploadOneFor(*renderer);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();
         stats.add(std::chrono::duration<double>(frameEnd - frameStart).count() - waited,

@@ -47,7 +47,8 @@ eng::Vec2 clampToDesign(eng::Vec2 p) {
 }  // namespace
 
 WindowHost::WindowHost(const Options& options)
-    : options_(options), controls_(std::make_unique<DesktopControls>()) {}
+    : options_(options),
+      controls_(std::make_unique<DesktopControls>(DesktopControls::EventQueue::Window)) {}
 
 WindowHost::~WindowHost() { close(); }
 

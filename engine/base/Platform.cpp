@@ -1,20 +1,64 @@
 #include "engine/base/Platform.h"
 
 #if defined(__linux__)
+#include <sched.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace eng::platform {
 namespace {
 
+// The kernel's random bytes, fetched a block at a time: the standard library's random_device
+// runs the CPU's RDSEED for every draw, which waits for the hardware's entropy to refill and
+// made a frame that drew a field's monsters take 40 ms.
+class KernelRandom {
+  public:
+    uint32_t next() {
+        if (next_ == kWords) refill();
+        return words_[next_++];
+    }
+
+  private:
+    static constexpr size_t kWords = 64;
+    void refill() {
+#if defined(__linux__)
+        size_t done = 0;
+        auto* bytes = reinterpret_cast<unsigned char*>(words_);
+        while (done < sizeof words_) {
+            const ssize_t got = getrandom(bytes + done, sizeof words_ - done, 0);
+            if (got > 0) {
+                done += static_cast<size_t>(got);
+            } else if (got != 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;  // no getrandom (an old kernel): the standard library's source fills in
+            }
+        }
+        if (done == sizeof words_) {
+            next_ = 0;
+            return;
+        }
+#endif
+        static thread_local std::random_device device;
+        for (auto& word : words_) word = device();
+        next_ = 0;
+    }
+    uint32_t words_[kWords] = {};
+    size_t next_ = kWords;
+};
+
 uint32_t systemRandom() {
-    static std::random_device device;
-    return device();
+    static thread_local KernelRandom source;
+    return source.next();
 }
 
 struct PlatformState {
@@ -32,6 +76,8 @@ PlatformState& state() {
 }
 
 }  // namespace
+
+uint32_t systemEntropy() { return systemRandom(); }
 
 uint32_t arc4random() {
     auto& s = state();
@@ -88,6 +134,15 @@ void lowerThisThreadBelowFrames() {
     constexpr int kBackgroundNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBackgroundNice);
 #endif
+}
+
+unsigned coresForThisProcess() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace eng::platform

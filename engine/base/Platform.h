@@ -22,6 +22,10 @@ namespace platform {
 
 /// Uniform 32-bit random number (the game reduces it with an unsigned modulo).
 uint32_t arc4random();
+/// 32 bits from the kernel's random source, whatever source arc4random has: for ids that must
+/// differ between devices, and whose drawing must not change what a seeded run plays. Safe from
+/// any thread.
+uint32_t systemEntropy();
 /// Seconds since 1970.
 time_t time();
 
@@ -51,6 +55,11 @@ void setAppVersion(const std::string& version);
 /// priority but not raise it again, so a worker calls this once, when its background work
 /// begins.
 void lowerThisThreadBelowFrames();
+
+/// The cores this process may run on: on Linux its affinity set (a process pinned to two cores
+/// of sixteen gets 2), elsewhere the machine's; at least 1. Worker pools size themselves by it so
+/// that they leave a core to the frames.
+unsigned coresForThisProcess();
 
 }  // namespace platform
 }  // namespace eng

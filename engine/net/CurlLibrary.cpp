@@ -1,5 +1,6 @@
-// libcurl's functions as the HTTP client calls them, opening the library on the first request:
-// a run that sends none (a headless test, a short run) never loads curl and its TLS stack.
+// libcurl's functions as the HTTP client calls them, opening the library when its worker first
+// calls one: a process that never starts the client (a test, a tool) never loads curl and its TLS
+// stack.
 #define CURL_DISABLE_TYPECHECK  // the option setters below are the functions, not the macros
 #include <curl/curl.h>
 

@@ -246,6 +246,8 @@ void HttpClient::start() {
     });
 }
 
+bool HttpClient::waitUntilSetUp() { return isRunning() && waitUntilReady(); }
+
 bool HttpClient::waitUntilReady() {
     std::unique_lock<std::mutex> lock(mutex_);
     readyChanged_.wait(lock, [this] { return ready_; });

@@ -52,6 +52,9 @@ class HttpClient {
     /// together with the references their requests and targets held. Main thread only.
     void stop();
     bool isRunning() const { return worker_.joinable(); }
+    /// Blocks until a started client's worker has loaded and set curl up (at once when it has,
+    /// or when the client is not running); true when curl is ready. Main thread only.
+    bool waitUntilSetUp();
 
     /// Queues `request` (retained until its response is delivered). Main thread only.
     void send(HttpRequest* request);

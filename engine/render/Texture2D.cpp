@@ -62,6 +62,10 @@ void Texture2D::applyScaleMode() {
     }
 }
 
+bool Texture2D::isUploadedFor(const Renderer& renderer) const {
+    return uploadFailed_ || (texture_ && textureRenderer_ == renderer.getSerial());
+}
+
 SDL_Texture* Texture2D::getTextureFor(Renderer& renderer) {
     if (texture_ && textureRenderer_ == renderer.getSerial()) return texture_;
     dropUploaded();

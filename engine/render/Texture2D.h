@@ -40,6 +40,8 @@ public:
     /// The SDL texture for `renderer`, uploaded on first use (and again for a new renderer).
     /// Null, with one log line, when SDL refuses.
     SDL_Texture* getTextureFor(Renderer& renderer);
+    /// Whether getTextureFor(renderer) has nothing left to do: uploaded, or refused by SDL.
+    bool isUploadedFor(const Renderer& renderer) const;
 
     /// The content scale used to turn pixels into design units (2 for the HD pictures).
     static float contentScale();

@@ -16,6 +16,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngDecode.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 namespace {
@@ -75,42 +76,49 @@ struct TextureCache::Background {
 
     static void work(const std::shared_ptr<Background>& self) {
         bool yielding = false;
-        for (;;) {
-            std::string path;
-            bool urgent = false;
-            {
-                std::lock_guard<std::mutex> lock(self->mutex);
-                if (self->stopping || self->next >= self->queue.size()) return;
-                urgent = self->next < self->urgentEnd;
-                path = self->queue[self->next++];
-            }
-            if (!urgent && !yielding) {
-                // Below the main thread: on a busy device the frames, the start check and the
-                // exit come first, the decodes take the rest of the cores' time.
-                platform::lowerThisThreadBelowFrames();
-                yielding = true;
-            }
-            std::string error;
-            SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
-            if (self->cancelled.load()) {
-                if (surface) SDL_FreeSurface(surface);
-                return;
-            }
-            if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* converted =
-                    SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(surface);
-                surface = converted;
-                if (!surface) error = SDL_GetError();
-            }
-            std::lock_guard<std::mutex> lock(self->mutex);
-            Picture& picture = self->pictures[path];
-            picture.surface = surface;
-            picture.error = error;
-            picture.done = true;
-            --self->pending;
-            self->decoded.notify_all();
+        while (decodeNext(self, &yielding)) {
         }
+    }
+
+    // Takes the next picture nobody has taken and decodes it; false when none is left (or the
+    // decodes are stopping). A worker passes `yielding` and goes below the main thread once it
+    // is past the urgent pictures; the main thread, helping while it must wait anyway, passes
+    // null and keeps its priority.
+    static bool decodeNext(const std::shared_ptr<Background>& self, bool* yielding) {
+        std::string path;
+        bool urgent = false;
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            if (self->stopping || self->next >= self->queue.size()) return false;
+            urgent = self->next < self->urgentEnd;
+            path = self->queue[self->next++];
+        }
+        if (yielding && !urgent && !*yielding) {
+            // Below the main thread: on a busy device the frames, the start check and the
+            // exit come first, the decodes take the rest of the cores' time.
+            platform::lowerThisThreadBelowFrames();
+            *yielding = true;
+        }
+        std::string error;
+        SDL_Surface* surface = decodePicture(path, error, &self->cancelled);
+        if (self->cancelled.load()) {
+            if (surface) SDL_FreeSurface(surface);
+            return false;
+        }
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+            if (!surface) error = SDL_GetError();
+        }
+        std::lock_guard<std::mutex> lock(self->mutex);
+        Picture& picture = self->pictures[path];
+        picture.surface = surface;
+        picture.error = error;
+        picture.done = true;
+        --self->pending;
+        self->decoded.notify_all();
+        return true;
     }
 };
 
@@ -159,8 +167,11 @@ void TextureCache::decodeInBackground(const std::vector<std::string>& names, dou
     }
     // The decoders are set up here, once, not by two workers at the same time.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    // A few workers: the pictures of a screen decode side by side on a phone's cores too.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // A few workers, leaving one of the cores this process may use to the frames: with fewer
+    // cores than threads, a decoder preempted while it maps memory holds the address space's
+    // lock, and a frame touching a new page waits for it (on two cores, three decoders made one
+    // start frame in twenty wait 8-10 ms).
+    const unsigned cores = platform::coresForThisProcess();
     const size_t workers =
         std::min<size_t>({sized.size() + first.size(), 3, cores > 1 ? cores - 1 : 1});
     for (size_t i = 0; i < workers; ++i) {
@@ -188,6 +199,10 @@ double TextureCache::backgroundDecodeNeededBy() const {
 double TextureCache::waitForBackgroundDecode() {
     if (!background_) return 0;
     const auto started = std::chrono::steady_clock::now();
+    // The waiting thread has nothing else to do until the decodes are done, and the workers
+    // leave it a core: it decodes what no worker has taken yet rather than sit idle.
+    while (Background::decodeNext(background_, nullptr)) {
+    }
     {
         std::unique_lock<std::mutex> lock(background_->mutex);
         background_->decoded.wait(lock, [&] { return background_->pending == 0; });
@@ -268,7 +283,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
                 return nullptr;
             }
             Texture2D* texture = Texture2D::createWithSurface(surface, name);
-            if (texture) textures_[path] = texture;
+            if (texture) {
+                textures_[path] = texture;
+                ++added_;
+            }
             return texture;
         }
     }
@@ -281,12 +299,29 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     Texture2D* texture = Texture2D::createWithSurface(surface, name);
-    if (texture) textures_[path] = texture;
+    if (texture) {
+        textures_[path] = texture;
+        ++added_;
+    }
     return texture;
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
-    if (texture) textures_[key] = texture;
+    if (!texture) return;
+    textures_[key] = texture;
+    ++added_;
+}
+
+bool TextureCache::uploadOneFor(Renderer& renderer) {
+    if (allUploadedAt_ == added_ && allUploadedFor_ == renderer.getSerial()) return false;
+    for (auto& [path, texture] : textures_) {
+        if (texture->isUploadedFor(renderer)) continue;
+        texture->getTextureFor(renderer);
+        return true;
+    }
+    allUploadedAt_ = added_;
+    allUploadedFor_ = renderer.getSerial();
+    return false;
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& name) const {

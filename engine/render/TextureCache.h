@@ -35,6 +35,11 @@ class TextureCache {
     /// Drops every texture and forgets which names were reported missing.
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
+    /// Uploads one cached texture that `renderer` has not uploaded yet (the first by name);
+    /// false when there was none. A run that draws only now and then (pictures of new screens)
+    /// calls it once a frame, so that its first drawing of a screen does not upload every
+    /// picture at once.
+    bool uploadOneFor(Renderer& renderer);
 
     /// Starts decoding the pictures `names` (found as addImage finds them; missing ones, and
     /// ones already loaded or on their way, are left out) on worker threads. `neededBy` is the
@@ -70,6 +75,11 @@ class TextureCache {
     std::shared_ptr<Background> background_;  // shared with the worker threads
 
     std::map<std::string, RefPtr<Texture2D>> textures_;  // by full path
+    // Bumped by every texture added; uploadOneFor skips its walk while nothing was added since
+    // it found every texture uploaded.
+    uint64_t added_ = 0;
+    uint64_t allUploadedAt_ = ~uint64_t{0};
+    uint64_t allUploadedFor_ = 0;  // the renderer's serial
     // Pictures addImage took from the background decodes, by path: empty when they decoded,
     // else why not (for backgroundDecodeSucceeded after they were taken).
     std::map<std::string, std::string> takenFromBackground_;

@@ -16,6 +16,7 @@
 #include "data/Present.h"
 #include "data/PresentManager.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Platform.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/io/FileUtils.h"
@@ -48,7 +49,12 @@ std::string claimIdFor(const std::string& claim) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     // The system's entropy, not the game's random source: drawing from that would change
     // what a seeded run plays.
-    std::random_device entropy;
+    struct Entropy {
+        using result_type = uint32_t;
+        static constexpr result_type min() { return 0; }
+        static constexpr result_type max() { return UINT32_MAX; }
+        result_type operator()() { return eng::platform::systemEntropy(); }
+    } entropy;
     std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
     id.clear();
     for (int i = 0; i < 32; ++i) id += kAlphabet[pick(entropy)];

@@ -1,11 +1,20 @@
 // The window's size and mode stored in config.toml's [desktop]: only those three lines change,
 // the rest of the user's file stays byte for byte, and what is written reads back.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop/app/WindowPlacement.h"
 #include "support/CommandRun.h"
@@ -152,6 +161,61 @@ TEST_F(WindowPlacementFile, FullScreenSwitchedByKeysIsRememberedAndNothingElseIs
     const std::string before = text();
     runWith("0.3 key F11\n0.6 key F11\n");  // there and back: nothing changed
     EXPECT_EQ(text(), before);
+}
+
+// SIGTERM (a logout, a service manager) and SIGINT (Ctrl+C in the terminal that started it) close
+// the window as its close button does: the program ends with 0 and stores the window's mode.
+TEST_F(WindowPlacementFile, ASignalToEndClosesTheWindowLikeItsCloseButton) {
+    const std::string config = dataDir() + "config.toml";
+    const std::string keys = dataDir() + "keys.txt";
+    const std::string log = dataDir() + "out.log";
+    std::ofstream(keys) << "0.3 key F11\n";
+    const std::string game = std::string(EMBERVALE_BINARY_DIR) + "/desktop/embervale";
+    const std::string data = dataDir() + "D/";
+    std::vector<std::string> args = {game,       "--seconds", "600",      "--data-dir", data,
+                                     "--config", config,      "--api-url", "http://127.0.0.1:1/",
+                                     "--script", keys,        "--log",     log};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto logSays = [&](const std::string& text) {
+        std::stringstream all;
+        all << std::ifstream(log).rdbuf();
+        return all.str().find(text) != std::string::npos;
+    };
+    for (int signal : {SIGTERM, SIGINT}) {
+        std::filesystem::remove(config);
+        std::filesystem::remove(log);
+        // Started as a terminal starts it: both signals at their defaults.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGINT);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, &attr, argv.data(), environ), 0);
+        posix_spawnattr_destroy(&attr);
+        // The signal goes once the hub, shown after the key, has found no server.
+        for (int i = 0; i < 600 && !logSays("plays on offline"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, signal);
+        int status = 0;
+        for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            ADD_FAILURE() << strsignal(signal) << ": the game was still running 30 s after it";
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << strsignal(signal) << ": status " << status;
+        EXPECT_TRUE(readWindowPlacement(config).fullscreen) << strsignal(signal);
+    }
 }
 
 }  // namespace

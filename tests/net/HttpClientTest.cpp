@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/LazyLibrary.h"
 #include "engine/net/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -406,6 +407,24 @@ TEST_F(HttpClientTest, StopDropsUndeliveredResponsesAndReleasesTargets) {
     // Sending again starts a fresh worker.
     const Delivered d = fetch(server_.url("/hello"));
     EXPECT_TRUE(d.succeed) << d.error;
+}
+
+// The game's start waits for the set-up so that no frame runs beside curl's loading; a client that
+// was never started must not hold that wait up.
+TEST_F(HttpClientTest, WaitingForTheSetUpIsOverAtOnceUnlessStartedAndThenCurlIsReady) {
+    client_.stop();  // the fixture started it
+    EXPECT_FALSE(client_.waitUntilSetUp());
+    EXPECT_FALSE(client_.isRunning()) << "waiting does not start the client";
+
+    client_.start();
+    EXPECT_TRUE(client_.waitUntilSetUp());
+    EXPECT_TRUE(eng::lazy::isOpen(eng::lazy::kCurl));
+    EXPECT_TRUE(client_.waitUntilSetUp()) << "a second wait finds it ready";
+    const Delivered d = fetch(server_.url("/hello"));
+    EXPECT_TRUE(d.succeed) << d.error;
+
+    client_.stop();
+    EXPECT_FALSE(client_.waitUntilSetUp());
 }
 
 TEST_F(HttpClientTest, CallbackMaySendTheNextRequest) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "RenderTestUtil.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
 namespace rendertest {
@@ -111,6 +112,39 @@ TEST_F(TextureCacheTest, UrgentPicturesAreDecodedOnceLikeTheRest) {
 
 // Clearing the cache while pictures are still being decoded stops the workers and leaves no
 // decoded picture behind for a later addImage to take.
+// A run that draws now and then uploads one texture a frame ahead of its drawing: each cached
+// texture once per renderer, a texture added later too, and nothing when all are up.
+TEST_F(TextureCacheTest, UploadingAheadTakesEachCachedTextureOncePerRenderer) {
+    auto* cache = eng::TextureCache::getInstance();
+    eng::Texture2D* q = cache->addImage("q.png");
+    eng::Texture2D* wide = cache->addImage("wide.png");
+    ASSERT_TRUE(q && wide);
+    EXPECT_FALSE(q->isUploadedFor(*renderer_));
+    EXPECT_TRUE(cache->uploadOneFor(*renderer_));
+    EXPECT_NE(q->isUploadedFor(*renderer_), wide->isUploadedFor(*renderer_)) << "one at a time";
+    EXPECT_TRUE(cache->uploadOneFor(*renderer_));
+    EXPECT_TRUE(q->isUploadedFor(*renderer_) && wide->isUploadedFor(*renderer_));
+    EXPECT_FALSE(cache->uploadOneFor(*renderer_));
+
+    // The texture uploaded ahead is the one a drawing uses.
+    SDL_Texture* uploaded = q->getTextureFor(*renderer_);
+    EXPECT_EQ(q->getTextureFor(*renderer_), uploaded);
+
+    writePng(asset("HD/late.png"), 16, 16, [](int, int) { return eng::Color4B{1, 2, 3, 255}; });
+    eng::Texture2D* late = cache->addImage("late.png");
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(cache->uploadOneFor(*renderer_));
+    EXPECT_TRUE(late->isUploadedFor(*renderer_));
+    EXPECT_FALSE(cache->uploadOneFor(*renderer_));
+
+    auto other = eng::Renderer::createOffscreen(160, 284);
+    ASSERT_TRUE(other);
+    int uploads = 0;
+    while (cache->uploadOneFor(*other)) ++uploads;
+    EXPECT_EQ(uploads, 3);
+    EXPECT_TRUE(q->isUploadedFor(*other));
+}
+
 TEST_F(TextureCacheTest, ClearingTheCacheWhileDecodingDropsThePicturesOnTheirWay) {
     auto* cache = eng::TextureCache::getInstance();
     cache->decodeInBackground({"wide.png", "q.png"}, 0.5);
