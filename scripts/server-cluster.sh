@@ -45,7 +45,8 @@ trap 'exit 143' TERM
 stack_pg_start "$DIR/postgresql"
 ports=()
 for i in $(seq 1 "$SERVERS"); do
-  stack_server_start "server$i" "$STACK_PG_URI" "" 0 "${SERVER_ARGS[@]}"
+  # Every request comes from the balancer on 127.0.0.1, which names the client.
+  stack_server_start "server$i" "$STACK_PG_URI" "" 0 --trusted-proxy 127.0.0.1 "${SERVER_ARGS[@]}"
   ports+=("${STACK_PORT[server$i]}")
 done
 stack_balancer_start "$DIR/balancer" "" "${ports[@]}"

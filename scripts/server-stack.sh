@@ -123,6 +123,9 @@ stack_balancer_start() {
       # A server that is down (killed, restarting) is skipped: the connection is tried on another.
       echo "  retries 3"
       echo "  option redispatch"
+      # The client's address for the servers' per-address limits and logs; a server believes
+      # it only from a balancer it was given with --trusted-proxy.
+      echo "  option forwardfor"
       echo "frontend api"
       echo "  bind 127.0.0.1:$port"
       echo "  default_backend servers"

@@ -6,6 +6,7 @@
 
 #include "server/FormBody.h"
 #include "server/LogWriter.h"
+#include "server/ClientAddress.h"
 #include "server/NewPlayerLimit.h"
 #include "server/RefusalLog.h"
 #include "server/SecureToken.h"
@@ -203,7 +204,7 @@ void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route)
 
 bool ApiServer::checkHead(const HttpRequest& req, HttpResponse& res) {
     const auto found = routes_.find(req.path);
-    const std::string from = " from " + req.remoteAddress;
+    const std::string from = " from " + clientAddress(req, config_.trustedProxies);
     if (found != routes_.end()) {
         if (req.method == "POST") {
             const auto key = req.header("APIKEY");
@@ -266,7 +267,8 @@ void ApiServer::handleFrontRefusal(FrontRefusal why, const HttpRequest& req, Htt
     const std::string status =
         why == FrontRefusal::Deadline ? std::string() : std::to_string(res.status) + " ";
     logRefusal(static_cast<int>(refusal),
-               what + " " + status + detail + " from " + req.remoteAddress);
+               what + " " + status + detail + " from " +
+                   clientAddress(req, config_.trustedProxies));
 }
 
 void ApiServer::handleApi(const HttpRequest& req, HttpResponse& res, Caller policy, Route route) {
@@ -291,7 +293,7 @@ void ApiServer::handleApi(const HttpRequest& req, HttpResponse& res, Caller poli
         logRefusal(static_cast<int>(refused.refusal),
                    "POST " + req.path + " " + std::to_string(res.status) + " " + refused.detail +
                        (call.userId.empty() ? "" : " (user " + call.userId + ")") + " from " +
-                       req.remoteAddress);
+                       clientAddress(req, config_.trustedProxies));
     } catch (const std::exception& e) {
         writeRefusal(res, Refusal::ServerError);
         logRefusal(static_cast<int>(Refusal::ServerError), "POST " + req.path + " 500 " + e.what());
@@ -320,7 +322,7 @@ void ApiServer::authenticate(Call& call, Caller policy) {
 }
 
 void ApiServer::createUser(Call& call) {
-    if (!newPlayers_->allow(call.req.remoteAddress))
+    if (!newPlayers_->allow(clientAddress(call.req, config_.trustedProxies)))
         throw Refused{Refusal::TooManyNewPlayers, "new players from this address over " +
                                                       std::to_string(config_.newPlayersPerMinute) +
                                                       " a minute"};

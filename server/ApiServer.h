@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/ApiStore.h"
 #include "server/HttpFront.h"
@@ -31,6 +32,10 @@ struct ApiServerConfig {
     int threads = 0;
     /// New players one client address (an IPv6 /64) may create per minute; 0: no limit.
     int newPlayersPerMinute = 60;
+    /// Load balancers in front of this server (IP addresses as text). A request that comes
+    /// from one of them is the client's named in its X-Forwarded-For: the last address there
+    /// that is not itself one of them. From anyone else that header is not believed.
+    std::vector<std::string> trustedProxies;
     /// Where refusals and failures are written (never a body or a secret). Refusals of one
     /// kind are written whole once a second; the rest of that second as one count.
     std::function<void(const std::string&)> log;

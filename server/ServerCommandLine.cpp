@@ -15,6 +15,7 @@
 
 #include "server/AdminCommand.h"
 #include "server/ApiServer.h"
+#include "server/ClientAddress.h"
 #include "server/LogWriter.h"
 #include "server/SqliteApiStore.h"
 
@@ -48,6 +49,7 @@ struct ServeOptions {
     std::int64_t invitationJewels = 50;
     InvitationLimits invitationPresents = ApiServerConfig{}.invitationPresents;
     int newPlayersPerMinute = 60;
+    std::vector<std::string> trustedProxies;
     std::size_t maxConnections = 10000;
     std::size_t maxHeaderBytes = 8192;
     std::size_t maxHeaderCount = 64;
@@ -130,6 +132,8 @@ int serve(const ServeOptions& o) {
     config.invitationJewels = o.invitationJewels;
     config.invitationPresents = o.invitationPresents;
     config.newPlayersPerMinute = o.newPlayersPerMinute;
+    for (const std::string& proxy : o.trustedProxies)
+        config.trustedProxies.push_back(canonicalAddress(proxy));
     config.http.maxConnections = o.maxConnections;
     config.http.maxHeaderBytes = o.maxHeaderBytes;
     config.http.maxHeaderCount = o.maxHeaderCount;
@@ -228,6 +232,17 @@ int ServerCommandLine::run(int argc, char** argv) {
                    "new players one client address may create per minute (0: no limit)")
         ->check(CLI::Range(0, 1000000))
         ->capture_default_str();
+    app.add_option("--trusted-proxy", serveOptions.trustedProxies,
+                   "IP address of a load balancer in front of this server (repeatable): its "
+                   "requests count as the client's its X-Forwarded-For names (never believed "
+                   "from anyone else)")
+        ->check(CLI::Validator(
+            [](std::string& address) {
+                return canonicalAddress(address).empty()
+                           ? "not an IP address: " + address
+                           : std::string();
+            },
+            "IP", "an IP address"));
     app.add_option("--invitation-jewels", serveOptions.invitationJewels,
                    "jewels for redeeming an invitation id, and for the inviting player")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{2147483647}))

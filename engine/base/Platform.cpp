@@ -37,7 +37,9 @@ class KernelRandom {
             const ssize_t got = getrandom(bytes + done, sizeof words_ - done, 0);
             if (got > 0) {
                 done += static_cast<size_t>(got);
-            } else if (got < 0 && errno != EINTR) {
+            } else if (got != 0 && errno == EINTR) {
+                continue;
+            } else {
                 break;  // no getrandom (an old kernel): the standard library's source fills in
             }
         }

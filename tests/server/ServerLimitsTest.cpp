@@ -523,6 +523,31 @@ TEST_F(ServerLimitsTest, NewPlayersPerAddressAreLimitedAndRefusalsSummarised) {
     EXPECT_LT(whole, kFlood / 4) << "refusals were logged one line each";
 }
 
+// Behind a balancer every new player comes from its address: the limit counts the clients it
+// names, and only a balancer given with --trusted-proxy is believed.
+TEST_F(ServerLimitsTest, NewPlayersBehindATrustedBalancerAreCountedByTheirOwnAddress) {
+    const auto newPlayerFrom = [&](const std::string& forwardedFor) {
+        return test::ApiTestClient(port_, kKey)
+            .raw("/users/present/check", "app_name=Embervale&",
+                 {{"APIKEY", kKey}, {"X-Forwarded-For", forwardedFor}})
+            .status;
+    };
+    {
+        auto server = start({"--new-players-per-minute", "1", "--trusted-proxy", "127.0.0.1"});
+        EXPECT_EQ(newPlayerFrom("203.0.113.7"), 200);
+        EXPECT_EQ(newPlayerFrom("203.0.113.8"), 200) << "another client behind the balancer";
+        EXPECT_EQ(newPlayerFrom("203.0.113.7"), 429);
+        // A client that names someone else first is still itself.
+        EXPECT_EQ(newPlayerFrom("198.51.100.1, 203.0.113.8"), 429);
+        EXPECT_NE(server->log().find("from 203.0.113.7"), std::string::npos) << server->log();
+    }
+    {
+        auto server = start({"--new-players-per-minute", "1"});
+        EXPECT_EQ(newPlayerFrom("203.0.113.7"), 200);
+        EXPECT_EQ(newPlayerFrom("203.0.113.8"), 429) << "the header of an untrusted peer";
+    }
+}
+
 // The log lives on a full disk: lines that cannot be written wait, and come out in order once
 // there is room again. A small tmpfs is the disk.
 TEST_F(ServerLimitsTest, TheLogWritesAgainOnceTheDiskHasRoom) {
