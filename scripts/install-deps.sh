@@ -13,7 +13,7 @@ PACKAGES=(
   libcpp-httplib-dev libssl-dev libboost1.81-dev wrk curl
   postgresql libpq-dev haproxy
   openjdk-17-jdk-headless
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
   desktop-file-utils appstream dpkg-dev debootstrap
   xdg-utils
 )

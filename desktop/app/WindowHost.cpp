@@ -60,23 +60,65 @@ void WindowHost::rememberPlacementIn(const std::string& configPath) {
 void WindowHost::rememberWindowedSize() {
     // Read from the window, not from resize events: those can arrive after the switch that
     // made them, when the window is already in the other mode.
-    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    if (!window_ || coveringScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
     SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+}
+
+bool WindowHost::fullscreenNeedsCovering() {
+    // Other drivers (Wayland, Windows, macOS, KMS) make full screen themselves; on X11 it is
+    // the window manager's job, and a bare X server has none.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "x11") == 0 && !windowManagerMakesFullscreen();
+}
+
+bool WindowHost::coverScreen(bool cover) {
+    if (cover) {
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            ENG_LOGW("window: cannot go to full screen: no size for display %d: %s", display,
+                     SDL_GetError());
+            return false;
+        }
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        ENG_LOGI("window: no window manager makes full screen; covering the %dx%d screen",
+                 bounds.w, bounds.h);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (placement_.hasSize()) SDL_SetWindowSize(window_, placement_.width, placement_.height);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
+    coveringScreen_ = cover;
+    return true;
 }
 
 void WindowHost::toggleFullscreen() {
     if (!window_) return;
     const bool full = !placement_.fullscreen;
     if (full) rememberWindowedSize();  // the size to come back to next time
-    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        ENG_LOGW("window: cannot %s full screen: %s", full ? "go to" : "leave", SDL_GetError());
-        return;
+    // Leaving goes the way entering went; entering asks again, as a window manager may have
+    // started or stopped since.
+    if (full ? fullscreenNeedsCovering() : coveringScreen_) {
+        if (!coverScreen(full)) return;
+    } else {
+        if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            ENG_LOGW("window: cannot %s full screen: %s", full ? "go to" : "leave",
+                     SDL_GetError());
+            return;
+        }
+        // Back to the windowed size it had (or was stored with), whatever the video driver
+        // keeps.
+        if (!full && placement_.hasSize()) {
+            SDL_SetWindowSize(window_, placement_.width, placement_.height);
+        }
     }
     placement_.fullscreen = full;
-    // Back to the windowed size it had (or was stored with), whatever the video driver keeps.
-    if (!full && placement_.hasSize()) {
-        SDL_SetWindowSize(window_, placement_.width, placement_.height);
-    }
     // A finger held across the switch would land somewhere else.
     mouseDown_ = fingerDown_ = false;
     touches()->cancelActiveTouch();
@@ -117,7 +159,10 @@ bool WindowHost::open() {
         }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (placement_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Without a window manager the window opens at its windowed size and place, then covers
+    // the screen: leaving full screen then has somewhere to come back to.
+    const bool cover = placement_.fullscreen && fullscreenNeedsCovering();
+    if (placement_.fullscreen && !cover) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ =
         SDL_CreateWindow("Embervale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
@@ -129,6 +174,7 @@ bool WindowHost::open() {
     if (!renderer_) return false;
     SDL_SetWindowMinimumSize(window_, static_cast<int>(eng::Renderer::kDesignWidth) / 2,
                              static_cast<int>(eng::Renderer::kDesignHeight) / 2);
+    if (cover && !coverScreen(true)) placement_.fullscreen = false;  // stays windowed
     SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
     if (!placement_.fullscreen) {
         placement_.width = windowWidth_;

@@ -24,6 +24,9 @@ namespace embervale::desktop {
 eng::Vec2 windowToDesign(float x, float y, int windowWidth, int windowHeight);
 /// True for a design point a finger can touch (inside the design area).
 bool inDesignArea(const eng::Vec2& p);
+/// True when an X window manager runs that makes windows full screen on request; always true
+/// when the program is built without Xlib. Asks the X server named by DISPLAY.
+bool windowManagerMakesFullscreen();
 
 class WindowHost {
 public:
@@ -57,6 +60,11 @@ public:
     bool open();
     void close();
     void toggleFullscreen();
+    /// Full screen without a window manager to make it: the window itself is moved and
+    /// resized to cover its display, and put back where it was. False when it cannot.
+    bool coverScreen(bool cover);
+    /// True when full screen on this video driver has to be made by the window itself.
+    static bool fullscreenNeedsCovering();
     void rememberWindowedSize();
     /// The current scene drawn once more and its pixels read; null without a scene to draw.
     eng::SurfacePtr drawFrame();
@@ -78,6 +86,8 @@ public:
     std::string configPath_;     // where the placement is remembered; empty: nowhere
     WindowPlacement placement_;  // the windowed size and the mode, as they are now
     WindowPlacement openedPlacement_;  // as the window opened (stored again only when changed)
+    bool coveringScreen_ = false;      // in full screen by covering the display ourselves
+    int windowedX_ = 0, windowedY_ = 0;  // where the window goes back to when it uncovers
 };
 
 }  // namespace embervale::desktop
