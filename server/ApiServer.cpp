@@ -204,7 +204,8 @@ void ApiServer::addApiRoute(const std::string& path, Caller policy, Route route)
 
 bool ApiServer::checkHead(const HttpRequest& req, HttpResponse& res) {
     const auto found = routes_.find(req.path);
-    const std::string from = " from " + clientAddress(req, config_.trustedProxies);
+    // Only a refusal is logged with its address: an accepted head does not look for it.
+    const auto from = [&] { return " from " + clientAddress(req, config_.trustedProxies); };
     if (found != routes_.end()) {
         if (req.method == "POST") {
             const auto key = req.header("APIKEY");
@@ -212,7 +213,7 @@ bool ApiServer::checkHead(const HttpRequest& req, HttpResponse& res) {
                 return false;
             writeRefusal(res, Refusal::BadKey);
             logRefusal(static_cast<int>(Refusal::BadKey),
-                       "POST " + req.path + " 401 wrong or missing API key" + from);
+                       "POST " + req.path + " 401 wrong or missing API key" + from());
             return true;
         }
         for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "PATCH"}) {
@@ -226,7 +227,7 @@ bool ApiServer::checkHead(const HttpRequest& req, HttpResponse& res) {
         return false;
     }
     writeRefusal(res, Refusal::UnknownPath);
-    logRefusal(static_cast<int>(Refusal::UnknownPath), req.method + " " + req.path + " 404" + from);
+    logRefusal(static_cast<int>(Refusal::UnknownPath), req.method + " " + req.path + " 404" + from());
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
-#include <cctype>
+#include <boost/beast/core/string.hpp>
 
 namespace server {
 
@@ -25,12 +25,7 @@ std::string clientAddress(const HttpRequest& req, const std::vector<std::string>
     // Every hop appends; a proxy may add a field of its own instead: read them all, in order.
     std::vector<std::string> hops;
     for (const auto& [name, value] : req.headers) {
-        if (name.size() != 15 || !std::equal(name.begin(), name.end(), "x-forwarded-for",
-                                             [](char a, char b) {
-                                                 return std::tolower(static_cast<unsigned char>(
-                                                            a)) == b;
-                                             }))
-            continue;
+        if (!boost::beast::iequals(name, "X-Forwarded-For")) continue;
         std::size_t start = 0;
         while (start <= value.size()) {
             std::size_t end = value.find(',', start);

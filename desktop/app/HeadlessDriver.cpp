@@ -110,11 +110,7 @@ int runHeadless(const Options& options) {
     };
     RunWatchers watchers(options, drawFrame);
     const bool uploadAhead = renderer && !options.shots.empty();
-    constexpr auto kUploadAheadUnder = std::chrono::milliseconds(1);
-    const auto waitedFor = [](double seconds) {
-        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds));
-    };
+    constexpr double kUploadAheadUnder = 0.001;  // seconds of the frame's own work
     // The fixed clock follows the game: a long headless career sees its hearts come back.
     const bool gameClock = options.gameClock;
     if (gameClock && !eng::platform::clockIsFixed())
@@ -150,7 +146,9 @@ int runHeadless(const Options& options) {
         // A run that draws only the pictures of new screens uploads its textures beforehand, one
         // in a frame that had little else to do: its first drawing of a screen would otherwise
         // upload them all at once (8 ms for the first field's, on the software renderer).
-        if (uploadAhead && Clock::now() - frameStart < kUploadAheadUnder + waitedFor(waited))
+        if (uploadAhead &&
+            std::chrono::duration<double>(Clock::now() - frameStart).count() - waited <
+                kUploadAheadUnder)
             eng::TextureCache::getInstance()->uploadOneFor(*renderer);
         watchers.tick(director->getTotalTime());
         const auto frameEnd = Clock::now();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -101,8 +102,21 @@ pid_t ChildProcess::spawn(const std::vector<std::string>& argv, const std::strin
     // The child gets no other descriptor of the game (database, sockets, log files).
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+    // The child starts with the signals that end a program at their defaults, whatever this
+    // process set for itself (it ignores SIGPIPE) or was started with (a shell's background job
+    // ignores SIGINT).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+    const int rc =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (pipeFds[0] >= 0) ::close(pipeFds[0]);
     if (rc != 0) {

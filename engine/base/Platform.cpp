@@ -56,10 +56,6 @@ class KernelRandom {
     size_t next_ = kWords;
 };
 
-uint32_t systemRandom() {
-    static thread_local KernelRandom source;
-    return source.next();
-}
 
 struct PlatformState {
     std::function<uint32_t()> random;
@@ -77,11 +73,14 @@ PlatformState& state() {
 
 }  // namespace
 
-uint32_t systemEntropy() { return systemRandom(); }
+uint32_t systemEntropy() {
+    static thread_local KernelRandom source;
+    return source.next();
+}
 
 uint32_t arc4random() {
     auto& s = state();
-    return s.random ? s.random() : systemRandom();
+    return s.random ? s.random() : systemEntropy();
 }
 
 time_t time() {

@@ -1,9 +1,6 @@
 // The window's size and mode stored in config.toml's [desktop]: only those three lines change,
 // the rest of the user's file stays byte for byte, and what is written reads back.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,12 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "desktop/app/WindowPlacement.h"
+#include "desktop/host/ChildProcess.h"
 #include "support/CommandRun.h"
 #include "support/HeadlessFixture.h"
 
@@ -171,13 +170,6 @@ TEST_F(WindowPlacementFile, ASignalToEndClosesTheWindowLikeItsCloseButton) {
     const std::string log = dataDir() + "out.log";
     std::ofstream(keys) << "0.3 key F11\n";
     const std::string game = std::string(EMBERVALE_BINARY_DIR) + "/desktop/embervale";
-    const std::string data = dataDir() + "D/";
-    std::vector<std::string> args = {game,       "--seconds", "600",      "--data-dir", data,
-                                     "--config", config,      "--api-url", "http://127.0.0.1:1/",
-                                     "--script", keys,        "--log",     log};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto logSays = [&](const std::string& text) {
@@ -189,31 +181,25 @@ TEST_F(WindowPlacementFile, ASignalToEndClosesTheWindowLikeItsCloseButton) {
         std::filesystem::remove(config);
         std::filesystem::remove(log);
         // Started as a terminal starts it: both signals at their defaults.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, &attr, argv.data(), environ), 0);
-        posix_spawnattr_destroy(&attr);
+        std::string error;
+        const pid_t pid = ChildProcess::spawn(
+            {game, "--seconds", "600", "--data-dir", dataDir() + "D/", "--config", config,
+             "--api-url", "http://127.0.0.1:1/", "--script", keys, "--log", log},
+            {}, error);
+        ASSERT_GT(pid, 0) << error;
         // The signal goes once the hub, shown after the key, has found no server.
         for (int i = 0; i < 600 && !logSays("plays on offline"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         kill(pid, signal);
-        int status = 0;
-        for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::optional<int> status;
+        for (int i = 0; i < 300 && !(status = ChildProcess::exitStatus(pid)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!status) {
             ADD_FAILURE() << strsignal(signal) << ": the game was still running 30 s after it";
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            status = ChildProcess::waitFor(pid);
         }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(status, 0) << strsignal(signal) << " (-1: ended by a signal)";
         EXPECT_TRUE(readWindowPlacement(config).fullscreen) << strsignal(signal);
     }
 }

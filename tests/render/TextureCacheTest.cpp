@@ -110,8 +110,6 @@ TEST_F(TextureCacheTest, UrgentPicturesAreDecodedOnceLikeTheRest) {
     EXPECT_EQ(cache->size(), 2u);
 }
 
-// Clearing the cache while pictures are still being decoded stops the workers and leaves no
-// decoded picture behind for a later addImage to take.
 // A run that draws now and then uploads one texture a frame ahead of its drawing: each cached
 // texture once per renderer, a texture added later too, and nothing when all are up.
 TEST_F(TextureCacheTest, UploadingAheadTakesEachCachedTextureOncePerRenderer) {
@@ -145,6 +143,8 @@ TEST_F(TextureCacheTest, UploadingAheadTakesEachCachedTextureOncePerRenderer) {
     EXPECT_TRUE(q->isUploadedFor(*other));
 }
 
+// Clearing the cache while pictures are still being decoded stops the workers and leaves no
+// decoded picture behind for a later addImage to take.
 TEST_F(TextureCacheTest, ClearingTheCacheWhileDecodingDropsThePicturesOnTheirWay) {
     auto* cache = eng::TextureCache::getInstance();
     cache->decodeInBackground({"wide.png", "q.png"}, 0.5);
